@@ -1,0 +1,92 @@
+#pragma once
+
+// The engine's JSON reader: one small adapter over simdjson, so that every loader (scene files,
+// locale tables, scripts' data) reads JSON the same way and reports faults the same way.
+// Writing JSON goes through nlohmann::json directly.
+
+#include <simdjson.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine::json {
+
+enum class Type { Null, Bool, Number, String, Array, Object };
+
+/// "null", "a boolean", "a number", "a string", "an array", "an object": for error messages.
+std::string_view type_phrase(Type type);
+
+/// A read-only view of one value inside a Document; cheap to copy; valid while the Document lives.
+class Value {
+ public:
+  Value() = default;
+  explicit Value(simdjson::dom::element element) : element_(element) {}
+
+  Type type() const;
+  bool is_null() const { return type() == Type::Null; }
+  /// The text of a string value; nullopt for any other type. Views into the Document.
+  std::optional<std::string_view> string() const;
+  std::optional<bool> boolean() const;
+  /// Any number as a double; nullopt for any other type.
+  std::optional<double> number() const;
+  /// A number that is a whole number and fits; nullopt otherwise.
+  std::optional<std::int64_t> integer() const;
+  /// Elements of an array or members of an object; 0 for anything else.
+  std::size_t size() const;
+  /// Element `i` of an array (precondition: an array with more than `i` elements).
+  Value at(std::size_t i) const;
+  /// The member `key` of an object; nullopt when absent or when this is not an object.
+  std::optional<Value> find(std::string_view key) const;
+
+  /// Calls f(Value) for each element of an array, in order; nothing for other types.
+  template <class F>
+  void for_each_element(F&& f) const {
+    simdjson::dom::array array;
+    if (element_.get_array().get(array) != simdjson::SUCCESS) return;
+    for (simdjson::dom::element e : array) f(Value(e));
+  }
+  /// Calls f(std::string_view key, Value) for each member of an object, in document order.
+  template <class F>
+  void for_each_member(F&& f) const {
+    simdjson::dom::object object;
+    if (element_.get_object().get(object) != simdjson::SUCCESS) return;
+    for (auto field : object) f(std::string_view(field.key), Value(field.value));
+  }
+
+ private:
+  simdjson::dom::element element_;
+};
+
+/// Where and why a text failed to parse.
+struct ParseFailure {
+  std::size_t line = 0;    ///< 1-based; 0 when the reader could not tell
+  std::size_t column = 0;  ///< 1-based; 0 when the reader could not tell
+  std::string reason;
+  /// "line L, column C: REASON" (or just the reason when the place is unknown).
+  std::string describe() const;
+};
+
+/// An owned, parsed JSON text.
+class Document {
+ public:
+  Document();
+  ~Document();
+  Document(Document&&) noexcept;
+  Document& operator=(Document&&) noexcept;
+
+  /// Parses `text`; on failure fills `failure` and returns nullopt. Never throws.
+  static std::optional<Document> try_parse(std::string_view text, ParseFailure* failure);
+  /// Parses `text`; on failure throws LoadError naming `file` and the place of the fault.
+  static Document parse(std::string_view text, const std::string& file);
+
+  Value root() const { return root_; }
+
+ private:
+  std::unique_ptr<simdjson::dom::parser> parser_;
+  Value root_;
+};
+
+}  // namespace engine::json

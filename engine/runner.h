@@ -1,0 +1,66 @@
+#pragma once
+
+// The headless runner: steps a scene at a fixed frame time, driven by script lines, and prints
+// `dump` lines. Later layers add commands and dump sections.
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/scene.h"
+
+namespace engine {
+
+/// A script line that cannot run: its 1-based line number and why.
+struct ScriptError {
+  int line = 0;
+  std::string reason;
+};
+
+class Runner {
+ public:
+  /// A command: receives the words after the command name; returns an error text, or empty.
+  using Command = std::function<std::string(Runner&, const std::vector<std::string>& args)>;
+  /// A dump section: writes its member of the dump object.
+  using DumpSection = std::function<nlohmann::ordered_json(Runner&)>;
+
+  /// Runs `scene` at `fps` frames per second; captures log lines for `dump`.
+  Runner(Scene& scene, int fps);
+
+  Scene& scene() { return scene_; }
+  float frame_time() const { return 1.0f / static_cast<float>(fps_); }
+
+  /// Adds (or replaces) the command `name`.
+  void add_command(std::string name, Command command);
+  /// Adds a dump section after the built-in ones (time, fields, settings, objects, ..., log).
+  void add_dump_section(std::string name, DumpSection section);
+  /// Adds extra members to each object entry of `dump` (label text, slider direction, ...).
+  void add_object_details(std::function<void(const Object&, nlohmann::ordered_json&)> details);
+
+  /// Runs every line of `script`; `out` receives dump lines. Stops at the first bad line.
+  /// Returns the error, or nullopt-like {0, ""} on success.
+  ScriptError run_script(std::istream& script, std::ostream& out);
+  /// Runs one line (no comment, trimmed); returns an error text or empty.
+  std::string run_line(std::string_view line, std::ostream& out);
+
+  /// Steps one frame.
+  void frame();
+  /// The dump object as `dump` prints it.
+  nlohmann::ordered_json dump();
+
+ private:
+  Scene& scene_;
+  int fps_;
+  LogCapture capture_;
+  std::map<std::string, Command, std::less<>> commands_;
+  std::vector<std::pair<std::string, DumpSection>> sections_;
+  std::vector<std::function<void(const Object&, nlohmann::ordered_json&)>> details_;
+};
+
+}  // namespace engine

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/input.h"
+#include "engine/object.h"
+#include "engine/physics.h"
+#include "engine/routine.h"
+
+namespace engine {
+
+class SettingsStore;
+struct MethodInfo;
+
+/// The clocks of a scene. Game time follows the time scale; real time does not.
+struct Time {
+  double game = 0.0;         ///< game seconds since the scene started
+  double real = 0.0;         ///< real seconds since the scene started
+  float delta = 0.0f;        ///< this frame's game seconds (dt × time scale)
+  float real_delta = 0.0f;   ///< this frame's real seconds
+  float time_scale = 1.0f;   ///< 0 pauses game time
+  std::uint64_t frame = 0;   ///< frames stepped so far
+};
+
+/// Delayed calls by method name and suspended routines, in the frame order's two phases.
+class Scheduler {
+ public:
+  explicit Scheduler(Scene& scene);
+  ~Scheduler();
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
+
+  /// Schedules `method` of `target` at game time now + delay.
+  void call_later(Component& target, const MethodInfo& method, float delay);
+  /// Runs the first step of `routine` for `owner` and keeps it while it waits.
+  RoutineHandle start(Component& owner, Routine routine);
+  /// Destroys every routine `owner` has (its component is going away).
+  void drop_owner(const Component& owner);
+  /// Whether routine `id` is still waiting.
+  bool running(std::uint64_t id) const;
+
+  /// The delayed-call phase of a frame: calls made before this phase began whose deadline has
+  /// come, in deadline order, then in the order they were made.
+  void run_due_calls();
+  /// The routine phase of a frame: waits made in an earlier frame whose deadline has come.
+  void resume_due_routines();
+
+  std::size_t pending_calls() const;
+  std::size_t waiting_routines() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+/// Owns the objects of the loaded scene files, the clocks, input, physics and the scheduler,
+/// and steps them in the frame order:
+/// clocks → input snapshot → on_start of components new since the last frame → physics (then
+/// contacts) → on_frame of every active component in creation order → due delayed calls → due
+/// routines → destruction of what was destroyed this frame.
+class Scene {
+ public:
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  /// The scene being run by this process (the most recently constructed one still alive).
+  static Scene* current();
+
+  /// Creates a live, active, empty object (under `parent` when given). Its components' hooks
+  /// run as they are added.
+  Object& create_object(std::string name, Object* parent = nullptr);
+  /// Creates a template: never live, only copied by instantiate().
+  Object& create_template(std::string name);
+  /// Copies `original` (a template or a live object, with its children) to world `position` and
+  /// Euler `rotation`. The copy is named "<name>(Clone)", is live, its components keep their
+  /// field values and get on_create and on_enable now, on_start at the next frame.
+  Object& instantiate(const Object& original, Vec3 position, Vec3 rotation_degrees);
+  /// Destroys `object` (and its children) at the end of this frame.
+  void destroy(Object& object);
+
+  /// The first live object named `name` that is active in hierarchy, or null.
+  Object* find(std::string_view name) const;
+  /// The first live active object tagged `tag`, or null (creation order).
+  Object* find_with_tag(std::string_view tag) const;
+  /// Every live active object tagged `tag`, in creation order.
+  std::vector<Object*> find_all_with_tag(std::string_view tag) const;
+  /// The object at `path` ("Canvas/Startscreen"), templates included, or null.
+  Object* find_by_path(std::string_view path) const;
+  /// Every live component of type T (inactive and disabled ones included), in creation order.
+  template <class T>
+  std::vector<T*> components_of_type() const {
+    std::vector<T*> out;
+    for_each_component([&](Component& c) {
+      if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t);
+    });
+    return out;
+  }
+  /// Calls f(Component&) for every component of every live object, in creation order.
+  template <class F>
+  void for_each_component(F&& f) const {
+    for (Object* o : objects_)
+      if (o->live_)
+        for (const auto& c : o->components_) f(*c);
+  }
+  /// Live objects and templates, in creation order (roots before their children).
+  const std::vector<Object*>& objects() const { return objects_; }
+
+  /// Runs one frame of `dt` real seconds.
+  void step(float dt);
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Input& input() { return input_; }
+  PhysicsWorld& physics() { return physics_; }
+  Scheduler& scheduler() { return scheduler_; }
+
+  /// The settings store components use; an in-memory store unless set_settings was called.
+  SettingsStore& settings() const { return *settings_; }
+  /// Uses `store` (borrowed; must outlive the scene) instead of the in-memory one.
+  void set_settings(SettingsStore& store) { settings_ = &store; }
+
+  /// Edit mode: only components that run in edit mode get hooks.
+  bool edit_mode() const;
+
+  // ---- used by the loader and by Object; not for game code ----
+  /// Makes `object` (and its children) live: its components get on_create, then on_enable when
+  /// active, in order.
+  void go_live(Object& object);
+  ObjectRef ref_of(const Object& object) const;
+  Object* resolve(std::uint32_t slot, std::uint32_t generation) const;
+
+ private:
+  friend class Object;
+  Object& new_object(std::string name, Object* parent, bool is_template);
+  void start_new_components();
+  void run_frame_hooks();
+  void destroy_pending();
+
+  struct Slot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+  };
+  std::vector<std::unique_ptr<Object>> owned_;
+  std::vector<Object*> objects_;  // creation order
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> free_slots_;
+  std::vector<Object*> pending_destroy_;
+  std::vector<Component*> pending_start_;
+  Time time_;
+  Input input_;
+  PhysicsWorld physics_;
+  Scheduler scheduler_;
+  std::unique_ptr<SettingsStore> own_settings_;
+  SettingsStore* settings_ = nullptr;
+  Scene* previous_current_ = nullptr;
+};
+
+}  // namespace engine
