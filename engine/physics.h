@@ -1,11 +1,14 @@
 #pragma once
 
-// Rigid bodies, colliders and begin-contact notices. Contacts only: there is no collision
-// response. (Filled in by the physics work; the frame loop already calls PhysicsWorld::step.)
+// Rigid bodies, sphere and box colliders, and begin-contact notices handed out after the step.
+// Contacts only: there is no collision response, because nothing needs one.
 
 #include <string_view>
+#include <vector>
 
+#include "engine/component.h"
 #include "engine/math.h"
+#include "engine/schema.h"
 
 namespace engine {
 
@@ -14,15 +17,57 @@ class Scene;
 
 /// A begin-contact notice handed to the components of both objects after the physics step.
 struct Contact {
-  Object* other = nullptr;      ///< the other body's object (borrowed for the call)
-  std::string_view other_tag;   ///< the other body's tag
+  Object* other = nullptr;     ///< the other body's object (borrowed for the call)
+  std::string_view other_tag;  ///< the other body's tag
+};
+
+/// A rigid body: velocity integrated every physics step, gravity (0, -9.81, 0) when on.
+class Rigidbody : public Component {
+ public:
+  Vec3 velocity;
+  bool use_gravity = true;
+  /// Kinematic bodies are moved by their components, never integrated.
+  bool kinematic = false;
+
+  /// An instantaneous velocity change that ignores mass: adds `delta` to the velocity.
+  void add_velocity_change(Vec3 delta) { velocity += delta; }
+  void set_velocity(Vec3 v) { velocity = v; }
+
+  static void describe(SchemaBuilder<Rigidbody>& s);
+};
+
+/// A sphere around the object's world position (radius scaled by the largest scale axis).
+class SphereCollider : public Component {
+ public:
+  float radius = 0.5f;
+  Vec3 center;
+  static void describe(SchemaBuilder<SphereCollider>& s);
+};
+
+/// An axis-aligned box around the object's world position (size scaled by the object's scale).
+class BoxCollider : public Component {
+ public:
+  Vec3 size{1.0f, 1.0f, 1.0f};
+  Vec3 center;
+  static void describe(SchemaBuilder<BoxCollider>& s);
 };
 
 /// Steps every rigid body of a scene and reports new contacts.
 class PhysicsWorld {
  public:
-  /// Integrates the scene's bodies over `dt` seconds, then hands new contacts to both sides.
+  /// Integrates the scene's bodies over `dt` seconds, then hands new contacts (pairs that were
+  /// not touching at the previous step) to both sides' components.
   void step(Scene& scene, float dt);
+  Vec3 gravity{0.0f, -9.81f, 0.0f};
+
+ private:
+  struct Pair {
+    const void* a;
+    const void* b;
+    friend bool operator==(const Pair&, const Pair&) = default;
+  };
+  std::vector<Pair> touching_;
+  std::vector<Pair> now_touching_;
 };
 
 }  // namespace engine
