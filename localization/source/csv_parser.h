@@ -1,0 +1,43 @@
+#pragma once
+
+// Reading translation tables from CSV (RFC 4180): a header row whose first cell names the
+// phrase column and whose other cells are locale names, then one row per phrase with one text
+// per locale column. Cells may be quoted ("..."), with "" for a quote inside and with commas and
+// line breaks (kept as written) inside; rows end with CRLF or LF; a UTF-8 byte-order mark is
+// skipped. An empty cell means "not translated" and adds no text.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "localization/source/translation_table.h"
+
+namespace Brambleworks::Localization::Source {
+
+/// One CSV record: the line it starts on (1-based) and its cells.
+struct CsvRecord {
+  int line = 0;
+  std::vector<std::string> cells;
+};
+
+/// The records of a CSV text and the records that had to be dropped.
+struct CsvRecords {
+  std::vector<CsvRecord> records;
+  std::vector<ParseProblem> problems;
+};
+
+/// Splits `text` into records. Blank lines are skipped; a record with an unclosed quote, text
+/// after a closing quote or a cell that is not UTF-8 is dropped with a problem naming `file`.
+CsvRecords read_csv_records(std::string_view text, std::string_view file);
+
+/// The texts of a CSV translation file and the problems found; bad rows are skipped, the rest
+/// loads.
+struct TranslationParse {
+  TranslationTable translations;
+  std::vector<ParseProblem> problems;
+};
+
+/// Reads a CSV translation file (see the top of this header).
+TranslationParse parse_csv_translations(std::string_view text, std::string_view file);
+
+}  // namespace Brambleworks::Localization::Source

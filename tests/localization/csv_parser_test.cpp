@@ -1,0 +1,114 @@
+#include "localization/source/csv_parser.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace Brambleworks::Localization::Source;
+
+std::vector<std::pair<std::string, std::string>> texts_of(const TranslationTable& table,
+                                                          std::string_view phrase) {
+  std::vector<std::pair<std::string, std::string>> out;
+  if (const LocaleTexts* texts = table.find(phrase))
+    for (const auto& [locale, text] : *texts) out.emplace_back(locale, text);
+  return out;
+}
+
+using Texts = std::vector<std::pair<std::string, std::string>>;
+
+TEST(CsvTranslations, ReadsASpreadsheetExport) {
+  // What a spreadsheet writes: BOM, CRLF, quoted commas, doubled quotes, a line break in a cell,
+  // an untranslated (empty) cell.
+  std::string text =
+      "\xEF\xBB\xBFphrase,en,fr-FR,ar\r\n"
+      "hello,Hello,Bonjour,\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7\r\n"
+      "coins,\"Coins, gold\",\"Pi\xC3\xA8\x63\x65s \"\"or\"\"\",\r\n"
+      "\"two\r\nlines\",\"First\r\nSecond\",\"Un\nDeux\",x\r\n";
+  TranslationParse parse = parse_csv_translations(text, "texts.csv");
+  EXPECT_TRUE(parse.problems.empty()) << parse.problems.front().to_string();
+  EXPECT_EQ(parse.translations.keys(), (std::vector<std::string>{"hello", "coins", "two\r\nlines"}));
+  EXPECT_EQ(
+      texts_of(parse.translations, "hello"),
+      (Texts{{"en", "Hello"}, {"fr-FR", "Bonjour"}, {"ar", "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7"}}));
+  EXPECT_EQ(texts_of(parse.translations, "coins"),
+            (Texts{{"en", "Coins, gold"}, {"fr-FR", "Pi\xC3\xA8\x63\x65s \"or\""}}));
+  EXPECT_EQ(texts_of(parse.translations, "two\r\nlines"),
+            (Texts{{"en", "First\r\nSecond"}, {"fr-FR", "Un\nDeux"}, {"ar", "x"}}));
+}
+
+TEST(CsvTranslations, ReportsBadRowsAndLoadsTheRest) {
+  std::string text =
+      "key, en ,,fr,en\n"         // line 1: an unnamed and a repeated column
+      "ok,One,a,Un,b\n"           // 2
+      "short,Two\n"               // 3: too few cells
+      ",Three,c,Trois,d\n"        // 4: no phrase
+      "ok,Again,e,Encore,f\n"     // 5: duplicate phrase
+      "\n"                        // 6: blank line, ignored
+      "bad,\"x\"y,g,h,i\n"        // 7: text after a closing quote
+      "latin,\xE9t\xE9,j,k,l\n"   // 8: not UTF-8
+      "multi,\"a\nb\",m,n,o\n"    // 9-10
+      "last,\"never closed,p\n";  // 11: unclosed quote
+  TranslationParse parse = parse_csv_translations(text, "t.csv");
+  std::vector<std::pair<int, std::string>> where;
+  for (const auto& p : parse.problems) {
+    EXPECT_EQ(p.file, "t.csv");
+    where.emplace_back(p.line, p.reason.substr(0, 20));
+  }
+  EXPECT_EQ(where, (std::vector<std::pair<int, std::string>>{{7, "text follows a closi"},
+                                                             {8, "cell 2 is not valid "},
+                                                             {11, "a quoted cell opened"},
+                                                             {1, "column 3 has no loca"},
+                                                             {1, "column 5 repeats the"},
+                                                             {3, "the row has 2 cells "},
+                                                             {4, "the row has no phras"},
+                                                             {5, "the phrase 'ok' is a"}}));
+  EXPECT_EQ(parse.translations.keys(), (std::vector<std::string>{"ok", "multi"}));
+  EXPECT_EQ(texts_of(parse.translations, "ok"), (Texts{{"en", "One"}, {"fr", "Un"}}));
+  EXPECT_EQ(texts_of(parse.translations, "multi"), (Texts{{"en", "a\nb"}, {"fr", "n"}}));
+}
+
+TEST(CsvTranslations, EmptyFileHasNoHeader) {
+  for (std::string_view text : {"", "\xEF\xBB\xBF", "\r\n\n"}) {
+    TranslationParse parse = parse_csv_translations(text, "e.csv");
+    ASSERT_EQ(parse.problems.size(), 1u);
+    EXPECT_EQ(parse.problems[0].line, 1);
+    EXPECT_TRUE(parse.translations.empty());
+  }
+}
+
+// Runs the record reader over csv-spectrum's cases and compares with their expected records.
+TEST(CsvRecords, MatchesCsvSpectrum) {
+  std::filesystem::path dir = std::filesystem::path("../shared/testdata/csv-spectrum");
+  if (!std::filesystem::exists(dir / "csvs")) GTEST_SKIP() << "csv-spectrum not present at " << dir;
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "csvs")) {
+    std::string name = entry.path().stem().string();
+    // Its expected record has a different phone number than its CSV: an error in the suite.
+    if (name == "location_coordinates") continue;
+    std::ifstream csv_in(entry.path(), std::ios::binary), json_in(dir / "json" / (name + ".json"));
+    std::stringstream csv, json_text;
+    csv << csv_in.rdbuf();
+    json_text << json_in.rdbuf();
+    nlohmann::json expected = nlohmann::json::parse(json_text.str());
+    CsvRecords read = read_csv_records(csv.str(), name);
+    EXPECT_TRUE(read.problems.empty()) << name;
+    ASSERT_FALSE(read.records.empty()) << name;
+    const auto& header = read.records.front().cells;
+    ASSERT_EQ(read.records.size() - 1, expected.size()) << name;
+    for (std::size_t r = 0; r < expected.size(); ++r) {
+      ASSERT_EQ(read.records[r + 1].cells.size(), header.size()) << name;
+      for (std::size_t c = 0; c < header.size(); ++c)
+        EXPECT_EQ(read.records[r + 1].cells[c], expected[r][header[c]].get<std::string>())
+            << name << " row " << r;
+    }
+    ++checked;
+  }
+  EXPECT_GE(checked, 10);
+}
+
+}  // namespace
