@@ -1,0 +1,78 @@
+#include "sdk/analytics.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using sdk::Analytics;
+using sdk::DependencyStatus;
+
+std::vector<std::string> lines_of(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(Analytics, TheCheckCompletesOnAnotherThreadWhateverItsStatus) {
+  for (DependencyStatus status : {DependencyStatus::Available, DependencyStatus::UnavailableMissing}) {
+    Analytics analytics;
+    analytics.set_simulated_status(status);
+    std::thread::id completed_on;
+    DependencyStatus reported = DependencyStatus::UnavailableOther;
+    analytics.check_and_fix_dependencies_async([&](DependencyStatus s) {
+      completed_on = std::this_thread::get_id();
+      reported = s;
+      analytics.set_analytics_collection_enabled(true);
+    });
+    analytics.wait_for_checks();
+    EXPECT_NE(completed_on, std::this_thread::get_id());
+    EXPECT_EQ(reported, status);
+    EXPECT_TRUE(analytics.collection_enabled());
+  }
+}
+
+TEST(Analytics, EventsWaitForCollectionAndAreAppendedAsJsonLines) {
+  test_support::TempDir dir;
+  {
+    Analytics analytics;
+    analytics.open(dir.path());
+    analytics.log_event("VideoAd", {{"VAd", "VAds"}});
+    EXPECT_FALSE(std::filesystem::exists(dir / "events.jsonl")) << "collection is still off";
+    analytics.set_analytics_collection_enabled(true);
+    analytics.log_event("Other", {{"a", "1"}, {"b", "say \"hi\""}});
+    EXPECT_EQ(analytics.events_json(), nlohmann::ordered_json::parse(R"([
+      {"name": "VideoAd", "params": {"VAd": "VAds"}},
+      {"name": "Other", "params": {"a": "1", "b": "say \"hi\""}}])"));
+  }
+  {
+    Analytics later;  // a later start appends
+    later.open(dir.path());
+    later.set_analytics_collection_enabled(true);
+    later.log_event("VideoAd", {{"VAd", "VAds"}});
+    EXPECT_EQ(later.events().size(), 1u) << "dump shows this run's events only";
+  }
+  EXPECT_EQ(lines_of(dir / "events.jsonl"), (std::vector<std::string>{
+                                                R"({"name":"VideoAd","params":{"VAd":"VAds"}})",
+                                                R"({"name":"Other","params":{"a":"1","b":"say \"hi\""}})",
+                                                R"({"name":"VideoAd","params":{"VAd":"VAds"}})",
+                                            }));
+}
+
+TEST(Analytics, NothingIsWrittenWhileCollectionStaysOff) {
+  test_support::TempDir dir;
+  {
+    Analytics analytics;
+    analytics.open(dir.path());
+    analytics.log_event("VideoAd", {{"VAd", "VAds"}});
+    EXPECT_EQ(analytics.events().size(), 1u);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "events.jsonl"));
+}
+
+}  // namespace
