@@ -41,9 +41,11 @@ function(skimlark_tests name)
 endfunction()
 
 # skimlark_bench(NAME SOURCES <files>... DEPS <targets>...)
+# The main() comes from benchmark_main, so that the files of one layer can share an executable
+# without each defining its own.
 function(skimlark_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   skimlark_warnings(${name})
 endfunction()

@@ -1,0 +1,250 @@
+#include "engine/settings_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+
+#include "engine/load_error.h"
+#include "engine/log.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using engine::SettingsStore;
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// SQLite's own full check of a store file, outside the store's code.
+std::string integrity_of(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  std::string answer = "cannot open";
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+      answer = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return answer;
+}
+
+TEST(SettingsStore, TypedKeysDefaultsAndDeletion) {
+  SettingsStore store;
+  EXPECT_FALSE(store.has_key("totalcoins"));
+  EXPECT_EQ(store.get_int("totalcoins", 7), 7);
+  EXPECT_EQ(store.get_string("PlayDate", "none"), "none");
+
+  store.set_int("totalcoins", -2147483647 - 1);
+  store.set_string("PlayDate", "2024-02-29T23:59:59");
+  store.set_string("empty", "");
+  EXPECT_TRUE(store.has_key("totalcoins"));
+  EXPECT_EQ(store.get_int("totalcoins"), -2147483647 - 1);
+  EXPECT_EQ(store.get_string("PlayDate"), "2024-02-29T23:59:59");
+  EXPECT_TRUE(store.has_key("empty"));
+  EXPECT_EQ(store.get_string("empty", "fallback"), "");
+
+  // A key holds one type at a time; reading it as the other gives the fallback.
+  EXPECT_EQ(store.get_int("PlayDate", 5), 5);
+  EXPECT_EQ(store.get_string("totalcoins", "x"), "x");
+  store.set_string("totalcoins", "many");
+  EXPECT_EQ(store.get_int("totalcoins", 3), 3);
+  EXPECT_EQ(store.get_string("totalcoins"), "many");
+
+  store.delete_key("totalcoins");
+  EXPECT_FALSE(store.has_key("totalcoins"));
+  store.delete_key("never-there");
+}
+
+TEST(SettingsStore, KeysAreDataNotSql) {
+  SettingsStore store;
+  const std::string keys[] = {"a'; DROP TABLE settings; --", "quote\"s", std::string("nul\0inside", 10),
+                              "ключ", ""};
+  int i = 0;
+  for (const auto& key : keys) store.set_int(key, ++i);
+  i = 0;
+  for (const auto& key : keys) EXPECT_EQ(store.get_int(key), ++i) << key;
+  EXPECT_FALSE(store.has_key("nul"));
+  EXPECT_EQ(store.entries().size(), std::size(keys));
+}
+
+TEST(SettingsStore, EntriesAreOrderedByKeyWithTheirTypes) {
+  SettingsStore store;
+  store.set_string("b", "two");
+  store.set_int("a", 1);
+  store.set_int("c", 0);
+  auto entries = store.entries();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].key, "a");
+  EXPECT_EQ(entries[0].integer, 1);
+  EXPECT_EQ(entries[1].key, "b");
+  EXPECT_FALSE(entries[1].integer);
+  EXPECT_EQ(entries[1].text, "two");
+  EXPECT_EQ(entries[2].integer, 0);
+}
+
+TEST(SettingsStore, SurvivesReopenWithAndWithoutFlush) {
+  test_support::TempDir dir;
+  auto file = dir / "nested" / "data" / "settings.sqlite";
+  {
+    SettingsStore store(file);
+    EXPECT_EQ(store.file(), file);
+    store.set_int("highscore", 1200);
+    store.flush();
+    store.set_string("brambleworks.localization.currentlocale", "fr");
+  }
+  SettingsStore again(file);
+  EXPECT_EQ(again.get_int("highscore"), 1200);
+  EXPECT_EQ(again.get_string("brambleworks.localization.currentlocale"), "fr");
+  EXPECT_EQ(integrity_of(file), "ok");
+}
+
+// Files that are not a usable store: each is moved aside, logged, and replaced by a fresh store.
+TEST(SettingsStore, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
+  test_support::TempDir dir;
+  auto healthy = dir / "healthy.sqlite";
+  {
+    SettingsStore store(healthy);
+    for (int i = 0; i < 200; ++i) store.set_string("key" + std::to_string(i), std::string(100, 'x'));
+    store.flush();
+  }
+  std::string good = read_file(healthy);
+  ASSERT_GT(good.size(), 8192u);
+  std::string torn_pages = good;
+  for (std::size_t i = 4096; i < torn_pages.size(); ++i) torn_pages[i] = static_cast<char>(i * 7);
+
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"not a database", "this is not a settings store, just some text\n"},
+      {"torn pages", torn_pages},
+      {"header only", good.substr(0, 100)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto file = dir / (std::string(c.name) + ".sqlite");
+    write_file(file, c.bytes);
+    engine::LogCapture log;
+    {
+      SettingsStore store(file);
+      EXPECT_FALSE(store.has_key("key1"));
+      store.set_int("fresh", 1);
+    }
+    auto aside = file;
+    aside += ".damaged-1";
+    EXPECT_EQ(read_file(aside), c.bytes);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].type, engine::LogType::Error);
+    EXPECT_NE(log.lines()[0].text.find(aside.string()), std::string::npos) << log.lines()[0].text;
+    EXPECT_EQ(SettingsStore(file).get_int("fresh"), 1);
+  }
+}
+
+TEST(SettingsStore, SecondDamageKeepsTheFirstCopy) {
+  test_support::TempDir dir;
+  auto file = dir / "settings.sqlite";
+  engine::LogCapture log;
+  write_file(file, "first damaged copy");
+  { SettingsStore store(file); }
+  write_file(file, "second damaged copy");
+  { SettingsStore store(file); }
+  EXPECT_EQ(read_file(dir / "settings.sqlite.damaged-1"), "first damaged copy");
+  EXPECT_EQ(read_file(dir / "settings.sqlite.damaged-2"), "second damaged copy");
+}
+
+TEST(SettingsStore, UnopenablePlaceIsALoadError) {
+  test_support::TempDir dir;
+  write_file(dir / "plain-file", "x");
+  EXPECT_THROW(SettingsStore(dir / "plain-file" / "settings.sqlite"), engine::LoadError);
+  // A directory where the file should be is not damage to be moved aside.
+  std::filesystem::create_directories(dir / "settings.sqlite");
+  EXPECT_THROW(SettingsStore(dir / "settings.sqlite"), engine::LoadError);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "settings.sqlite"));
+}
+
+// A child writes in a loop and reports each write after it returns; it is killed at a random
+// report. Every reported write must be in the store afterwards, and the file must be sound.
+TEST(SettingsStore, ReportedWritesSurviveSigkill) {
+  test_support::TempDir dir;
+  auto file = dir / "settings.sqlite";
+  std::mt19937 rng(20240229);
+  constexpr int kKeys = 16;
+  std::map<int, int> reported;  // key index -> last value the child reported as written
+  int next_value = 0;
+  for (int round = 0; round < 40; ++round) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const int start = next_value;
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(fds[0]);
+      SettingsStore store(file);
+      for (int v = start; v < start + 100000; ++v) {
+        int key = v % kKeys;
+        if (key % 2 == 0)
+          store.set_int("int" + std::to_string(key), v);
+        else
+          store.set_string("text" + std::to_string(key), std::to_string(v));
+        if (v % 50 == 49) store.flush();
+        if (::write(fds[1], &v, sizeof v) != sizeof v) ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    // Kill after a random number of reports; 0 kills during opening.
+    const int kill_after = std::uniform_int_distribution<int>(0, 400)(rng);
+    int value = 0;
+    int seen = 0;
+    while (seen < kill_after && ::read(fds[0], &value, sizeof value) == sizeof value) {
+      reported[value % kKeys] = value;
+      ++seen;
+      next_value = value + 1;
+    }
+    ::kill(child, SIGKILL);
+    // Reports already in the pipe were written before the kill: drain them too.
+    while (::read(fds[0], &value, sizeof value) == sizeof value) {
+      reported[value % kKeys] = value;
+      next_value = value + 1;
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    // The write in flight may have landed; the next child starts past it either way.
+    next_value += 1;
+
+    if (std::filesystem::exists(file)) {
+      ASSERT_EQ(integrity_of(file), "ok") << "round " << round;
+    }
+    engine::LogCapture log;
+    SettingsStore store(file);
+    EXPECT_TRUE(log.lines().empty()) << "round " << round << ": " << log.lines()[0].text;
+    for (const auto& [key, last] : reported) {
+      int stored = key % 2 == 0 ? store.get_int("int" + std::to_string(key), -1)
+                                : std::stoi(store.get_string("text" + std::to_string(key), "-1"));
+      // The write after the last report may have landed before the kill; nothing older may.
+      EXPECT_TRUE(stored == last || stored == last + kKeys) << "round " << round << " key " << key;
+      if (stored == last + kKeys) reported[key] = stored;
+    }
+  }
+  EXPECT_FALSE(reported.empty());
+}
+
+}  // namespace
