@@ -1,0 +1,7 @@
+#include "common/editor_utilities.h"
+
+namespace Brambleworks::Common {
+
+bool EditorUtilities::IsInMainStage(const engine::Object& /*go*/) { return true; }
+
+}  // namespace Brambleworks::Common

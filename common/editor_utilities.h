@@ -1,0 +1,16 @@
+#pragma once
+
+namespace engine {
+class Object;
+}
+
+namespace Brambleworks::Common {
+
+class EditorUtilities {
+ public:
+  /// Whether `go` belongs to the main stage (not an isolated editing stage). The running program
+  /// has only the main stage, so this is true for every object.
+  static bool IsInMainStage(const engine::Object& go);
+};
+
+}  // namespace Brambleworks::Common

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace Brambleworks::Common {
+
+class Helpers {
+ public:
+  /// True only while the program runs as the editor without playing; false on a device.
+  static bool IsEditMode();
+};
+
+}  // namespace Brambleworks::Common
