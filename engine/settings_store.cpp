@@ -221,48 +221,50 @@ void SettingsStore::open(const std::filesystem::path& file) {
   sync_directory(file.parent_path());
 }
 
+namespace {
+
+// Looks `key` up with the prepared `get`; `read` sees the value column of the row, if any.
+template <class Read>
+void look_up(sqlite3_stmt* get, std::string_view key, Read&& read) {
+  bind_text(get, 1, key);
+  if (sqlite3_step(get) == SQLITE_ROW) read(get);
+  sqlite3_reset(get);
+  sqlite3_clear_bindings(get);
+}
+
+}  // namespace
+
 bool SettingsStore::has_key(std::string_view key) const {
-  sqlite3_stmt* stmt = statements_->get;
-  bind_text(stmt, 1, key);
-  bool found = sqlite3_step(stmt) == SQLITE_ROW;
-  sqlite3_reset(stmt);
-  sqlite3_clear_bindings(stmt);
+  bool found = false;
+  look_up(statements_->get, key, [&](sqlite3_stmt*) { found = true; });
   return found;
 }
 
 std::int32_t SettingsStore::get_int(std::string_view key, std::int32_t fallback) const {
-  sqlite3_stmt* stmt = statements_->get;
-  bind_text(stmt, 1, key);
   std::int32_t result = fallback;
-  if (sqlite3_step(stmt) == SQLITE_ROW) result = column_int32(stmt, 0).value_or(fallback);
-  sqlite3_reset(stmt);
-  sqlite3_clear_bindings(stmt);
+  look_up(statements_->get, key,
+          [&](sqlite3_stmt* row) { result = column_int32(row, 0).value_or(fallback); });
   return result;
 }
 
 std::string SettingsStore::get_string(std::string_view key, std::string_view fallback) const {
-  sqlite3_stmt* stmt = statements_->get;
-  bind_text(stmt, 1, key);
   std::string result(fallback);
-  if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) == SQLITE_TEXT)
-    result = column_text(stmt, 0);
-  sqlite3_reset(stmt);
-  sqlite3_clear_bindings(stmt);
+  look_up(statements_->get, key, [&](sqlite3_stmt* row) {
+    if (sqlite3_column_type(row, 0) == SQLITE_TEXT) result = column_text(row, 0);
+  });
   return result;
 }
 
 void SettingsStore::set_int(std::string_view key, std::int32_t value) {
-  sqlite3_stmt* stmt = statements_->set;
-  bind_text(stmt, 1, key);
-  sqlite3_bind_int(stmt, 2, value);
-  run_write(db_, stmt, "write", key);
+  bind_text(statements_->set, 1, key);
+  sqlite3_bind_int(statements_->set, 2, value);
+  run_write(db_, statements_->set, "write", key);
 }
 
 void SettingsStore::set_string(std::string_view key, std::string_view value) {
-  sqlite3_stmt* stmt = statements_->set;
-  bind_text(stmt, 1, key);
-  bind_text(stmt, 2, value);
-  run_write(db_, stmt, "write", key);
+  bind_text(statements_->set, 1, key);
+  bind_text(statements_->set, 2, value);
+  run_write(db_, statements_->set, "write", key);
 }
 
 void SettingsStore::delete_key(std::string_view key) {
