@@ -29,7 +29,7 @@ const std::map<std::type_index, SceneObjectLoggerExt::Entry>& SceneObjectLoggerE
   return registry();
 }
 
-ClassLogger SceneObjectLoggerExt::GetLoggerByType(std::type_index type) {
+SceneObjectLoggerExt::Entry& SceneObjectLoggerExt::AddType(std::type_index type) {
   auto& map = registry();
   auto it = map.find(type);
   if (it == map.end()) {
@@ -38,7 +38,12 @@ ClassLogger SceneObjectLoggerExt::GetLoggerByType(std::type_index type) {
     entry.config = std::make_shared<LoggerConfig>(SimpleClassName(type), true, true, true, true);
     it = map.emplace(type, std::move(entry)).first;
   }
-  return {*it->second.logger, *it->second.config};
+  return it->second;
+}
+
+ClassLogger SceneObjectLoggerExt::GetLoggerByType(std::type_index type) {
+  Entry& entry = AddType(type);
+  return {*entry.logger, *entry.config};
 }
 
 std::string SceneObjectLoggerExt::SimpleClassName(const std::type_info& type) {

@@ -100,6 +100,8 @@ class SceneObjectLoggerExt {
   static std::string SimpleClassName(std::type_index type);
 
  private:
+  /// Registers `type` unless it has an entry; returns its entry.
+  static Entry& AddType(std::type_index type);
   template <class... Args>
   static void Log(const engine::Component& sceneObj, engine::LogType type, std::string_view format,
                   const Args&... args) {
