@@ -1,0 +1,53 @@
+#pragma once
+
+// A small game scene built in code: the ball with its controller, every screen, label, sound
+// holder and template the controller references. Tests step it frame by frame.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/physics.h"
+#include "engine/scene.h"
+#include "engine/settings_store.h"
+#include "engine/widgets.h"
+#include "game/move.h"
+
+namespace game_test {
+
+inline constexpr float kFrame = 1.0f / 60.0f;
+
+class GameWorld {
+ public:
+  /// Builds the scene on `store` (borrowed). The controller's start-up runs at the first
+  /// frame, so a test may change its scene values before then.
+  explicit GameWorld(engine::SettingsStore& store);
+
+  /// Runs `n` frames of 1/60 s.
+  void frames(int n = 1);
+  /// Runs frames until `seconds` of game time have passed since this call.
+  void seconds(double seconds);
+  /// Runs frames until the controller's round is running (Startgame has run).
+  void start_round();
+
+  engine::Scene scene;
+  game::move* ball = nullptr;
+  engine::Object* ball_object = nullptr;
+  engine::Rigidbody* body = nullptr;
+
+  /// The object named `name` (live objects and templates).
+  engine::Object& object(std::string_view name) const;
+  bool shown(std::string_view name) const { return object(name).active_self(); }
+  /// The text of the label on object `name`.
+  const std::string& text(std::string_view name) const;
+  engine::AudioSource& sound(std::string_view holder) const;
+  engine::Animator& overlay() const;
+  engine::Animator& ball_animator() const;
+  /// Live copies named `name` ("blue wall(Clone)").
+  int count(std::string_view name) const;
+};
+
+/// Every scene field of `component` as its schema writes it (for determinism checks).
+std::string fields_json(const engine::Component& component);
+
+}  // namespace game_test
