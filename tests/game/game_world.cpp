@@ -120,6 +120,18 @@ void GameWorld::start_round() {
   seconds(1.0 + 2 * kFrame);
 }
 
+void GameWorld::start_spawning_round() {
+  frames(1);
+  ball->firstplay = false;
+  ball->speed = 5;
+  start_round();
+}
+
+void GameWorld::clear_copies() {
+  for (engine::Object* o : scene.objects())
+    if (!o->is_template() && o->name().ends_with("(Clone)") && !o->is_being_destroyed()) scene.destroy(*o);
+}
+
 engine::Object& GameWorld::object(std::string_view name) const {
   for (engine::Object* o : scene.objects())
     if (o->name() == name) return *o;
@@ -146,7 +158,8 @@ int GameWorld::count(std::string_view name) const {
 
 std::string fields_json(const engine::Component& component) {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  for (const engine::FieldInfo& f : component.type()->fields) out[f.name] = f.write(component);
+  const engine::ComponentType* type = engine::TypeRegistry::instance().find(typeid(component));
+  for (const engine::FieldInfo& f : type->fields) out[f.name] = f.write(component);
   return out.dump();
 }
 

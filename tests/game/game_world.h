@@ -27,8 +27,13 @@ class GameWorld {
   void frames(int n = 1);
   /// Runs frames until `seconds` of game time have passed since this call.
   void seconds(double seconds);
-  /// Runs frames until the controller's round is running (Startgame has run).
+  /// Starts a round (Startb) and runs frames until its Startgame has run.
   void start_round();
+  /// Runs the start-up frame, lets rounds spawn at speed 5 (as after the first failed start check) and
+  /// starts a round, so that the start check passes.
+  void start_spawning_round();
+  /// Requests destruction of every live spawned copy (keeps long spawn runs small).
+  void clear_copies();
 
   engine::Scene scene;
   game::move* ball = nullptr;

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <set>
+
+#include "engine/platform.h"
+#include "engine/settings_store.h"
+#include "tests/game/game_world.h"
+
+namespace {
+
+using game_test::GameWorld;
+
+class Routines : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Platform::instance().reset();
+    engine::Platform::instance().seed(2024);
+  }
+  engine::SettingsStore store;
+  GameWorld w{store};
+};
+
+TEST_F(Routines, EverySpawnIsAColumnAtDistinctHeightsWithTheExpectedRates) {
+  w.start_spawning_round();
+  game::move& m = *w.ball;
+  m.gamespeed = 0.0f;  // one spawn a frame from the next spawn on
+  w.seconds(2.1);
+  constexpr int kSpawns = 20000;
+  int reds = 0, coins = 0, tokens = 0;
+  for (int i = 0; i < kSpawns; ++i) {
+    w.clear_copies();
+    w.frames(1);
+    const std::set<int> heights = {m.rand1, m.rand2, m.rand3, m.rand4, m.rand5};
+    ASSERT_EQ(heights.size(), 5u);
+    ASSERT_GE(*heights.begin(), 2);
+    ASSERT_LE(*heights.rbegin(), 11);
+    const int blue = w.count("blue wall(Clone)"), red = w.count("red wall(Clone)");
+    ASSERT_EQ(blue + red, 3);
+    ASSERT_EQ(red, m.redwallp ? 1 : 0);
+    ASSERT_EQ(w.count("coin(Clone)"), m.coinp ? 1 : 0);
+    ASSERT_EQ(w.count("token(Clone)"), m.lifep ? 1 : 0);
+    ASSERT_EQ(m.redwallp, m.redwall == 3);
+    reds += m.redwallp;
+    coins += m.coinp;
+    tokens += m.lifep;
+  }
+  EXPECT_NEAR(reds / double(kSpawns), 1.0 / 6, 0.015);
+  EXPECT_NEAR(coins / double(kSpawns), 3.0 / 11, 0.015);
+  EXPECT_GE(tokens, 8);
+  EXPECT_LE(tokens, 36);
+}
+
+TEST_F(Routines, SpawnedCopiesStandInTheColumn) {
+  w.start_spawning_round();
+  w.seconds(2.1);
+  const game::move& m = *w.ball;
+  std::multiset<float> heights;
+  for (engine::Object* o : w.scene.objects()) {
+    if (o->is_template() || !o->name().ends_with("wall(Clone)")) continue;
+    EXPECT_EQ(o->transform().local_euler, (engine::Vec3{}));
+    heights.insert(o->world_position().y);
+  }
+  EXPECT_EQ(heights, (std::multiset<float>{float(m.rand1), float(m.rand2), float(m.rand3)}));
+}
+
+TEST_F(Routines, ScoreRisesByHundredTimesMultiplierTimesPace) {
+  w.frames(1);
+  w.ball->multiplier = 4;
+  w.ball->gamespeed2 = 3;
+  w.start_round();
+  w.seconds(1.5);
+  EXPECT_EQ(w.ball->score, 1200);
+  EXPECT_EQ(w.ball->scorespeed, 12);
+  EXPECT_EQ(w.ball->scoremultiplier, 1200);
+  w.seconds(1.0);
+  EXPECT_EQ(w.ball->score, 2400);
+}
+
+TEST_F(Routines, CountUpFollowsTheScoreInSteps) {
+  w.start_round();
+  std::vector<int> shown;
+  while (shown.size() < 25) {
+    const int before = w.ball->displayscore;
+    w.frames(1);
+    if (w.ball->displayscore != before) {
+      shown.push_back(w.ball->displayscore);
+      // Within one step of the score: at most a step ahead, at most a second's worth behind.
+      EXPECT_LE(w.ball->displayscore, w.ball->score + 10);
+      EXPECT_GE(w.ball->displayscore, w.ball->score - 100);
+    }
+  }
+  for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], 10 * int(i + 1));
+  EXPECT_EQ(w.text("scorecard"), "Score 250");
+}
+
+TEST_F(Routines, CountUpCatchesUpInBigSteps) {
+  w.frames(1);
+  w.ball->multiplier = 0;  // the score clock adds nothing: each case holds its score
+  w.start_round();
+  game::move& m = *w.ball;
+  struct Case {
+    int score, display, next;
+  };
+  const Case cases[] = {
+      {30000, 100, 5600}, {2000, 100, 600}, {1100, 100, 110}, {100, 100, 110}, {50, 100, 100}};
+  for (const Case& k : cases) {
+    m.score = k.score;
+    m.displayscore = k.display;
+    for (int i = 0; i < 7 && m.displayscore == k.display; ++i) w.frames(1);  // one count-up step
+    EXPECT_EQ(m.displayscore, k.next) << "score " << k.score << ", display " << k.display;
+    if (k.next != k.display) EXPECT_EQ(w.text("scorecard"), "Score " + std::to_string(k.next));
+  }
+}
+
+TEST_F(Routines, LabelsMoveLeftAtEachNewDigit) {
+  w.start_round();
+  game::move& m = *w.ball;
+  engine::Object& card = w.object("scorecard");
+  engine::Object& coins = w.object("coincard");
+  card.transform().local_position = {100.0f, 50.0f, 3.0f};
+  coins.transform().local_position = {100.0f, 40.0f, 0.0f};
+  m.displayscore = 99999;
+  m.score = 99999;
+  m.coins = 99999;
+  w.seconds(1.0);
+  EXPECT_FLOAT_EQ(card.world_position().x, 92.0f);
+  EXPECT_FLOAT_EQ(card.world_position().y, 50.0f);
+  EXPECT_FLOAT_EQ(card.world_position().z, 0.0f);
+  EXPECT_FLOAT_EQ(coins.world_position().x, 93.0f);
+  EXPECT_EQ(m.scoresize, 999999);
+  EXPECT_EQ(m.coinsize, 999999);
+  w.seconds(3.0);
+  EXPECT_FLOAT_EQ(card.world_position().x, 92.0f);
+  EXPECT_FLOAT_EQ(coins.world_position().x, 93.0f);
+}
+
+TEST_F(Routines, PaceTakesTwentyOneStepsToItsLimit) {
+  w.frames(1);
+  game::move& m = *w.ball;
+  m.Peacespeed = 0.5f;
+  m.speed = 5;  // the pace after a game over
+  std::vector<int> levels;
+  w.ball->Startb();
+  for (int i = 0; i < 60 * 20; ++i) {
+    const int before = m.gamespeed2;
+    w.frames(1);
+    if (m.gamespeed2 != before) levels.push_back(m.gamespeed2);
+    m.gameover = false;  // keep the first round's failed start check from ending the round
+    m.working = false;
+  }
+  ASSERT_EQ(levels.size(), 21u);
+  EXPECT_EQ(levels.back(), 22);
+  EXPECT_EQ(m.speed, 7);
+  EXPECT_EQ(m.gamespeed, 0.09999969f);
+}
+
+TEST_F(Routines, HighscoreFollowsTheDisplayedScore) {
+  w.start_round();
+  game::move& m = *w.ball;
+  m.score = 5000;
+  m.displayscore = 4000;
+  w.seconds(1.0);
+  EXPECT_GE(m.highscore, 4000);
+  EXPECT_LT(m.highscore, 5000);
+  EXPECT_EQ(w.text("highscorecard"), "Highscore " + std::to_string(m.highscore));
+  EXPECT_FALSE(store.has_key("highscore"));  // saved at game over
+}
+
+TEST_F(Routines, CountersSaturateInsteadOfOverflowing) {
+  w.start_round();
+  game::move& m = *w.ball;
+  m.multiplier = 32;
+  m.gamespeed2 = 22;
+  m.score = INT_MAX - 50;
+  m.displayscore = INT_MAX - 5;
+  m.scoresize = 999999999;
+  w.seconds(2.0);
+  EXPECT_EQ(m.score, INT_MAX);
+  EXPECT_EQ(m.displayscore, INT_MAX);
+  EXPECT_EQ(m.scoresize, INT_MAX);
+  const float x = w.object("scorecard").world_position().x;
+  w.seconds(3.0);  // no digit left to add: the label stays
+  EXPECT_EQ(w.object("scorecard").world_position().x, x);
+  m.coins = 10;
+  m.totalcoins = INT_MAX - 1;
+  m.Gameover();
+  EXPECT_EQ(m.totalcoins, INT_MAX);
+  EXPECT_EQ(store.get_int("totalcoins", 0), INT_MAX);
+}
+
+}  // namespace
