@@ -1,12 +1,25 @@
 // The store: ball colours, the score multiplier and life tokens.
-// TODO(store): not built yet; the buttons are bound and do nothing until then.
+// Opening and leaving the store work; TODO(store): the purchases and colour choices.
 
 #include "game/move.h"
 
 namespace game {
 
-void move::Store() {}
-void move::Back() {}
+void move::Store() {
+  show(Multiplierbutton, multiplier < 32);
+  show(Startscreen, false);
+  show(store, true);
+  itembought = false;
+}
+
+// Leaves the store or the options screen.
+void move::Back() {
+  show(Startscreen, true);
+  show(store, false);
+  show(optionsscreen, false);
+  itembought = true;
+}
+
 void move::Default() {}
 void move::BallYellow() {}
 void move::BallGreen() {}
