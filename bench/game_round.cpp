@@ -102,9 +102,10 @@ void BM_GameRound(benchmark::State& state) {
 
     state.PauseTiming();
     state.counters["frames"] = kRoundFrames;
-    state.counters["time_per_frame"] = benchmark::Counter(static_cast<double>(kRoundFrames),
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(kRoundFrames), benchmark::Counter::kIsRate);
+    state.counters["time_per_frame"] = benchmark::Counter(
+        static_cast<double>(kRoundFrames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(kRoundFrames), benchmark::Counter::kIsRate);
     state.counters["peak_rss_kib"] = static_cast<double>(peak_rss_kib());
     state.counters["rss_growth_after_10min_kib"] = static_cast<double>(peak_rss_kib() - rss_warm);
     state.counters["pace_level"] = ball.gamespeed2;
