@@ -60,15 +60,20 @@ class Input {
   };
   struct ButtonState {
     std::string name;
-    bool held = false;
+    bool held = false;                // a bound key is down now
     bool pressed_since_last = false;  // went down since the last snapshot
-    bool down_this_frame = false;
+    bool down_this_frame = false;     // snapshot: went down before this frame
+    bool held_this_frame = false;     // snapshot: held (or pressed) this frame
   };
+  static constexpr int kKeyCount = static_cast<int>(Key::Other) + 1;
+  bool bound_key_held(const ButtonState& state) const;
   ButtonState* button(std::string_view name);
   const ButtonState* button(std::string_view name) const;
   std::vector<Binding> bindings_;
   std::vector<ButtonState> buttons_;
-  std::vector<Touch> incoming_;
+  bool keys_held_[kKeyCount] = {};
+  std::vector<Touch> incoming_;  // events since the last snapshot; phase is the event
+  std::vector<Touch> deferred_;  // events held back a frame so that a quick tap is not lost
   std::vector<Touch> touches_;
 };
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/field_types.h"
 #include "engine/math.h"
+#include "engine/object.h"
 #include "engine/schema.h"
 
 namespace engine {
@@ -55,19 +57,41 @@ class BoxCollider : public Component {
 /// Steps every rigid body of a scene and reports new contacts.
 class PhysicsWorld {
  public:
+  PhysicsWorld() = default;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
   /// Integrates the scene's bodies over `dt` seconds, then hands new contacts (pairs that were
   /// not touching at the previous step) to both sides' components.
   void step(Scene& scene, float dt);
   Vec3 gravity{0.0f, -9.81f, 0.0f};
 
  private:
+  // Pairs are held through weak handles, so that a destroyed object's pair never matches a new
+  // object that happens to reuse its memory.
   struct Pair {
-    const void* a;
-    const void* b;
-    friend bool operator==(const Pair&, const Pair&) = default;
+    ObjectRef a;
+    ObjectRef b;
   };
+  // One collider of this step, in world space.
+  struct Shape {
+    Object* object = nullptr;
+    bool sphere = false;
+    bool has_body = false;
+    Vec3 center;       // world centre
+    Vec3 half_extent;  // boxes: half size of the world-aligned bounds
+    float radius = 0;  // spheres
+  };
+  void integrate(Scene& scene, float dt);
+  void collect_shapes(Scene& scene);
+  void find_new_contacts();
+  void deliver_contacts();
+  bool was_touching(const Object* a, const Object* b) const;
+
+  std::vector<Shape> shapes_;
   std::vector<Pair> touching_;
   std::vector<Pair> now_touching_;
+  std::vector<Pair> new_contacts_;
 };
 
 }  // namespace engine

@@ -4,9 +4,12 @@
 // They hold state only; the desktop backend draws and plays them.
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/field_types.h"
 #include "engine/math.h"
 #include "engine/schema.h"
 
@@ -30,6 +33,45 @@ struct AudioClip {
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;
   friend bool operator==(const Color&, const Color&) = default;
+};
+
+/// Asset names read as strings ("ball"); null or "" is no asset.
+template <class A>
+struct AssetFieldTraits {
+  static constexpr bool reference = false;
+  static void read(A& out, const json::Value& v, const FieldReadContext& ctx) {
+    if (v.is_null()) {
+      out.name.clear();
+      return;
+    }
+    auto text = v.string();
+    if (!text) ctx.fail("an asset name (string) or null");
+    out.name.assign(*text);
+  }
+  static nlohmann::ordered_json write(const A& value) {
+    if (value.name.empty()) return nullptr;
+    return value.name;
+  }
+};
+template <>
+struct FieldTraits<Sprite> : AssetFieldTraits<Sprite> {
+  static constexpr std::string_view kind = "sprite";
+};
+template <>
+struct FieldTraits<Font> : AssetFieldTraits<Font> {
+  static constexpr std::string_view kind = "font";
+};
+template <>
+struct FieldTraits<AudioClip> : AssetFieldTraits<AudioClip> {
+  static constexpr std::string_view kind = "audio clip";
+};
+template <>
+struct FieldTraits<Color> {
+  static constexpr std::string_view kind = "colour";
+  static constexpr bool reference = false;
+  /// [r, g, b] or [r, g, b, a] (0 to 1), or "#rrggbb" / "#rrggbbaa".
+  static void read(Color& out, const json::Value& v, const FieldReadContext& ctx);
+  static nlohmann::ordered_json write(const Color& value) { return {value.r, value.g, value.b, value.a}; }
 };
 
 /// A text label. `text` is rewritten in place (its buffer is reused).
@@ -78,6 +120,16 @@ struct MethodBinding {
   std::string method;
 };
 
+template <>
+struct FieldTraits<MethodBinding> {
+  static constexpr std::string_view kind = "method binding";
+  static constexpr bool reference = false;
+  /// {"target": "path", "component": "Type", "method": "Name"} or null (nothing bound). The
+  /// component type and its method must be registered; the target is looked up at each click.
+  static void read(MethodBinding& out, const json::Value& v, const FieldReadContext& ctx);
+  static nlohmann::ordered_json write(const MethodBinding& value);
+};
+
 /// A button: a click calls the bound method. Clicking a hidden or inactive button does nothing.
 class Button : public Component {
  public:
@@ -103,9 +155,13 @@ class Animator : public Component {
   std::vector<AnimatorState> states;
   std::string state;  ///< the current state's name (the initial state in a scene file)
 
-  /// Makes `name` the current state.
+  /// Makes `name` the current state; playing the current state again changes nothing.
   void play(std::string_view name);
+  /// The current state, or null when `state` names none of `states`.
   const AnimatorState* current() const;
+  /// Game time at which the current state began (blinks count from there).
+  double state_started = 0.0;
+  void on_create() override;
   static void describe(SchemaBuilder<Animator>& s);
 };
 
@@ -118,9 +174,12 @@ class AudioSource : public Component {
 
   void play();
   void stop();
+  /// From play() until stop(), or until the backend reports that a one-shot clip has ended.
   bool is_playing() const { return playing_; }
   /// Plays started since the backend last looked (it clears this).
   int plays_requested = 0;
+  /// The backend: the clip has played to its end.
+  void mark_finished() { playing_ = false; }
   static void describe(SchemaBuilder<AudioSource>& s);
 
  private:
@@ -136,6 +195,39 @@ class ShapeRenderer : public Component {
   Color color;
   Vec3 size{1.0f, 1.0f, 0.0f};
   static void describe(SchemaBuilder<ShapeRenderer>& s);
+};
+
+/// The world camera: an orthographic view centred on its object's world position, `view_height`
+/// world units tall (the width follows the canvas). The first active camera is used.
+/// `canvas_size` is the interface canvas in canvas units (portrait 540 x 960 by default); the
+/// window scales it to fit, keeping its aspect.
+class Camera : public Component {
+ public:
+  float view_height = 12.0f;
+  Color background{0.1f, 0.1f, 0.15f, 1.0f};
+  Vec3 canvas_size{540.0f, 960.0f, 0.0f};
+  static void describe(SchemaBuilder<Camera>& s);
+};
+
+template <>
+struct EnumNames<SliderDirection> {
+  static constexpr std::pair<std::string_view, SliderDirection> values[] = {
+      {"LeftToRight", SliderDirection::LeftToRight},
+      {"RightToLeft", SliderDirection::RightToLeft},
+      {"BottomToTop", SliderDirection::BottomToTop},
+      {"TopToBottom", SliderDirection::TopToBottom},
+  };
+};
+template <>
+struct EnumNames<ShapeKind> {
+  static constexpr std::pair<std::string_view, ShapeKind> values[] = {
+      {"Rectangle", ShapeKind::Rectangle},
+      {"Circle", ShapeKind::Circle},
+  };
+};
+template <>
+struct RecordSchema<AnimatorState> {
+  static void describe(RecordBuilder<AnimatorState>& r);
 };
 
 /// Registers every engine component (widgets, physics, shapes) with the TypeRegistry.

@@ -1,0 +1,19 @@
+#pragma once
+
+// Scene-file field traits of the engine's small value types used by several components.
+
+#include "engine/math.h"
+#include "engine/schema.h"
+
+namespace engine {
+
+template <>
+struct FieldTraits<Vec3> {
+  static constexpr std::string_view kind = "vector";
+  static constexpr bool reference = false;
+  /// [x, y, z] (numbers).
+  static void read(Vec3& out, const json::Value& v, const FieldReadContext& ctx);
+  static nlohmann::ordered_json write(Vec3 value) { return {value.x, value.y, value.z}; }
+};
+
+}  // namespace engine

@@ -1,0 +1,226 @@
+#include "engine/physics.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/scene.h"
+
+namespace {
+
+using engine::BoxCollider;
+using engine::Object;
+using engine::Rigidbody;
+using engine::Scene;
+using engine::SphereCollider;
+using engine::Vec3;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Records the tags of the contacts its object begins.
+class ContactLog : public engine::Component {
+ public:
+  std::vector<std::string> tags;
+  void on_contact_begin(const engine::Contact& contact) override { tags.emplace_back(contact.other_tag); }
+};
+
+// Kicks its body by `move_speed` upward for a "Jump" press and for a touch that began this frame.
+class Kicker : public engine::Component {
+ public:
+  float move_speed = 5.0f;
+  void on_frame() override {
+    auto& input = scene().input();
+    if (input.button_down("Jump")) jump();
+    if (input.touch_count() > 0 && input.touches()[0].phase == engine::TouchPhase::Began) jump();
+  }
+  void jump() { object().get_component<Rigidbody>()->add_velocity_change({0, move_speed, 0}); }
+};
+
+// Moves its object left at `speed` units per second in its own axes.
+class Mover : public engine::Component {
+ public:
+  float speed = 5.0f;
+  void on_frame() override { object().translate_local(Vec3{-1, 0, 0} * speed * scene().time().delta); }
+};
+
+Object& body(Scene& scene, const std::string& name, Vec3 position, bool gravity = false) {
+  Object& o = scene.create_object(name);
+  o.set_tag(name);
+  o.transform().local_position = position;
+  o.add_component<Rigidbody>().use_gravity = gravity;
+  return o;
+}
+
+void expect_near(Vec3 actual, Vec3 expected) {
+  EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+  EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+  EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
+TEST(Physics, KickAddsExactlyMoveSpeedToTheVerticalVelocity) {
+  Scene scene;
+  Object& ball = body(scene, "ball", {0, 10, 0});
+  auto& rb = *ball.get_component<Rigidbody>();
+  rb.velocity = {1.5f, -2.25f, 0};
+  rb.add_velocity_change({0, 5.0f, 0});
+  EXPECT_EQ(rb.velocity, (Vec3{1.5f, 2.75f, 0}));
+  rb.set_velocity({0, 0, 0});
+  EXPECT_EQ(rb.velocity, (Vec3{}));
+}
+
+TEST(Physics, TouchAndJumpInOneFrameGiveTwoKicks) {
+  Scene scene;
+  Object& ball = body(scene, "ball", {0, 10, 0});
+  ball.add_component<Kicker>();
+  scene.step(kFrame);
+  scene.input().press_button("Jump");
+  scene.input().touch_began(0, {});
+  scene.input().touch_ended(0, {});
+  scene.step(kFrame);
+  EXPECT_FLOAT_EQ(ball.get_component<Rigidbody>()->velocity.y, 10.0f);
+  scene.step(kFrame);  // the touch has ended: no further kick
+  EXPECT_FLOAT_EQ(ball.get_component<Rigidbody>()->velocity.y, 10.0f);
+}
+
+TEST(Physics, GravityIntegratesOnlyFreeBodies) {
+  Scene scene;
+  Object& falling = body(scene, "falling", {0, 10, 0}, true);
+  Object& floating = body(scene, "floating", {0, 10, 0}, false);
+  Object& kinematic = body(scene, "kinematic", {0, 10, 0}, true);
+  kinematic.get_component<Rigidbody>()->kinematic = true;
+  kinematic.get_component<Rigidbody>()->velocity = {1, 0, 0};
+  floating.get_component<Rigidbody>()->velocity = {2, 0, 0};
+
+  scene.step(0.5f);
+  EXPECT_NEAR(falling.get_component<Rigidbody>()->velocity.y, -9.81f * 0.5f, 1e-5f);
+  expect_near(falling.world_position(), {0, 10 - 9.81f * 0.25f, 0});
+  expect_near(floating.world_position(), {1, 10, 0});
+  expect_near(kinematic.world_position(), {0, 10, 0});
+}
+
+TEST(Physics, ContactIsReportedOnceToEachSideWithTheOtherTag) {
+  Scene scene;
+  Object& ball = body(scene, "Player", {0, 5, 0});
+  ball.add_component<SphereCollider>().radius = 0.5f;
+  auto& ball_log = ball.add_component<ContactLog>();
+  Object& wall = scene.create_object("wall");
+  wall.set_tag("wallb");
+  wall.transform().local_position = {0.9f, 5, 0};
+  wall.add_component<BoxCollider>();
+  auto& wall_log = wall.add_component<ContactLog>();
+
+  for (int i = 0; i < 5; ++i) scene.step(kFrame);
+  EXPECT_EQ(ball_log.tags, std::vector<std::string>{"wallb"});
+  EXPECT_EQ(wall_log.tags, std::vector<std::string>{"Player"});
+
+  // Separated, then touching again: a new contact.
+  wall.transform().local_position = {3, 5, 0};
+  scene.step(kFrame);
+  wall.transform().local_position = {0, 5, 0};
+  scene.step(kFrame);
+  EXPECT_EQ(ball_log.tags.size(), 2u);
+  EXPECT_EQ(wall_log.tags.size(), 2u);
+}
+
+TEST(Physics, OverlapTestsUseWorldPositionsAndScale) {
+  struct Case {
+    const char* name;
+    bool sphere_a, sphere_b;
+    Vec3 b_position;
+    Vec3 b_scale;
+    bool touching;
+  };
+  // A: unit shape at the origin (sphere radius 0.5 or box 1x1x1); B likewise at b_position.
+  const Case cases[] = {
+      {"spheres apart", true, true, {1.1f, 0, 0}, {1, 1, 1}, false},
+      {"spheres overlapping", true, true, {0.9f, 0, 0}, {1, 1, 1}, true},
+      {"sphere grown by scale", true, true, {1.4f, 0, 0}, {2, 1, 1}, true},
+      {"sphere beside box corner", true, false, {0.9f, 0.9f, 0}, {1, 1, 1}, false},
+      {"sphere touching box face", true, false, {0.95f, 0, 0}, {1, 1, 1}, true},
+      {"boxes apart in z", false, false, {0, 0, 1.2f}, {1, 1, 1}, false},
+      {"boxes overlapping", false, false, {0.8f, 0.8f, 0.8f}, {1, 1, 1}, true},
+      {"box stretched by scale", false, false, {1.9f, 0, 0}, {3, 1, 1}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    Object& a = body(scene, "a", {0, 0, 0});
+    if (c.sphere_a)
+      a.add_component<SphereCollider>();
+    else
+      a.add_component<BoxCollider>();
+    auto& log = a.add_component<ContactLog>();
+    Object& b = scene.create_object("b");
+    b.transform().local_position = c.b_position;
+    b.transform().local_scale = c.b_scale;
+    if (c.sphere_b)
+      b.add_component<SphereCollider>();
+    else
+      b.add_component<BoxCollider>();
+    scene.step(kFrame);
+    EXPECT_EQ(log.tags.size(), c.touching ? 1u : 0u);
+  }
+}
+
+TEST(Physics, CollidersWithoutBodiesAndInactiveObjectsMakeNoContact) {
+  Scene scene;
+  Object& a = scene.create_object("a");
+  a.add_component<BoxCollider>();
+  auto& log = a.add_component<ContactLog>();
+  scene.create_object("b").add_component<BoxCollider>();
+  Object& hidden = body(scene, "hidden", {0, 0, 0});
+  hidden.add_component<SphereCollider>();
+  hidden.set_active(false);
+  scene.step(kFrame);
+  EXPECT_TRUE(log.tags.empty());
+
+  hidden.set_active(true);
+  scene.step(kFrame);
+  EXPECT_EQ(log.tags, std::vector<std::string>{"hidden"});
+}
+
+// Destroys the other object and spawns a copy of a template in its handler.
+class Wrecker : public engine::Component {
+ public:
+  engine::ObjectRef spawn;
+  int contacts = 0;
+  void on_contact_begin(const engine::Contact& contact) override {
+    ++contacts;
+    scene().destroy(*contact.other);
+    if (spawn) scene().instantiate(*spawn.get(), {0, 0, 0}, {});
+  }
+};
+
+TEST(Physics, HandlersMayDestroyAndCopyObjects) {
+  Scene scene;
+  Object& wall_template = scene.create_template("wall");
+  wall_template.add_component<BoxCollider>();
+  wall_template.add_component<ContactLog>();
+
+  Object& ball = body(scene, "ball", {0, 0, 0});
+  ball.add_component<SphereCollider>();
+  auto& wrecker = ball.add_component<Wrecker>();
+  wrecker.spawn = &wall_template;
+  std::vector<Object*> walls;
+  for (int i = 0; i < 3; ++i) walls.push_back(&scene.instantiate(wall_template, {0.2f * i, 0, 0}, {}));
+
+  scene.step(kFrame);
+  // Each wall was told before it went (destruction waits for the end of the frame).
+  EXPECT_EQ(wrecker.contacts, 3);
+  // The copies made in the handlers overlap the ball from the next step on.
+  scene.step(kFrame);
+  EXPECT_EQ(wrecker.contacts, 6);
+}
+
+TEST(Physics, CopyRotatedAboutXMovesAlongWorldX) {
+  Scene scene;
+  Object& coin = scene.create_template("coin");
+  coin.add_component<Mover>();
+  Object& copy = scene.instantiate(coin, {9, 4, 0}, {90, 0, 0});
+  EXPECT_EQ(copy.name(), "coin(Clone)");
+  for (int i = 0; i < 60; ++i) scene.step(kFrame);
+  expect_near(copy.world_position(), {4, 4, 0});
+}
+
+}  // namespace
