@@ -9,12 +9,7 @@ namespace engine {
 
 namespace {
 
-// Scale through the parents (the product of local scales), as the colliders see it.
-Vec3 world_scale(const Object& object) {
-  Vec3 scale = object.transform().local_scale;
-  for (const Object* p = object.parent(); p; p = p->parent()) scale = scale * p->transform().local_scale;
-  return {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
-}
+Vec3 absolute(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
 float distance_squared(Vec3 a, Vec3 b) {
   Vec3 d = a - b;
@@ -33,6 +28,12 @@ bool sphere_box_overlap(Vec3 sc, float r, Vec3 bc, Vec3 bh) {
 }
 
 }  // namespace
+
+Vec3 world_scale(const Object& object) {
+  Vec3 scale = object.transform().local_scale;
+  for (const Object* p = object.parent(); p; p = p->parent()) scale = scale * p->transform().local_scale;
+  return scale;
+}
 
 void Rigidbody::describe(SchemaBuilder<Rigidbody>& s) {
   s.field("velocity", &Rigidbody::velocity);
@@ -78,7 +79,7 @@ void PhysicsWorld::collect_shapes(Scene& scene) {
     Shape shape;
     shape.object = &object;
     shape.has_body = body && body->is_active_and_enabled();
-    Vec3 scale = world_scale(object);
+    Vec3 scale = absolute(world_scale(object));
     Mat3 rotation = object.world_rotation();
     if (sphere) {
       shape.sphere = true;

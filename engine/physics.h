@@ -17,6 +17,10 @@ namespace engine {
 class Object;
 class Scene;
 
+/// The product of the local scales from `object` up to its root (colliders, shapes and widgets
+/// are sized by it).
+Vec3 world_scale(const Object& object);
+
 /// A begin-contact notice handed to the components of both objects after the physics step.
 struct Contact {
   Object* other = nullptr;     ///< the other body's object (borrowed for the call)

@@ -172,6 +172,7 @@ void Animator::describe(SchemaBuilder<Animator>& s) {
 }
 
 void AudioSource::play() {
+  if (!is_active_and_enabled()) return;
   playing_ = true;
   ++plays_requested;
 }

@@ -172,8 +172,12 @@ class AudioSource : public Component {
   bool loop = false;
   float volume = 1.0f;
 
+  /// Starts the clip from its beginning; a source that is disabled or on an inactive object
+  /// does not play.
   void play();
   void stop();
+  /// Disabling the source (or hiding its object) stops it.
+  void on_disable() override { stop(); }
   /// From play() until stop(), or until the backend reports that a one-shot clip has ended.
   bool is_playing() const { return playing_; }
   /// Plays started since the backend last looked (it clears this).

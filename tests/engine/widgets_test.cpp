@@ -154,6 +154,14 @@ TEST_F(Widgets, AudioSourcePlaysUntilStoppedOrFinished) {
   source.play();
   source.mark_finished();
   EXPECT_FALSE(source.is_playing());
+
+  // Hiding the holder stops the sound; a hidden holder's source does not start.
+  source.play();
+  source.object().set_active(false);
+  EXPECT_FALSE(source.is_playing());
+  source.play();
+  EXPECT_FALSE(source.is_playing());
+  EXPECT_EQ(source.plays_requested, 4);
 }
 
 TEST_F(Widgets, ScriptLinesDriveInputButtonsAndDump) {

@@ -1,0 +1,43 @@
+#pragma once
+
+// Plays the scene's audio sources through SDL2_mixer, with clips synthesised at start-up.
+// Without a sound device it runs silently: sources still start and finish.
+
+#include <SDL_mixer.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+class AudioSource;
+class Scene;
+}  // namespace engine
+
+namespace engine::backend {
+
+class Audio {
+ public:
+  /// Opens the sound device and makes the clips; on failure stays silent (one info line).
+  Audio();
+  ~Audio();
+  Audio(const Audio&) = delete;
+  Audio& operator=(const Audio&) = delete;
+
+  bool silent() const { return !open_; }
+  /// Starts, stops and finishes sounds as the scene's sources asked since the last call.
+  void update(Scene& scene);
+
+ private:
+  struct Channel {
+    const AudioSource* owner = nullptr;
+    std::uint64_t seen = 0;  // the update that last saw the owner
+  };
+  bool open_ = false;
+  std::uint64_t update_ = 0;
+  std::map<std::string, Mix_Chunk*, std::less<>> clips_;
+  std::vector<Channel> channels_;
+};
+
+}  // namespace engine::backend

@@ -1,0 +1,207 @@
+#include "engine/backend/window.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "engine/backend/audio.h"
+#include "engine/backend/layout.h"
+#include "engine/backend/painter.h"
+#include "engine/backend/png.h"
+#include "engine/input.h"
+#include "engine/physics.h"
+#include "engine/scene.h"
+#include "engine/widgets.h"
+
+namespace engine::backend {
+
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+// A stall (a dragged window, a slow disk) runs at most this many steps; the rest of the lost
+// time is dropped, so the game slows down instead of spiralling.
+constexpr int kMaxStepsPerFrame = 5;
+
+Key key_of(SDL_Keycode code) {
+  switch (code) {
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_RETURN: return Key::Enter;
+    default: return Key::Other;
+  }
+}
+
+// Clicks the topmost active button under interface point `at`, if any.
+void click_button_at(Scene& scene, const Layout& layout, float px, float py) {
+  const auto& objects = scene.objects();
+  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+    Object* object = *it;
+    if (!object->active_in_hierarchy()) continue;
+    auto* button = object->get_component<Button>();
+    if (!button || !button->is_active_and_enabled()) continue;
+    if (!layout.ui_rect(object->world_position(), button->size * world_scale(*object)).contains(px, py)) continue;
+    button->click();
+    return;
+  }
+}
+
+struct SdlSession {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  bool ttf = false;
+  ~SdlSession() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    if (ttf) TTF_Quit();
+    SDL_Quit();
+  }
+};
+
+int no_display(const char* what) {
+  std::fprintf(stderr, "skimlark: no display to open a window on (%s: %s); run with --headless to play without one\n",
+               what, SDL_GetError());
+  return kNoDisplay;
+}
+
+std::string save_screenshot(SDL_Renderer* renderer, const std::filesystem::path& file) {
+  RgbaImage image;
+  if (SDL_GetRendererOutputSize(renderer, &image.width, &image.height) != 0) return SDL_GetError();
+  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height * 4);
+  SDL_Rect all{0, 0, image.width, image.height};
+  if (SDL_RenderReadPixels(renderer, &all, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), image.width * 4) != 0)
+    return SDL_GetError();
+  return write_png(file, image);
+}
+
+}  // namespace
+
+int run_window(Scene& scene, const WindowOptions& options) {
+  // A screenshot must look the same on every machine: draw it with the software renderer.
+  if (!options.screenshot.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // a finger arrives as the mouse: touch 0
+  SdlSession sdl;
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return no_display("video");
+
+  Layout layout = Layout::of(scene);
+  // The canvas at its own size when the screen has room, else scaled down to fit.
+  int width = static_cast<int>(layout.canvas_width), height = static_cast<int>(layout.canvas_height);
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    PixelRect fit = letterbox(layout.canvas_width, layout.canvas_height, usable.w * 0.9f, usable.h * 0.9f);
+    if (fit.w < width) {
+      width = static_cast<int>(fit.w);
+      height = static_cast<int>(fit.h);
+    }
+  }
+  sdl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_RESIZABLE);
+  if (!sdl.window) return no_display("window");
+  sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl.renderer) return no_display("renderer");
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(sdl.renderer, &info);
+  const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  sdl.ttf = TTF_Init() == 0;
+
+  auto audio = std::make_unique<Audio>();
+  auto painter = std::make_unique<Painter>(sdl.renderer, options.font_dir);
+  Input& input = scene.input();
+
+  const bool fixed_frames = options.frames > 0;
+  const Uint64 ticks_per_second = SDL_GetPerformanceFrequency();
+  Uint64 last = SDL_GetPerformanceCounter();
+  double accumulator = 0.0;
+  bool mouse_down = false;
+  PixelRect view{};
+  int result = 0;
+
+  for (int frame = 1; options.frames <= 0 || frame <= options.frames; ++frame) {
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(sdl.renderer, &out_w, &out_h);
+    view = letterbox(layout.canvas_width, layout.canvas_height, static_cast<float>(out_w), static_cast<float>(out_h));
+    const float scale = view.w / layout.canvas_width;
+    auto to_canvas = [&](int x, int y, float& px, float& py) {
+      px = (static_cast<float>(x) - view.x) / scale;
+      py = (static_cast<float>(y) - view.y) / scale;
+    };
+
+    SDL_Event event;
+    bool quit = false;
+    while (SDL_PollEvent(&event)) {
+      float px = 0, py = 0;
+      switch (event.type) {
+        case SDL_QUIT: quit = true; break;
+        case SDL_KEYDOWN:
+          if (!event.key.repeat) input.key_down(key_of(event.key.keysym.sym));
+          break;
+        case SDL_KEYUP: input.key_up(key_of(event.key.keysym.sym)); break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (event.button.button != SDL_BUTTON_LEFT) break;
+          to_canvas(event.button.x, event.button.y, px, py);
+          mouse_down = true;
+          input.touch_began(0, layout.canvas_to_ui(px, py));
+          click_button_at(scene, layout, px, py);
+          break;
+        case SDL_MOUSEMOTION:
+          if (!mouse_down) break;
+          to_canvas(event.motion.x, event.motion.y, px, py);
+          input.touch_moved(0, layout.canvas_to_ui(px, py));
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (event.button.button != SDL_BUTTON_LEFT || !mouse_down) break;
+          to_canvas(event.button.x, event.button.y, px, py);
+          mouse_down = false;
+          input.touch_ended(0, layout.canvas_to_ui(px, py));
+          break;
+        default: break;
+      }
+    }
+    if (quit) break;
+
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (fixed_frames) {
+      scene.step(static_cast<float>(kStep));
+    } else {
+      accumulator += static_cast<double>(now - last) / static_cast<double>(ticks_per_second);
+      int steps = 0;
+      while (accumulator >= kStep && steps < kMaxStepsPerFrame) {
+        scene.step(static_cast<float>(kStep));
+        accumulator -= kStep;
+        ++steps;
+      }
+      if (steps == kMaxStepsPerFrame) accumulator = std::min(accumulator, kStep);
+    }
+    last = now;
+    audio->update(scene);
+
+    layout = Layout::of(scene);
+    painter->draw(scene, layout, view);
+    if (fixed_frames && frame == options.frames && !options.screenshot.empty()) {
+      std::string error = save_screenshot(sdl.renderer, options.screenshot);
+      if (!error.empty()) {
+        std::fprintf(stderr, "skimlark: cannot save the screenshot '%s': %s\n", options.screenshot.c_str(),
+                     error.c_str());
+        result = 1;
+      }
+    }
+    SDL_RenderPresent(sdl.renderer);
+    if (!vsync && !fixed_frames) {
+      // No vsync to pace us: sleep out the rest of a step.
+      double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(ticks_per_second);
+      if (spent < kStep) SDL_Delay(static_cast<Uint32>((kStep - spent) * 1000.0));
+    }
+  }
+  painter.reset();
+  audio.reset();
+  return result;
+}
+
+}  // namespace engine::backend
