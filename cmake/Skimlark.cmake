@@ -23,11 +23,15 @@ function(skimlark_library name)
   skimlark_warnings(${name})
 endfunction()
 
-# skimlark_tests(NAME DIR <folder> [DEPS <targets>...])
-# One GoogleTest executable of every .cpp in <folder>, each test registered with CTest.
+# skimlark_tests(NAME DIR <folder> [DEPS <targets>...] [EXCLUDE <file names>...])
+# One GoogleTest executable of every .cpp in <folder> (but the EXCLUDE ones), each test
+# registered with CTest.
 function(skimlark_tests name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${ARG_DIR}/*.cpp)
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${ARG_DIR}/${excluded})
+  endforeach()
   if(NOT sources)
     return()
   endif()

@@ -77,9 +77,15 @@ void Input::press_button(std::string_view name) {
   if (ButtonState* state = button(name)) state->pressed_since_last = true;
 }
 
-void Input::touch_began(int finger, Vec3 position) { incoming_.push_back(Touch{finger, TouchPhase::Began, position}); }
-void Input::touch_moved(int finger, Vec3 position) { incoming_.push_back(Touch{finger, TouchPhase::Moved, position}); }
-void Input::touch_ended(int finger, Vec3 position) { incoming_.push_back(Touch{finger, TouchPhase::Ended, position}); }
+void Input::touch_began(int finger, Vec3 position) {
+  incoming_.push_back(Touch{finger, TouchPhase::Began, position});
+}
+void Input::touch_moved(int finger, Vec3 position) {
+  incoming_.push_back(Touch{finger, TouchPhase::Moved, position});
+}
+void Input::touch_ended(int finger, Vec3 position) {
+  incoming_.push_back(Touch{finger, TouchPhase::Ended, position});
+}
 
 void Input::begin_frame() {
   for (ButtonState& b : buttons_) {
@@ -89,7 +95,9 @@ void Input::begin_frame() {
   }
 
   // Touches that ended last frame are gone; the rest stand still unless an event moves them.
-  std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  std::erase_if(touches_, [](const Touch& t) {
+    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+  });
   for (Touch& t : touches_) t.phase = TouchPhase::Stationary;
 
   // Events held back last frame come first, then what arrived since.
@@ -135,7 +143,8 @@ void Input::begin_frame() {
     }
   }
   incoming_.clear();
-  std::sort(touches_.begin(), touches_.end(), [](const Touch& a, const Touch& b) { return a.finger < b.finger; });
+  std::sort(touches_.begin(), touches_.end(),
+            [](const Touch& a, const Touch& b) { return a.finger < b.finger; });
 }
 
 bool Input::button_down(std::string_view name) const {

@@ -15,9 +15,9 @@ namespace engine {
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
-  int finger = 0;        ///< 0 for a mouse press or the first finger
+  int finger = 0;  ///< 0 for a mouse press or the first finger
   TouchPhase phase = TouchPhase::Began;
-  Vec3 position;         ///< screen position in canvas units
+  Vec3 position;  ///< screen position in canvas units
 };
 
 /// Physical keys the desktop maps to virtual buttons.

@@ -113,10 +113,11 @@ void PhysicsWorld::find_new_contacts() {
       const Shape& s = shapes_[i];
       const Shape& t = shapes_[j];
       if (s.object == t.object || (!s.has_body && !t.has_body)) continue;
-      bool overlap = s.sphere && t.sphere   ? distance_squared(s.center, t.center) <= (s.radius + t.radius) * (s.radius + t.radius)
-                     : s.sphere             ? sphere_box_overlap(s.center, s.radius, t.center, t.half_extent)
-                     : t.sphere             ? sphere_box_overlap(t.center, t.radius, s.center, s.half_extent)
-                                            : boxes_overlap(s.center, s.half_extent, t.center, t.half_extent);
+      bool overlap = s.sphere && t.sphere ? distance_squared(s.center, t.center) <=
+                                                (s.radius + t.radius) * (s.radius + t.radius)
+                     : s.sphere ? sphere_box_overlap(s.center, s.radius, t.center, t.half_extent)
+                     : t.sphere ? sphere_box_overlap(t.center, t.radius, s.center, s.half_extent)
+                                : boxes_overlap(s.center, s.half_extent, t.center, t.half_extent);
       if (!overlap) continue;
       // One pair per two objects, however many colliders each has. Shapes come in creation
       // order, so the earlier object is always `a` and delivery order is the same every run.

@@ -163,7 +163,8 @@ const AnimatorState* Animator::current() const {
 
 void Animator::on_create() {
   if (!state.empty() && !current())
-    default_logger().warning("Animator on '" + object().path() + "': no state named '" + state + "'", &object());
+    default_logger().warning("Animator on '" + object().path() + "': no state named '" + state + "'",
+                             &object());
 }
 
 void Animator::describe(SchemaBuilder<Animator>& s) {

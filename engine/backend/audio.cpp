@@ -47,7 +47,8 @@ void Audio::update(Scene& scene) {
   scene.for_each_component([&](Component& c) {
     auto* source = dynamic_cast<AudioSource*>(&c);
     if (!source) return;
-    auto owned = std::find_if(channels_.begin(), channels_.end(), [&](const Channel& ch) { return ch.owner == source; });
+    auto owned = std::find_if(channels_.begin(), channels_.end(),
+                              [&](const Channel& ch) { return ch.owner == source; });
     if (owned != channels_.end()) owned->seen = update_;
     const int channel = owned == channels_.end() ? -1 : static_cast<int>(owned - channels_.begin());
 

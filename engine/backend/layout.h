@@ -39,7 +39,9 @@ struct Layout {
     py = canvas_height * 0.5f - ui.y;
   }
   /// Canvas pixels to an interface point.
-  Vec3 canvas_to_ui(float px, float py) const { return {px - canvas_width * 0.5f, canvas_height * 0.5f - py, 0}; }
+  Vec3 canvas_to_ui(float px, float py) const {
+    return {px - canvas_width * 0.5f, canvas_height * 0.5f - py, 0};
+  }
   /// A rectangle of `size` (world units) centred on world point `center`.
   PixelRect world_rect(Vec3 center, Vec3 size) const;
   /// A rectangle of `size` (canvas units) centred on interface point `center`.

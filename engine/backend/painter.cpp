@@ -38,7 +38,8 @@ Color animated(const Object& object, Color base, double now, bool& visible) {
 
 }  // namespace
 
-Painter::Painter(SDL_Renderer* renderer, std::string font_dir) : renderer_(renderer), font_dir_(std::move(font_dir)) {
+Painter::Painter(SDL_Renderer* renderer, std::string font_dir)
+    : renderer_(renderer), font_dir_(std::move(font_dir)) {
   vertices_.reserve(kCircleSegments * 3);
 }
 
@@ -88,8 +89,8 @@ void Painter::fill_circle(const PixelRect& r, Color color) {
   SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
 }
 
-void Painter::draw_text(const Component& owner, const std::string& text, float font_size, bool bold, Color color,
-                        float cx, float cy) {
+void Painter::draw_text(const Component& owner, const std::string& text, float font_size, bool bold,
+                        Color color, float cx, float cy) {
   if (text.empty() || color.a <= 0) return;
   int pixel_size = std::clamp(static_cast<int>(std::lround(font_size * scale_)), 4, 400);
   TextEntry& entry = texts_[&owner];
@@ -115,8 +116,8 @@ void Painter::draw_text(const Component& owner, const std::string& text, float f
   SDL_SetTextureColorMod(entry.texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(entry.texture, c.a);
   SDL_FRect out{view_.x + cx * scale_ - static_cast<float>(entry.width) * 0.5f,
-                view_.y + cy * scale_ - static_cast<float>(entry.height) * 0.5f, static_cast<float>(entry.width),
-                static_cast<float>(entry.height)};
+                view_.y + cy * scale_ - static_cast<float>(entry.height) * 0.5f,
+                static_cast<float>(entry.width), static_cast<float>(entry.height)};
   SDL_RenderCopyF(renderer_, entry.texture, nullptr, &out);
 }
 
@@ -180,10 +181,20 @@ void Painter::draw(const Scene& scene, const Layout& layout, PixelRect view) {
       float v = std::clamp(slider->value, 0.0f, 1.0f);
       PixelRect fill = r;
       switch (slider->direction) {
-        case SliderDirection::LeftToRight: fill.w = r.w * v; break;
-        case SliderDirection::RightToLeft: fill.w = r.w * v; fill.x = r.x + r.w - fill.w; break;
-        case SliderDirection::BottomToTop: fill.h = r.h * v; fill.y = r.y + r.h - fill.h; break;
-        case SliderDirection::TopToBottom: fill.h = r.h * v; break;
+        case SliderDirection::LeftToRight:
+          fill.w = r.w * v;
+          break;
+        case SliderDirection::RightToLeft:
+          fill.w = r.w * v;
+          fill.x = r.x + r.w - fill.w;
+          break;
+        case SliderDirection::BottomToTop:
+          fill.h = r.h * v;
+          fill.y = r.y + r.h - fill.h;
+          break;
+        case SliderDirection::TopToBottom:
+          fill.h = r.h * v;
+          break;
       }
       fill_rect(fill, Color{0.4f, 0.8f, 0.5f, 1.0f});
     }
@@ -192,8 +203,8 @@ void Painter::draw(const Scene& scene, const Layout& layout, PixelRect view) {
     if (const auto* label = object->get_component<Label>(); label && label->is_active_and_enabled())
       draw_text(*label, label->text, label->font_size * std::fabs(scale.y), false, label->color, cx, cy);
     if (const auto* rich = object->get_component<RichLabel>(); rich && rich->is_active_and_enabled())
-      draw_text(*rich, rich->text, rich->font_size * std::fabs(scale.y), rich->font.name == "Bold", rich->color, cx,
-                cy);
+      draw_text(*rich, rich->text, rich->font_size * std::fabs(scale.y), rich->font.name == "Bold",
+                rich->color, cx, cy);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   purge_unseen();

@@ -53,8 +53,9 @@ std::string write_png(const std::filesystem::path& file, const RgbaImage& image)
   }
   uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
   std::string packed(packed_size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size, reinterpret_cast<const Bytef*>(raw.data()),
-                static_cast<uLong>(raw.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
+                reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()),
+                Z_DEFAULT_COMPRESSION) != Z_OK)
     return "compressing the image failed";
   packed.resize(packed_size);
 
@@ -92,7 +93,8 @@ std::string read_png(const std::filesystem::path& file, RgbaImage& image) {
       if (length != 13) return "a bad IHDR chunk";
       image.width = static_cast<int>(get_u32(body));
       image.height = static_cast<int>(get_u32(body + 4));
-      if (body[8] != 8 || body[9] != 6 || body[12] != 0) return "only 8-bit RGBA non-interlaced images are read";
+      if (body[8] != 8 || body[9] != 6 || body[12] != 0)
+        return "only 8-bit RGBA non-interlaced images are read";
       if (image.width <= 0 || image.height <= 0 || image.width > 16384 || image.height > 16384)
         return "an image size out of range";
       header_seen = true;
@@ -123,12 +125,22 @@ std::string read_png(const std::filesystem::path& file, RgbaImage& image) {
       int c = up && i >= 4 ? up[i - 4] : 0;
       int predicted = 0;
       switch (filter) {
-        case 0: break;
-        case 1: predicted = a; break;
-        case 2: predicted = b; break;
-        case 3: predicted = (a + b) / 2; break;
-        case 4: predicted = paeth(a, b, c); break;
-        default: return "an unknown row filter";
+        case 0:
+          break;
+        case 1:
+          predicted = a;
+          break;
+        case 2:
+          predicted = b;
+          break;
+        case 3:
+          predicted = (a + b) / 2;
+          break;
+        case 4:
+          predicted = paeth(a, b, c);
+          break;
+        default:
+          return "an unknown row filter";
       }
       out[i] = static_cast<std::uint8_t>(in[i] + predicted);
     }

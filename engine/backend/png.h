@@ -15,7 +15,9 @@ struct RgbaImage {
   int height = 0;
   std::vector<std::uint8_t> pixels;
 
-  const std::uint8_t* at(int x, int y) const { return &pixels[(static_cast<std::size_t>(y) * width + x) * 4]; }
+  const std::uint8_t* at(int x, int y) const {
+    return &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+  }
 };
 
 /// Writes `image` to `file` as PNG; returns an error text, or empty on success.

@@ -27,14 +27,22 @@ constexpr int kMaxStepsPerFrame = 5;
 
 Key key_of(SDL_Keycode code) {
   switch (code) {
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_RETURN: return Key::Enter;
-    default: return Key::Other;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_ESCAPE:
+      return Key::Escape;
+    case SDLK_RETURN:
+      return Key::Enter;
+    default:
+      return Key::Other;
   }
 }
 
@@ -46,7 +54,8 @@ void click_button_at(Scene& scene, const Layout& layout, float px, float py) {
     if (!object->active_in_hierarchy()) continue;
     auto* button = object->get_component<Button>();
     if (!button || !button->is_active_and_enabled()) continue;
-    if (!layout.ui_rect(object->world_position(), button->size * world_scale(*object)).contains(px, py)) continue;
+    if (!layout.ui_rect(object->world_position(), button->size * world_scale(*object)).contains(px, py))
+      continue;
     button->click();
     return;
   }
@@ -65,7 +74,8 @@ struct SdlSession {
 };
 
 int no_display(const char* what) {
-  std::fprintf(stderr, "skimlark: no display to open a window on (%s: %s); run with --headless to play without one\n",
+  std::fprintf(stderr,
+               "skimlark: no display to open a window on (%s: %s); run with --headless to play without one\n",
                what, SDL_GetError());
   return kNoDisplay;
 }
@@ -100,8 +110,8 @@ int run_window(Scene& scene, const WindowOptions& options) {
       height = static_cast<int>(fit.h);
     }
   }
-  sdl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                SDL_WINDOW_RESIZABLE);
+  sdl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                height, SDL_WINDOW_RESIZABLE);
   if (!sdl.window) return no_display("window");
   sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
@@ -126,7 +136,8 @@ int run_window(Scene& scene, const WindowOptions& options) {
   for (int frame = 1; options.frames <= 0 || frame <= options.frames; ++frame) {
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(sdl.renderer, &out_w, &out_h);
-    view = letterbox(layout.canvas_width, layout.canvas_height, static_cast<float>(out_w), static_cast<float>(out_h));
+    view = letterbox(layout.canvas_width, layout.canvas_height, static_cast<float>(out_w),
+                     static_cast<float>(out_h));
     const float scale = view.w / layout.canvas_width;
     auto to_canvas = [&](int x, int y, float& px, float& py) {
       px = (static_cast<float>(x) - view.x) / scale;
@@ -138,11 +149,15 @@ int run_window(Scene& scene, const WindowOptions& options) {
     while (SDL_PollEvent(&event)) {
       float px = 0, py = 0;
       switch (event.type) {
-        case SDL_QUIT: quit = true; break;
+        case SDL_QUIT:
+          quit = true;
+          break;
         case SDL_KEYDOWN:
           if (!event.key.repeat) input.key_down(key_of(event.key.keysym.sym));
           break;
-        case SDL_KEYUP: input.key_up(key_of(event.key.keysym.sym)); break;
+        case SDL_KEYUP:
+          input.key_up(key_of(event.key.keysym.sym));
+          break;
         case SDL_MOUSEBUTTONDOWN:
           if (event.button.button != SDL_BUTTON_LEFT) break;
           to_canvas(event.button.x, event.button.y, px, py);
@@ -161,7 +176,8 @@ int run_window(Scene& scene, const WindowOptions& options) {
           mouse_down = false;
           input.touch_ended(0, layout.canvas_to_ui(px, py));
           break;
-        default: break;
+        default:
+          break;
       }
     }
     if (quit) break;
@@ -195,7 +211,8 @@ int run_window(Scene& scene, const WindowOptions& options) {
     SDL_RenderPresent(sdl.renderer);
     if (!vsync && !fixed_frames) {
       // No vsync to pace us: sleep out the rest of a step.
-      double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(ticks_per_second);
+      double spent =
+          static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(ticks_per_second);
       if (spent < kStep) SDL_Delay(static_cast<Uint32>((kStep - spent) * 1000.0));
     }
   }
