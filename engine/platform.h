@@ -60,8 +60,8 @@ class Platform {
   /// True when links are recorded instead of handed to the desktop (headless runs, tests).
   bool record_links = true;
 
-  /// The local time now; replace for tests (`--now` sets a fixed start that moves with real time
-  /// in the runner).
+  /// The local time now; replace for tests (`--now` sets the start, which then moves with real
+  /// time in the window and with game time in the headless runner).
   std::function<LocalDateTime()> local_now;
 
   /// Reads language and culture from the environment variables.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/platform.h"
 #include "engine/scene.h"
 
 namespace engine {
@@ -30,8 +31,12 @@ class Runner {
   /// A dump section: writes its member of the dump object.
   using DumpSection = std::function<nlohmann::ordered_json(Runner&)>;
 
-  /// Runs `scene` at `fps` frames per second; captures log lines for `dump`.
+  /// Runs `scene` at `fps` frames per second (fps > 0); captures log lines for `dump`.
   Runner(Scene& scene, int fps);
+  /// Gives the platform clock back if start_local_clock replaced it.
+  ~Runner();
+  Runner(const Runner&) = delete;
+  Runner& operator=(const Runner&) = delete;
 
   Scene& scene() { return scene_; }
   float frame_time() const { return 1.0f / static_cast<float>(fps_); }
@@ -42,6 +47,12 @@ class Runner {
   void add_dump_section(std::string name, DumpSection section);
   /// Adds extra members to each object entry of `dump` (label text, slider direction, ...).
   void add_object_details(std::function<void(const Object&, nlohmann::ordered_json&)> details);
+  /// Names the component that `call METHOD` (without an object) addresses: the game controller.
+  /// `find` may return null while there is none.
+  void set_controller(std::function<Component*()> find);
+  /// Makes the platform's local time `start` plus the game time elapsed, so that a run's dates
+  /// depend on its script only.
+  void start_local_clock(LocalDateTime start);
 
   /// Runs every line of `script`; `out` receives dump lines. Stops at the first bad line.
   /// Returns the error, or nullopt-like {0, ""} on success.
@@ -61,6 +72,9 @@ class Runner {
   std::map<std::string, Command, std::less<>> commands_;
   std::vector<std::pair<std::string, DumpSection>> sections_;
   std::vector<std::function<void(const Object&, nlohmann::ordered_json&)>> details_;
+  std::function<Component*()> controller_;
+  std::function<LocalDateTime()> previous_clock_;
+  bool clock_replaced_ = false;
 };
 
 }  // namespace engine

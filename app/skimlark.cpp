@@ -1,0 +1,94 @@
+// skimlark: plays the game in a window, or with --headless runs a scene driven by a script.
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "app/options.h"
+#include "engine/load_error.h"
+#include "engine/platform.h"
+#include "engine/runner.h"
+#include "engine/scene.h"
+#include "engine/scene_file.h"
+#include "engine/settings_store.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+// Until the game scene exists, runs without --scene use the demo scene of this source tree.
+std::string default_scene() { return std::string(SKIMLARK_SOURCE_DIR) + "/assets/scenes/demo.json"; }
+
+int fail(const std::string& message) {
+  std::cerr << "skimlark: " << message << '\n';
+  return kUsageError;
+}
+
+int run_headless(const app::Options& options) {
+  engine::Platform& platform = engine::Platform::instance();
+  platform.read_environment();
+  // A headless run is the same every time unless asked otherwise.
+  platform.seed(0);
+  app::apply_to_platform(options, platform);
+  platform.record_links = true;
+
+  const bool from_stdin = options.script.empty() || options.script == "-";
+  const std::string script_name = from_stdin ? "<stdin>" : options.script;
+  std::ifstream script_file;
+  if (!from_stdin) {
+    script_file.open(options.script);
+    if (!script_file) return fail("cannot read script '" + options.script + "': " + std::strerror(errno));
+  }
+  std::istream& script = from_stdin ? std::cin : script_file;
+
+  const std::filesystem::path data_dir =
+      app::resolve_data_dir(options, [](const char* name) { return std::getenv(name); });
+  if (data_dir.empty()) return fail("no data directory: set HOME or pass --data-dir DIR");
+
+  try {
+    // The store outlives the scene that writes to it, but opens after the runner so that a
+    // line about a damaged store is in the first dump's log.
+    std::optional<engine::SettingsStore> store;
+    engine::Scene scene;
+    engine::Runner runner(scene, options.fps);
+    store.emplace(data_dir / "settings.sqlite");
+    scene.set_settings(*store);
+    runner.start_local_clock(options.now ? *options.now : platform.local_now());
+    engine::load_scene_file(scene, options.scene.empty() ? default_scene() : options.scene);
+
+    engine::ScriptError error = runner.run_script(script, std::cout);
+    store->flush();
+    if (error.line != 0) {
+      std::cerr << script_name << ':' << error.line << ": " << error.reason << '\n';
+      return kUsageError;
+    }
+  } catch (const engine::LoadError& e) {
+    std::cerr << e.what() << '\n';
+    return kUsageError;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::ParsedOptions parsed = app::parse_options(argc, argv);
+  if (!parsed.error.empty()) return fail(parsed.error);
+  const app::Options& options = parsed.options;
+  if (options.help) {
+    std::cout << app::usage();
+    return 0;
+  }
+  if (!options.headless) return fail("the window is not built yet; run with --headless (see --help)");
+  try {
+    return run_headless(options);
+  } catch (const std::exception& e) {
+    std::cerr << "skimlark: internal error: " << e.what() << '\n';
+    return 1;
+  }
+}

@@ -1,0 +1,170 @@
+// The built skimlark program, run as a child process with a fresh data directory.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+struct RunResult {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+class Skimlark : public ::testing::Test {
+ protected:
+  // Runs skimlark with `args`, `input` on its standard input; no shell is involved.
+  RunResult run(std::vector<std::string> args, const std::string& input = "") {
+    write_file(dir / "stdin", input);
+    std::vector<std::string> argv_text{SKIMLARK_BINARY};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, (dir / "stdin").c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    RunResult result;
+    if (posix_spawn(&pid, SKIMLARK_BINARY, &actions, nullptr, argv.data(), environ) == 0) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    result.out = read_file(dir / "stdout");
+    result.err = read_file(dir / "stderr");
+    return result;
+  }
+  // A headless run with this test's data directory.
+  RunResult headless(std::vector<std::string> args, const std::string& input = "") {
+    args.insert(args.begin(), {"--headless", "--data-dir", (dir / "data").string()});
+    return run(std::move(args), input);
+  }
+
+  test_support::TempDir dir;
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(Skimlark, DemoRunPrintsTheSameDumpEveryTime) {
+  const std::string script = "frames 60\ndump\nwait 0.5\ndump\n";
+  RunResult first = headless({"--seed", "7", "-"}, script);
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  auto dumps = lines_of(first.out);
+  ASSERT_EQ(dumps.size(), 2u);
+  auto dump = nlohmann::ordered_json::parse(dumps[0]);
+  EXPECT_EQ(dump["time"], 1.0);
+  EXPECT_TRUE(dump["settings"].is_object());
+  ASSERT_TRUE(dump["objects"].is_array());
+  EXPECT_FALSE(dump["objects"].empty());
+  EXPECT_TRUE(dump["objects"][0].contains("path"));
+  EXPECT_EQ(nlohmann::ordered_json::parse(dumps[1])["time"], 1.5);
+  EXPECT_TRUE(std::filesystem::exists(dir / "data" / "settings.sqlite"));
+
+  RunResult second = headless({"--seed", "7", "-"}, script);
+  EXPECT_EQ(second.out, first.out);
+}
+
+TEST_F(Skimlark, ScriptFileAndItsBadLine) {
+  write_file(dir / "script.txt", "# warm up\nframes 2\n\njump high\ndump\n");
+  RunResult r = headless({(dir / "script.txt").string()});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.out, "") << "nothing after the bad line runs";
+  auto err = lines_of(r.err);
+  ASSERT_EQ(err.size(), 1u) << r.err;
+  EXPECT_EQ(err[0].rfind((dir / "script.txt").string() + ":4: unknown command 'jump'", 0), 0u) << err[0];
+
+  RunResult from_stdin = headless({}, "frames x\n");
+  EXPECT_EQ(from_stdin.exit_code, 2);
+  EXPECT_EQ(from_stdin.err.rfind("<stdin>:1: frames takes", 0), 0u) << from_stdin.err;
+
+  RunResult missing = headless({(dir / "no-such-script").string()});
+  EXPECT_EQ(missing.exit_code, 2);
+  EXPECT_NE(missing.err.find("cannot read script"), std::string::npos) << missing.err;
+}
+
+TEST_F(Skimlark, BadSceneFileIsOneLineWithFileAndJsonPath) {
+  const struct {
+    const char* name;
+    const char* text;
+    const char* place;  // what the line must name besides the file
+  } cases[] = {
+      {"bad-position.json", R"({"objects": [{"name": "a", "position": [0, "x", 0]}]})", "$.objects[0].position"},
+      {"bad-type.json", R"({"objects": [{"name": "a"}, {"name": "b", "components": [{"type": "Nonesuch"}]}]})",
+       "$.objects[1].components[0]"},
+      {"syntax.json", "{\"objects\": [\n  {\"name\": }\n]}", "line 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto file = (dir / c.name).string();
+    write_file(file, c.text);
+    RunResult r = headless({"--scene", file, "-"}, "dump\n");
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.out, "");
+    auto err = lines_of(r.err);
+    ASSERT_EQ(err.size(), 1u) << r.err;
+    EXPECT_NE(err[0].find(file), std::string::npos) << err[0];
+    EXPECT_NE(err[0].find(c.place), std::string::npos) << err[0];
+  }
+  RunResult missing = headless({"--scene", (dir / "absent.json").string(), "-"}, "dump\n");
+  EXPECT_EQ(missing.exit_code, 2);
+  EXPECT_NE(missing.err.find((dir / "absent.json").string()), std::string::npos) << missing.err;
+}
+
+TEST_F(Skimlark, HelpWindowAndOptionErrors) {
+  RunResult help = run({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_NE(help.out.find("Usage: skimlark [--headless]"), std::string::npos);
+  EXPECT_NE(help.out.find("call OBJECT.Component.METHOD"), std::string::npos);
+
+  RunResult window = run({"--data-dir", (dir / "data").string()});
+  EXPECT_EQ(window.exit_code, 2);
+  EXPECT_NE(window.err.find("window is not built yet"), std::string::npos) << window.err;
+
+  RunResult bad = headless({"--fps", "0", "-"});
+  EXPECT_EQ(bad.exit_code, 2);
+  EXPECT_NE(bad.err.find("--fps"), std::string::npos) << bad.err;
+}
+
+TEST_F(Skimlark, DamagedSettingsStoreIsMovedAsideAndTheRunGoesOn) {
+  std::filesystem::create_directories(dir / "data");
+  write_file(dir / "data" / "settings.sqlite", "not a database at all");
+  RunResult r = headless({"-"}, "dump\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  auto dump = nlohmann::ordered_json::parse(r.out);
+  ASSERT_EQ(dump["log"].size(), 1u) << r.out;
+  EXPECT_EQ(dump["log"][0]["type"], "error");
+  EXPECT_EQ(read_file(dir / "data" / "settings.sqlite.damaged-1"), "not a database at all");
+}
+
+}  // namespace
