@@ -135,11 +135,15 @@ Options:
 Script lines, one command each, run in order between frames; "#" starts a comment:
   frames N                       run N frames
   wait SECONDS                   run as many frames as that much game time takes
+  tap                            a touch begins in the next frame
+  jump                           the "Jump" button goes down in the next frame
+  click OBJECT                   press the button at that path (nothing when it is hidden)
   call OBJECT.Component.METHOD   call a registered method of a component
   call METHOD                    call a registered method of the game controller
   activate OBJECT                show an object (OBJECT is its path, like Canvas/Start)
   deactivate OBJECT              hide an object
-  dump                           print the state as one JSON line: time, settings, objects, log
+  dump                           print the state as one JSON line: time, settings, objects
+                                 (with label text, slider direction, animator state), log
 
 A bad script line stops the run with its line number; a bad scene file or script exits with
 code 2.

@@ -13,9 +13,11 @@
 #include "engine/load_error.h"
 #include "engine/platform.h"
 #include "engine/runner.h"
+#include "engine/runner_world.h"
 #include "engine/scene.h"
 #include "engine/scene_file.h"
 #include "engine/settings_store.h"
+#include "engine/widgets.h"
 
 namespace {
 
@@ -50,12 +52,14 @@ int run_headless(const app::Options& options) {
       app::resolve_data_dir(options, [](const char* name) { return std::getenv(name); });
   if (data_dir.empty()) return fail("no data directory: set HOME or pass --data-dir DIR");
 
+  engine::register_engine_components();
   try {
     // The store outlives the scene that writes to it, but opens after the runner so that a
     // line about a damaged store is in the first dump's log.
     std::optional<engine::SettingsStore> store;
     engine::Scene scene;
     engine::Runner runner(scene, options.fps);
+    engine::add_world_commands(runner);
     store.emplace(data_dir / "settings.sqlite");
     scene.set_settings(*store);
     runner.start_local_clock(options.now ? *options.now : platform.local_now());

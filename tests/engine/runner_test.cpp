@@ -1,0 +1,245 @@
+#include "engine/runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "engine/scene_file.h"
+#include "engine/schema.h"
+#include "engine/settings_store.h"
+
+namespace {
+
+using engine::Runner;
+using nlohmann::ordered_json;
+
+// Records its hooks and counts calls of its one method.
+class Probe : public engine::Component {
+ public:
+  int presses = 0;
+  std::string label;
+  void Press() {
+    ++presses;
+    engine::default_logger().info("pressed " + name());
+  }
+  void Shout() { engine::default_logger().warning("shout from " + name()); }
+  void on_enable() override { hooks().push_back("enable " + name()); }
+  void on_disable() override { hooks().push_back("disable " + name()); }
+
+  static std::vector<std::string>& hooks() {
+    static std::vector<std::string> list;
+    return list;
+  }
+  static void describe(engine::SchemaBuilder<Probe>& s) {
+    s.field("presses", &Probe::presses).field("label", &Probe::label);
+    s.method("Press", &Probe::Press).method("Shout", &Probe::Shout);
+  }
+};
+
+constexpr const char* kScene = R"({
+  "objects": [
+    { "name": "Canvas", "children": [
+      { "name": "Start Button", "position": [1.5, 2, 0], "scale": [2, 2, 1],
+        "components": [ { "type": "Probe", "label": "start" } ] } ] },
+    { "name": "ball", "tag": "Player", "position": [0, 10, 0], "components": [ { "type": "Probe" } ] }
+  ],
+  "templates": [ { "name": "blue wall", "tag": "wallb", "components": [ { "type": "Probe" } ] } ]
+})";
+
+class RunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::register_component<Probe>("Probe");
+    Probe::hooks().clear();
+    engine::load_scene_text(scene, kScene);
+  }
+  // Runs `script`; returns the dump lines printed, parsed.
+  std::vector<ordered_json> run(const std::string& script, engine::ScriptError* error = nullptr) {
+    std::istringstream in(script);
+    std::ostringstream out;
+    engine::ScriptError result = runner.run_script(in, out);
+    if (error)
+      *error = result;
+    else
+      EXPECT_EQ(result.line, 0) << result.reason;
+    std::vector<ordered_json> dumps;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) dumps.push_back(ordered_json::parse(line));
+    return dumps;
+  }
+  Probe& probe(const char* path) { return *scene.find_by_path(path)->get_component<Probe>(); }
+
+  engine::Scene scene;
+  Runner runner{scene, 60};
+};
+
+TEST_F(RunnerTest, BadLinesStopTheScriptWithTheirLineNumber) {
+  const struct {
+    const char* line;
+    const char* reason_part;
+  } cases[] = {
+      {"jmup", "unknown command 'jmup'"},
+      {"frames", "frames N"},
+      {"frames -1", "frames N"},
+      {"frames 2x", "frames N"},
+      {"frames 1 2", "frames N"},
+      {"wait", "wait SECONDS"},
+      {"wait -0.5", "wait SECONDS"},
+      {"wait nan", "wait SECONDS"},
+      {"wait inf", "wait SECONDS"},
+      {"dump now", "dump takes nothing"},
+      {"call", "OBJECT.Component.METHOD"},
+      {"call Press", "no game controller"},
+      {"call Press.Probe", "OBJECT.Component.METHOD"},
+      {"call Nowhere.Probe.Press", "no object at path 'Nowhere'"},
+      {"call blue wall.Probe.Press", "'blue wall' is a template"},
+      {"call ball.Label.Press", "object 'ball' has no component 'Label'"},
+      {"call ball.Probe.Jump", "has no method 'Jump' (methods: Press, Shout)"},
+      {"activate", "no object at path ''"},
+      {"activate Canvas/Nowhere", "no object at path 'Canvas/Nowhere'"},
+      {"deactivate blue wall", "'blue wall' is a template"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    engine::Scene scene_for_case;
+    engine::load_scene_text(scene_for_case, kScene);
+    Runner r(scene_for_case, 60);
+    std::istringstream in("frames 1\n  # a comment line\n\nframes 2 # trailing comment\n" +
+                          std::string(c.line) + "\nframes 5\n");
+    std::ostringstream out;
+    engine::ScriptError error = r.run_script(in, out);
+    EXPECT_EQ(error.line, 5);
+    EXPECT_NE(error.reason.find(c.reason_part), std::string::npos) << error.reason;
+    EXPECT_EQ(scene_for_case.time().frame, 3u) << "lines after the bad one must not run";
+  }
+}
+
+TEST_F(RunnerTest, WaitRunsTheFramesThatGameTimeTakes) {
+  const struct {
+    int fps;
+    double seconds;
+    std::uint64_t frames;
+  } cases[] = {
+      {60, 1.0, 60},      {60, 0.5, 30}, {60, 0.0, 0},    {60, 0.01, 1}, {50, 1.0, 50},
+      {50, 200.0, 10000}, {30, 2.5, 75}, {144, 1.0, 144}, {7, 1.0, 7},
+  };
+  for (const auto& c : cases) {
+    engine::Scene s;
+    Runner r(s, c.fps);
+    std::ostringstream out;
+    ASSERT_EQ(r.run_line("wait " + std::to_string(c.seconds), out), "");
+    EXPECT_EQ(s.time().frame, c.frames) << c.fps << " fps, wait " << c.seconds;
+    EXPECT_GE(s.time().game, c.seconds - 1e-4);
+  }
+}
+
+TEST_F(RunnerTest, WaitWhileGameTimeIsStoppedStillEnds) {
+  scene.time().time_scale = 0.0f;
+  run("wait 0.5");
+  EXPECT_EQ(scene.time().frame, 30u);
+  EXPECT_EQ(scene.time().game, 0.0);
+}
+
+TEST_F(RunnerTest, FramesAndDumpTime) {
+  auto dumps = run("frames 30\ndump\nwait 1\ndump\nframes 0\ndump\n");
+  ASSERT_EQ(dumps.size(), 3u);
+  EXPECT_EQ(dumps[0]["time"], 0.5);
+  EXPECT_EQ(dumps[1]["time"], 1.5);
+  EXPECT_EQ(dumps[2]["time"], 1.5);
+}
+
+TEST_F(RunnerTest, CallRunsRegisteredMethods) {
+  run("call Canvas/Start Button.Probe.Press\ncall Canvas/Start Button.Probe.Press\ncall ball.Probe.Press");
+  EXPECT_EQ(probe("Canvas/Start Button").presses, 2);
+  EXPECT_EQ(probe("ball").presses, 1);
+
+  runner.set_controller([this] { return &probe("ball"); });
+  run("call Press");
+  EXPECT_EQ(probe("ball").presses, 2);
+}
+
+TEST_F(RunnerTest, ActivateAndDeactivateShowAndHideWithTheirHooks) {
+  Probe::hooks().clear();
+  auto dumps = run("deactivate Canvas\ndump\nactivate Canvas\ndeactivate Canvas/Start Button\ndump\n");
+  EXPECT_EQ(Probe::hooks(), (std::vector<std::string>{"disable Start Button", "enable Start Button",
+                                                      "disable Start Button"}));
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(dumps[0]["objects"][0]["active"], false);
+  EXPECT_EQ(dumps[0]["objects"][1]["active"], false);
+  EXPECT_EQ(dumps[1]["objects"][0]["active"], true);
+  EXPECT_EQ(dumps[1]["objects"][1]["active"], false);
+}
+
+TEST_F(RunnerTest, DumpDescribesObjectsSettingsAndNewLogLines) {
+  scene.settings().set_int("totalcoins", 120);
+  scene.settings().set_string("PlayDate", "2024-01-01T00:00:00");
+  runner.add_object_details([](const engine::Object& o, ordered_json& entry) {
+    if (auto* p = o.get_component<Probe>()) entry["label"] = p->label;
+  });
+  auto dumps =
+      run("call ball.Probe.Press\ncall ball.Probe.Shout\ndump\ncall Canvas/Start Button.Probe.Press\ndump\n");
+  ASSERT_EQ(dumps.size(), 2u);
+  const ordered_json& first = dumps[0];
+  EXPECT_EQ(first["settings"], (ordered_json{{"PlayDate", "2024-01-01T00:00:00"}, {"totalcoins", 120}}));
+  ASSERT_EQ(first["objects"].size(), 3u) << "templates are not scene objects";
+  EXPECT_EQ(first["objects"][1], (ordered_json{{"name", "Start Button"},
+                                               {"path", "Canvas/Start Button"},
+                                               {"tag", "Untagged"},
+                                               {"active", true},
+                                               {"position", {1.5, 2.0, 0.0}},
+                                               {"scale", {2.0, 2.0, 1.0}},
+                                               {"label", "start"}}));
+  EXPECT_EQ(first["objects"][2]["tag"], "Player");
+  EXPECT_EQ(first["log"], (ordered_json::parse(R"([{"type": "info", "text": "pressed ball"},
+                                                  {"type": "warning", "text": "shout from ball"}])")));
+  EXPECT_EQ(dumps[1]["log"], (ordered_json::parse(R"([{"type": "info", "text": "pressed Start Button"}])")));
+}
+
+TEST_F(RunnerTest, DumpMembersKeepTheirOrderWhateverOrderTheyWereAdded) {
+  auto constant = [](int v) { return [v](Runner&) { return ordered_json(v); }; };
+  runner.add_dump_section("links", constant(1));
+  runner.add_dump_section("custom", constant(2));
+  runner.add_dump_section("fields", constant(3));
+  runner.add_dump_section("ads", constant(4));
+  runner.add_dump_section("reminders", constant(5));
+  runner.add_dump_section("events", constant(6));
+  runner.add_dump_section("fields", constant(7));  // replaces, keeps its place
+  ordered_json dump = runner.dump();
+  std::vector<std::string> keys;
+  for (const auto& item : dump.items()) keys.push_back(item.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"time", "fields", "settings", "objects", "reminders", "events",
+                                            "ads", "links", "custom", "log"}));
+  EXPECT_EQ(dump["fields"], 7);
+}
+
+TEST_F(RunnerTest, SameScriptGivesTheSameDumps) {
+  const std::string script = "frames 10\ncall ball.Probe.Press\nwait 0.25\ndump\n";
+  auto first = run(script);
+  engine::Scene other;
+  engine::load_scene_text(other, kScene);
+  Runner again(other, 60);
+  std::istringstream in(script);
+  std::ostringstream out;
+  again.run_script(in, out);
+  EXPECT_EQ(first.at(0).dump(), ordered_json::parse(out.str()).dump());
+}
+
+TEST_F(RunnerTest, LocalClockFollowsGameTime) {
+  engine::Platform& platform = engine::Platform::instance();
+  const engine::LocalDateTime injected{2001, 1, 1, 0, 0, 0};
+  platform.local_now = [injected] { return injected; };
+  {
+    Runner clocked(scene, 10);
+    clocked.start_local_clock(engine::LocalDateTime{2024, 12, 31, 23, 59, 58});
+    EXPECT_EQ(platform.local_now().to_string(), "2024-12-31T23:59:58");
+    std::ostringstream out;
+    clocked.run_line("wait 2.5", out);
+    EXPECT_EQ(platform.local_now().to_string(), "2025-01-01T00:00:00");
+  }
+  // The runner gives the clock back when it goes away.
+  EXPECT_EQ(platform.local_now(), injected);
+  platform.reset();
+}
+
+}  // namespace
