@@ -1,0 +1,40 @@
+#pragma once
+
+// The rows of the built-in locale tables, as compiled-in constants (see tools/locales/).
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "localization/locale.h"
+
+namespace Brambleworks::Localization::Database {
+
+/// One row of the built-in table, in the order of Locale's constructor.
+struct BuiltInRow {
+  std::string_view name;
+  std::string_view englishName;
+  std::string_view nativeName;
+  bool isNeutral;
+  std::string_view parent;
+  std::string_view iso;
+  bool isRTL;
+};
+
+/// All 847 rows, in ascending order of their lower-cased names.
+std::span<const BuiltInRow> BuiltInRows();
+
+/// The rows for which `keep` is true, as records in table order.
+template <class Keep>
+std::vector<Locale> BuiltInLocales(Keep keep) {
+  std::vector<Locale> locales;
+  locales.reserve(BuiltInRows().size());
+  for (const BuiltInRow& row : BuiltInRows()) {
+    if (!keep(row)) continue;
+    locales.emplace_back(std::string(row.name), std::string(row.englishName), std::string(row.nativeName),
+                         row.isNeutral, std::string(row.parent), std::string(row.iso), row.isRTL);
+  }
+  return locales;
+}
+
+}  // namespace Brambleworks::Localization::Database

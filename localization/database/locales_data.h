@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "localization/locale.h"
+#include "localization/locale_database.h"
+
+namespace Brambleworks::Localization::Database {
+
+/// The built-in table of all 847 locales: every language, script and region variant the package
+/// knows. Built on first use, then shared and immutable for the rest of the run.
+class LocalesData {
+ public:
+  /// The rows in table order (ascending lower-cased name).
+  static const std::vector<Locale>& data();
+  /// A database loaded from the rows without validation; the same object on every call.
+  static const std::shared_ptr<LocaleDatabase>& database();
+};
+
+}  // namespace Brambleworks::Localization::Database

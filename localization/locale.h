@@ -1,0 +1,94 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Brambleworks::Localization {
+
+class LocaleDatabase;
+
+/// A text that may be null; null and empty are told apart.
+using OptionalText = std::optional<std::string>;
+
+/// One locale ("fr", "az-Cyrl", "fr-CA"): its names, three-letter code, parent and two flags.
+/// A plain value: copied on assignment, equal to another by exact name only.
+class Locale {
+ public:
+  /// The empty record: every text null, both flags false.
+  Locale() = default;
+  /// All seven values, in this order (not the order of the fields).
+  Locale(OptionalText name, OptionalText englishName, OptionalText nativeName, bool isNeutral,
+         OptionalText parent, OptionalText iso, bool isRTL);
+
+  /// The locale code as stored, such as "fr-CA"; its letter case is kept.
+  const OptionalText& Name() const { return name; }
+  /// Display name in English, such as "French (Canada)".
+  const OptionalText& EnglishName() const { return englishName; }
+  /// Display name in the locale's own language and script (travels with the record).
+  const OptionalText& NativeName() const { return nativeName; }
+  /// Three-letter language code, such as "fra" (travels with the record).
+  const OptionalText& Iso() const { return iso; }
+  /// Name of the parent locale; null or empty for a locale without parent.
+  const OptionalText& Parent() const { return parent; }
+  bool IsNeutral() const { return isNeutral; }
+  bool IsRTL() const { return isRTL; }
+
+  /// The database key of the name: lower case, never null.
+  std::string NormalizedName() const { return NormalizeLocaleName(name); }
+  /// The database key of the English name: lower case, never null.
+  std::string NormalizedEnglishName() const { return NormalizeLocaleName(englishName); }
+
+  /// "" for a null or empty text, else its lower-case form by Unicode's default case mapping,
+  /// the same under every culture ("IT" is "it" under a Turkish culture too).
+  static std::string NormalizeLocaleName(const OptionalText& localeName);
+  static std::string NormalizeLocaleName(std::string_view localeName);
+
+  /// True when both names are equal by exact, case-sensitive comparison (two nulls are equal).
+  bool Equals(const Locale& other) const { return name == other.name; }
+  friend bool operator==(const Locale& a, const Locale& b) { return a.Equals(b); }
+
+  /// The text form: the name (null when the name is null).
+  const OptionalText& ToString() const { return name; }
+
+  /// Converts a text to a locale: the record of the registered localization service's database
+  /// when that database contains `str`, otherwise a stand-alone record named `str` whose other
+  /// texts are "_" and whose flags are false.
+  static Locale FromString(const OptionalText& str);
+
+  /// Gives the database of the registered localization service, or null when none is
+  /// registered. Set by the service; unset, every conversion gives a stand-alone record.
+  using DatabaseHook = const LocaleDatabase* (*)();
+  static inline DatabaseHook ServiceDatabaseHook = nullptr;
+
+ private:
+  OptionalText name;
+  OptionalText englishName;
+  OptionalText nativeName;
+  OptionalText iso;
+  OptionalText parent;
+  bool isRTL = false;
+  bool isNeutral = false;
+};
+
+/// The shared record that lookups yield when they find nothing: texts null, flags false.
+const Locale& EmptyLocale();
+
+/// The key of `text` for lookups without building a string when the text is ASCII: holds the
+/// lower-case form in a small inline buffer, or in a string for long or non-ASCII text.
+class NormalizedKey {
+ public:
+  explicit NormalizedKey(std::string_view text);
+  NormalizedKey(const NormalizedKey&) = delete;
+  NormalizedKey& operator=(const NormalizedKey&) = delete;
+
+  std::string_view view() const { return view_; }
+
+ private:
+  static constexpr std::size_t kInline = 96;
+  char buffer_[kInline];
+  std::string long_;
+  std::string_view view_;
+};
+
+}  // namespace Brambleworks::Localization

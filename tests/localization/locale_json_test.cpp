@@ -1,0 +1,195 @@
+#include "localization/locale_json.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "localization/locale_database.h"
+#include "tests/localization/log_lines.h"
+
+namespace Brambleworks::Localization {
+namespace {
+
+using engine::LogType;
+using localization_test::Logged;
+using localization_test::Messages;
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+constexpr char kFrench[] = R"json([
+  {"name": "fr", "englishName": "French", "nativeName": "français", "iso": "fra", "parent": "", "rtl": false,
+   "neutral": true, "comment": "ignored"},
+  {"name": "fr-CA", "englishName": "French (Canada)", "nativeName": "français (Canada)", "iso": "fra",
+   "parent": "fr", "rtl": false, "neutral": false}
+])json";
+
+TEST(LocaleJson, NameOnlyRecordHasNullTextsAndFailsValidation) {
+  std::vector<Locale> read;
+  std::string error;
+  ASSERT_TRUE(ReadLocalesJson(R"([{"name": "xx"}])", read, error)) << error;
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].Name(), "xx");
+  EXPECT_FALSE(read[0].EnglishName() || read[0].NativeName() || read[0].Iso() || read[0].Parent());
+  EXPECT_FALSE(read[0].IsNeutral() || read[0].IsRTL());
+
+  engine::LogCapture capture;
+  LocaleDatabase db;
+  db.LoadFromJson(R"([{"name": "xx"}])");
+  EXPECT_TRUE(db.loaded());
+  EXPECT_EQ(db.Count(), 0u);
+  EXPECT_THAT(Messages(capture, LogType::Error),
+              ElementsAre("Locale xx is not neutral but doesn't have a parent.",
+                          EndsWith("validation failed (1 of 2 rules failed): Some locales don't have valid "
+                                   "neutral parents.\n")));
+  EXPECT_THAT(Messages(capture, LogType::Info), ElementsAre(EndsWith("loaded locale db: 0 entries\n[]")));
+}
+
+TEST(LocaleJson, LoadsNeutralAndSpecificRecords) {
+  engine::LogCapture capture;
+  LocaleDatabase db;
+  db.LoadFromJson(kFrench);
+  EXPECT_TRUE(db.loaded());
+  EXPECT_EQ(db["French (Canada)"].Parent(), "fr");
+  EXPECT_EQ(db["fr"].NativeName(), "français");
+  EXPECT_THAT(
+      Messages(capture, LogType::Info),
+      ElementsAre(EndsWith("validation passed."), EndsWith("loaded locale db: 2 entries\n[fr, fr-CA]")));
+}
+
+TEST(LocaleJson, SecondLoadIsRefusedAndReportsTheOldCount) {
+  LocaleDatabase db;
+  db.LoadFromJson(kFrench);
+  engine::LogCapture capture;
+  db.LoadFromJson(R"([{"name": "de", "englishName": "German", "neutral": true}])");
+  EXPECT_FALSE(db.ContainsLocale("de"));
+  EXPECT_THAT(
+      Messages(capture, LogType::Info),
+      ElementsAre(EndsWith("db already loaded with 2 entries. LocaleDatabases are immutable once loaded."),
+                  EndsWith("loaded locale db: 2 entries\n[fr, fr-CA]")));
+}
+
+TEST(LocaleJson, EmptyArrayValidatesToAnEmptyLoadedDatabase) {
+  engine::LogCapture capture;
+  LocaleDatabase db;
+  db.LoadFromJson(" [ ] ");
+  EXPECT_TRUE(db.loaded());
+  EXPECT_EQ(db.Count(), 0u);
+  EXPECT_THAT(Messages(capture, LogType::Info),
+              ElementsAre(EndsWith("validation passed."), EndsWith("loaded locale db: 0 entries\n[]")));
+}
+
+TEST(LocaleJson, UnreadableTextIsReportedAndLeavesDatabaseUnloaded) {
+  struct Case {
+    const char* json;
+    const char* error;  // the end of the error line
+  } cases[] = {
+      {"", ""},
+      {"[{\"name\": \"fr\"", ""},
+      {"[{\"name\": \"fr\",}]", ""},
+      {"null", "line 1, column 1: expected an array of locale records, found null"},
+      {"\n  {\"name\": \"fr\"}", "line 2, column 3: expected an array of locale records, found an object"},
+      {"42", "line 1, column 1: expected an array of locale records, found a number"},
+      {"[{\"name\": \"fr\"}, 1]", "$[1]: expected an object, found a number"},
+      {"[null]", "$[0]: expected an object, found null"},
+      {"[{\"name\": 5}]", "$[0].name: expected a string, found a number"},
+      {"[{\"name\": \"fr\", \"rtl\": \"yes\"}]", "$[0].rtl: expected true or false, found a string"},
+      {"[{\"name\": \"fr\", \"parent\": [\"x\"]}]", "$[0].parent: expected a string, found an array"},
+  };
+  for (const Case& c : cases) {
+    engine::LogCapture capture;
+    LocaleDatabase db;
+    db.LoadFromJson(c.json);
+    EXPECT_FALSE(db.loaded()) << c.json;
+    EXPECT_EQ(db.Count(), 0u) << c.json;
+    std::vector<std::string> errors = Messages(capture, LogType::Error);
+    ASSERT_EQ(errors.size(), 1u) << c.json;
+    EXPECT_THAT(errors[0], HasSubstr("cannot load locale db from JSON: ")) << c.json;
+    EXPECT_THAT(errors[0], EndsWith(c.error)) << c.json;
+    EXPECT_THAT(Messages(capture, LogType::Info), IsEmpty()) << c.json;
+
+    // Not loaded, so a good text still fills it.
+    db.LoadFromJson(kFrench);
+    EXPECT_EQ(db.Count(), 2u) << c.json;
+  }
+}
+
+TEST(LocaleJson, ParseFailureNamesLineAndColumn) {
+  engine::LogCapture capture;
+  LocaleDatabase db;
+  db.LoadFromJson("[\n  {\"name\": fr}\n]");
+  std::vector<std::string> errors = Messages(capture, LogType::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_THAT(errors[0], HasSubstr("line "));
+  EXPECT_THAT(errors[0], HasSubstr("column "));
+}
+
+TEST(LocaleJson, NullMembersReadAsAbsent) {
+  std::vector<Locale> read;
+  std::string error;
+  ASSERT_TRUE(
+      ReadLocalesJson(R"([{"name": null, "englishName": "X", "rtl": null, "neutral": true}])", read, error));
+  EXPECT_EQ(read[0].Name(), std::nullopt);
+  EXPECT_EQ(read[0].EnglishName(), "X");
+  EXPECT_FALSE(read[0].IsRTL());
+  EXPECT_TRUE(read[0].IsNeutral());
+}
+
+TEST(LocaleJson, WriterKeepsNullsAndEscapesAndReadsBack) {
+  std::vector<Locale> locales = {
+      Locale("q\"uote", "Back\\slash {0}", "\u05d0\n", true, std::nullopt, "", true),
+      Locale(std::nullopt, std::nullopt, std::nullopt, false, "p", std::nullopt, false),
+  };
+  std::string json = WriteLocalesJson(locales, -1);
+  EXPECT_EQ(
+      WriteLocaleJson(locales[1]),
+      R"({"name":null,"englishName":null,"nativeName":null,"iso":null,"parent":"p","rtl":false,"neutral":false})");
+
+  std::vector<Locale> read;
+  std::string error;
+  ASSERT_TRUE(ReadLocalesJson(json, read, error)) << error;
+  ASSERT_EQ(read.size(), 2u);
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    EXPECT_EQ(read[i].Name(), locales[i].Name());
+    EXPECT_EQ(read[i].EnglishName(), locales[i].EnglishName());
+    EXPECT_EQ(read[i].NativeName(), locales[i].NativeName());
+    EXPECT_EQ(read[i].Iso(), locales[i].Iso());
+    EXPECT_EQ(read[i].Parent(), locales[i].Parent());
+    EXPECT_EQ(read[i].IsRTL(), locales[i].IsRTL());
+    EXPECT_EQ(read[i].IsNeutral(), locales[i].IsNeutral());
+  }
+}
+
+// Every file of the JSON test suite, when present beside the project: no input may crash a load,
+// and whatever is rejected leaves the database unloaded.
+TEST(LocaleJson, SurvivesTheJsonTestSuite) {
+  std::filesystem::path suite = "../shared/testdata/json-test-suite/test_parsing";
+  if (!std::filesystem::is_directory(suite)) GTEST_SKIP() << "no " << suite;
+  engine::LogCapture capture;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(suite)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    LocaleDatabase db;
+    db.LoadFromJson(text.str());
+    bool rejected = !capture.lines().empty() &&
+                    capture.lines().back().text.find("cannot load locale db from JSON") != std::string::npos;
+    if (rejected) {
+      EXPECT_FALSE(db.loaded()) << entry.path();
+    }
+    capture.take();
+    ++files;
+  }
+  EXPECT_GT(files, 100);
+}
+
+}  // namespace
+}  // namespace Brambleworks::Localization

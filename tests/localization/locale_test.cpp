@@ -1,0 +1,101 @@
+#include "localization/locale.h"
+
+#include <gtest/gtest.h>
+#include <unicode/locid.h>
+
+#include <clocale>
+#include <string>
+
+#include "engine/platform.h"
+#include "localization/database/locales_data.h"
+#include "localization/locale_database.h"
+
+namespace Brambleworks::Localization {
+namespace {
+
+TEST(Locale, NormalizesWithoutRegardToCulture) {
+  struct Case {
+    OptionalText text;
+    std::string normalized;
+  } cases[] = {
+      {std::nullopt, ""},           {"", ""},
+      {"FR-ca", "fr-ca"},           {"French (Canada)", "french (canada)"},
+      {"ÉCOLE Ñ", "école ñ"},       {"ΣΟΦΙΑ", "σοφια"},
+      {"Азәрбајҹан", "азәрбајҹан"}, {"IT", "it"},
+      {"İT", "i\u0307t"},  // dotted capital I keeps its dot as a combining mark in the root mapping
+  };
+  for (const Case& c : cases) EXPECT_EQ(Locale::NormalizeLocaleName(c.text), c.normalized) << c.normalized;
+
+  std::string long_ascii(200, 'A');
+  EXPECT_EQ(NormalizedKey(long_ascii).view(), std::string(200, 'a'));
+  EXPECT_EQ(NormalizedKey("Zh-HANT").view(), "zh-hant");
+  // Invalid UTF-8 is mapped, not rejected.
+  EXPECT_FALSE(Locale::NormalizeLocaleName(std::string_view("\xC3\x28\xFF")).empty());
+}
+
+TEST(Locale, TurkishCultureStillFindsItalian) {
+  icu::Locale previous = icu::Locale::getDefault();
+  UErrorCode status = U_ZERO_ERROR;
+  icu::Locale::setDefault(icu::Locale("tr", "TR"), status);
+  engine::Platform::instance().current_culture = "tr-TR";
+  // Not every machine has a Turkish C locale; ICU's default locale is set either way.
+  std::string c_locale = std::setlocale(LC_ALL, nullptr);
+  std::setlocale(LC_ALL, "tr_TR.UTF-8");
+
+  const LocaleDatabase& db = *Database::LocalesData::database();
+  EXPECT_EQ(db["IT"].Name(), "it");
+  EXPECT_EQ(db["IT-IT"].Name(), "it-IT");
+  EXPECT_TRUE(db.ContainsLocale("ITALIAN"));
+  EXPECT_EQ(Locale::NormalizeLocaleName(std::string_view("TIGRINYA (ERITREA)")), "tigrinya (eritrea)");
+
+  std::setlocale(LC_ALL, c_locale.c_str());
+  engine::Platform::instance().current_culture = "en-US";
+  icu::Locale::setDefault(previous, status);
+}
+
+TEST(Locale, EqualityIsByExactName) {
+  Locale full("fr-FR", "French (France)", "français (France)", false, "fr", "fra", false);
+  EXPECT_EQ(full, Locale("fr-FR", std::nullopt, std::nullopt, false, std::nullopt, std::nullopt, false));
+  EXPECT_NE(full, Locale("fr-fr", "French (France)", "français (France)", false, "fr", "fra", false));
+  EXPECT_EQ(EmptyLocale(), Locale());
+  EXPECT_NE(EmptyLocale(), Locale("", "", "", false, "", "", false));  // null is not empty
+  EXPECT_EQ(full.ToString(), "fr-FR");
+  EXPECT_EQ(EmptyLocale().ToString(), std::nullopt);
+}
+
+TEST(Locale, EmptyLocaleHasNullTextsAndNoFlags) {
+  const Locale& empty = EmptyLocale();
+  EXPECT_FALSE(empty.Name() || empty.EnglishName() || empty.NativeName() || empty.Iso() || empty.Parent());
+  EXPECT_FALSE(empty.IsNeutral() || empty.IsRTL());
+  EXPECT_EQ(empty.NormalizedName(), "");
+  EXPECT_EQ(empty.NormalizedEnglishName(), "");
+}
+
+TEST(Locale, ConversionWithoutServiceGivesStandAloneRecord) {
+  ASSERT_EQ(Locale::ServiceDatabaseHook, nullptr);
+  for (const OptionalText& text : {OptionalText("xx"), OptionalText("fr"), OptionalText()}) {
+    Locale converted = Locale::FromString(text);
+    EXPECT_EQ(converted.Name(), text);
+    EXPECT_EQ(converted.EnglishName(), "_");
+    EXPECT_EQ(converted.NativeName(), "_");
+    EXPECT_EQ(converted.Iso(), "_");
+    EXPECT_EQ(converted.Parent(), "_");
+    EXPECT_FALSE(converted.IsNeutral() || converted.IsRTL());
+  }
+}
+
+TEST(Locale, ConversionUsesTheServiceDatabase) {
+  Locale::ServiceDatabaseHook = [] {
+    return static_cast<const LocaleDatabase*>(Database::LocalesData::database().get());
+  };
+  Locale french = Locale::FromString("French (Canada)");
+  Locale unknown = Locale::FromString("xx");
+  Locale::ServiceDatabaseHook = nullptr;
+
+  EXPECT_EQ(french.Name(), "fr-CA");
+  EXPECT_EQ(french.Parent(), "fr");
+  EXPECT_EQ(unknown.Parent(), "_");
+}
+
+}  // namespace
+}  // namespace Brambleworks::Localization

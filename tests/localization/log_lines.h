@@ -1,0 +1,36 @@
+#pragma once
+
+// Helpers for the localization tests: the package's static lines carry a configurable prefix, so
+// tests match messages at the end of a line.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/log.h"
+
+namespace localization_test {
+
+/// Whether `text` ends with `tail`.
+inline bool EndsWith(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+/// The texts of the captured lines of `type`, in order.
+inline std::vector<std::string> Messages(const engine::LogCapture& capture, engine::LogType type) {
+  std::vector<std::string> out;
+  for (const engine::LogLine& line : capture.lines()) {
+    if (line.type == type) out.push_back(line.text);
+  }
+  return out;
+}
+
+/// Whether some captured line of `type` ends with `message`.
+inline bool Logged(const engine::LogCapture& capture, engine::LogType type, std::string_view message) {
+  for (const engine::LogLine& line : capture.lines()) {
+    if (line.type == type && EndsWith(line.text, message)) return true;
+  }
+  return false;
+}
+
+}  // namespace localization_test
