@@ -106,7 +106,11 @@ const std::vector<std::string>& LocaleDatabase::Children(std::string_view parent
 void LocaleDatabase::Insert(const Locale& locale) {
   Entry entry{locale, locale.NormalizedName(), locale.NormalizedEnglishName()};
   if (_allLocalesByName.contains(entry.key)) return;
-  if (auto taken = _allLocalesByEnglishName.find(entry.englishKey); taken != _allLocalesByEnglishName.end()) {
+  // A record without English name cannot be found by one, so it takes no English-name key and
+  // any number of such records can load.
+  bool hasEnglishKey = !entry.englishKey.empty();
+  if (auto taken = _allLocalesByEnglishName.find(entry.englishKey);
+      hasEnglishKey && taken != _allLocalesByEnglishName.end()) {
     // English names are keys too: keep the first record and report the one left out.
     SceneObjectLoggerExt::LogWarn<LocaleDatabase>(
         "locale {0} skipped: its English name '{1}' is already used by {2}", TextOf(locale.Name()),
@@ -116,13 +120,13 @@ void LocaleDatabase::Insert(const Locale& locale) {
   const Entry& stored = _entries.emplace_back(std::move(entry));
   const Locale* record = &stored.locale;
   _allLocalesByName.emplace(stored.key, record);
-  _allLocalesByEnglishName.emplace(stored.englishKey, record);
+  if (hasEnglishKey) _allLocalesByEnglishName.emplace(stored.englishKey, record);
   if (record->IsNeutral()) {
     _neutralLocalesByName.emplace(stored.key, record);
-    _neutralLocalesByEnglishName.emplace(stored.englishKey, record);
+    if (hasEnglishKey) _neutralLocalesByEnglishName.emplace(stored.englishKey, record);
   } else {
     _specificLocalesByName.emplace(stored.key, record);
-    _specificLocalesByEnglishName.emplace(stored.englishKey, record);
+    if (hasEnglishKey) _specificLocalesByEnglishName.emplace(stored.englishKey, record);
   }
   if (!IsNullOrEmpty(record->Parent())) {
     std::string parent = Locale::NormalizeLocaleName(record->Parent());
@@ -216,34 +220,36 @@ bool LocaleDatabase::ValidateDatabase() const {
   return false;
 }
 
-void LocaleDatabase::LoadFromCollection(const std::vector<Locale>& locales, bool validate) {
+bool LocaleDatabase::LoadFromCollection(const std::vector<Locale>& locales, bool validate) {
   if (_loaded) {
     SceneObjectLoggerExt::LogLog<LocaleDatabase>(
         "db already loaded with {0} entries. LocaleDatabases are immutable once loaded.", Count());
-    return;
+    return false;
   }
   _loaded = true;
   for (const Locale& locale : locales) Insert(locale);
   if (!validate || ValidateDatabase()) {
     ComputeSortedListsAndCaches();
-  } else {
-    Clear();
+    return true;
   }
+  Clear();
+  return false;
 }
 
-void LocaleDatabase::LoadFromJson(std::string_view jsonText) {
+bool LocaleDatabase::LoadFromJson(std::string_view jsonText) {
   std::vector<Locale> locales;
   std::string error;
   if (!ReadLocalesJson(jsonText, locales, error)) {
     SceneObjectLoggerExt::LogError<LocaleDatabase>("cannot load locale db from JSON: {0}", error);
-    return;
+    return false;
   }
-  LoadFromCollection(locales, true);
+  bool taken = LoadFromCollection(locales, true);
   std::vector<std::string> names;
   names.reserve(Count());
   for (const Locale& locale : _allLocalesListByName) names.push_back(TextOf(locale.Name()));
   SceneObjectLoggerExt::LogLog<LocaleDatabase>("loaded locale db: {0} entries\n{1}", Count(),
                                                Common::ToStringExts::ToStringExt(names));
+  return taken;
 }
 
 }  // namespace Brambleworks::Localization

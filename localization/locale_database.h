@@ -81,13 +81,15 @@ class LocaleDatabase {
   const LocaleList& SpecificLocalesListByEnglishName() const { return _specificLocalesListByEnglishName; }
 
   /// Fills the database once from `locales`, in order; the first record of a name wins, and a
-  /// later record whose English name is taken is skipped with a warning. With `validate`, a set
+  /// later record whose English name is taken is skipped with a warning (a record without English
+  /// name is held by its name only and is absent from the English-name views). With `validate`, a set
   /// that breaks a parent rule leaves the database empty (and loaded). Refused when loaded.
-  void LoadFromCollection(const std::vector<Locale>& locales, bool validate);
+  /// Returns whether the records were taken (and passed validation when asked).
+  bool LoadFromCollection(const std::vector<Locale>& locales, bool validate);
   /// Reads a JSON array of locale records and loads it with validation. Text that cannot be read
   /// as such an array is reported with its place and reason and leaves the database untouched
-  /// and not loaded.
-  void LoadFromJson(std::string_view jsonText);
+  /// and not loaded. Returns whether the records were taken and passed validation.
+  bool LoadFromJson(std::string_view jsonText);
 
  private:
   // A stored record with its two keys; the maps' keys view these strings.

@@ -130,6 +130,19 @@ TEST(LocaleDatabase, DuplicateEnglishNameSkipsLaterRecordAndFinishesLoad) {
   EXPECT_TRUE(Logged(capture, LogType::Info, "validation passed."));
 }
 
+TEST(LocaleDatabase, RecordsWithoutEnglishNameAreKeptByNameOnly) {
+  engine::LogCapture capture;
+  LocaleDatabase db;
+  EXPECT_TRUE(db.LoadFromCollection({Locale("a", std::nullopt, std::nullopt, true, "", std::nullopt, false),
+                                     Locale("b", "", "", true, "", "", false), Neutral("c", "C")},
+                                    true));
+  EXPECT_EQ(db.Count(), 3u);
+  EXPECT_THAT(Names(db.AllLocalesListByName()), ElementsAre("a", "b", "c"));
+  EXPECT_THAT(Names(db.AllLocalesListByEnglishName()), ElementsAre("c"));
+  EXPECT_EQ(&db[""], &EmptyLocale());
+  EXPECT_THAT(Messages(capture, LogType::Warning), IsEmpty());
+}
+
 TEST(LocaleDatabase, SecondLoadIsRefused) {
   LocaleDatabase db;
   db.LoadFromCollection({Neutral("fr", "French")}, true);

@@ -1,0 +1,239 @@
+// locale-db: the localization package's command-line tool. Shows, lists and paths locales of the
+// built-in tables, validates a custom locale database JSON file with the package's own rules and
+// exports a built-in table as that JSON.
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/load_error.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "localization/database/languages_data.h"
+#include "localization/database/locales_data.h"
+#include "localization/locale_database.h"
+#include "localization/locale_json.h"
+
+namespace {
+
+using Brambleworks::Localization::Locale;
+using Brambleworks::Localization::LocaleDatabase;
+using Brambleworks::Localization::WriteLocaleJson;
+using Brambleworks::Localization::WriteLocalesJson;
+using Brambleworks::Localization::Database::LanguagesData;
+using Brambleworks::Localization::Database::LocalesData;
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+constexpr char kUsageText[] =
+    "usage: locale-db [--languages] COMMAND [ARGS]\n"
+    "\n"
+    "Commands (on the built-in table of all 847 locales; --languages picks the 278 neutral ones):\n"
+    "  show NAME                                 print one locale as a JSON object\n"
+    "  list [--neutral|--specific] [--by-english] print locale names, one per line\n"
+    "  path NAME [--english]                     print a locale's name path from its root\n"
+    "  validate FILE.json                        load a locale database file with validation\n"
+    "  export                                    print the table as a locale database JSON array\n"
+    "\n"
+    "'locale-db COMMAND --help' describes one command.\n";
+
+constexpr char kShowHelp[] =
+    "usage: locale-db [--languages] show NAME\n"
+    "Prints the locale with the name or English name NAME (any letter case) as one JSON object with\n"
+    "the members name, englishName, nativeName, iso, parent, rtl and neutral.\n"
+    "Exits 1 when no locale matches.\n";
+
+constexpr char kListHelp[] =
+    "usage: locale-db [--languages] list [--neutral|--specific] [--by-english]\n"
+    "Prints the names of all locales (or only the neutral or the specific ones), one per line, in\n"
+    "the database's order of lower-cased names; with --by-english prints the English names in the\n"
+    "order of lower-cased English names.\n";
+
+constexpr char kPathHelp[] =
+    "usage: locale-db [--languages] path NAME [--english]\n"
+    "Prints the names (with --english the English names) from the root ancestor down to the locale\n"
+    "NAME, joined with \"/\", such as az/az-Cyrl/az-Cyrl-AZ. Exits 1 when no locale matches.\n";
+
+constexpr char kValidateHelp[] =
+    "usage: locale-db validate FILE.json\n"
+    "Loads FILE.json (an array of locale records) as the package does, with validation, and prints\n"
+    "every message of the load. Exits 0 when the file loads, 1 when it cannot be read or fails.\n";
+
+constexpr char kExportHelp[] =
+    "usage: locale-db [--languages] export\n"
+    "Prints the table as a JSON array of locale records, in table order: the format that validate\n"
+    "and the localization service's custom database read.\n";
+
+int Usage(std::string_view problem) {
+  std::cerr << "locale-db: " << problem << "\n" << kUsageText;
+  return kUsage;
+}
+
+int NotFound(std::string_view name) {
+  std::cerr << "locale-db: no locale has the name or English name '" << name << "'\n";
+  return kFailed;
+}
+
+struct Arguments {
+  bool languages = false;
+  bool help = false;
+  std::string command;
+  std::vector<std::string> positional;
+  std::vector<std::string> options;
+
+  bool Has(std::string_view option) const {
+    for (const std::string& o : options) {
+      if (o == option) return true;
+    }
+    return false;
+  }
+};
+
+Arguments Parse(int argc, char** argv) {
+  Arguments args;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--languages") {
+      args.languages = true;
+    } else if (arg == "--help" || arg == "-h") {
+      args.help = true;
+    } else if (arg.size() > 1 && arg.starts_with("-")) {
+      args.options.push_back(arg);
+    } else if (args.command.empty()) {
+      args.command = arg;
+    } else {
+      args.positional.push_back(arg);
+    }
+  }
+  return args;
+}
+
+// Checks that only `allowed` options and exactly `count` positional arguments were given.
+bool Accepts(const Arguments& args, std::initializer_list<std::string_view> allowed, std::size_t count,
+             std::string& problem) {
+  for (const std::string& option : args.options) {
+    bool known = false;
+    for (std::string_view a : allowed) known = known || option == a;
+    if (!known) {
+      problem = "unknown option " + option + " for " + args.command;
+      return false;
+    }
+  }
+  if (args.positional.size() != count) {
+    problem = args.command + " takes " + std::to_string(count) + " argument" + (count == 1 ? "" : "s");
+    return false;
+  }
+  return true;
+}
+
+const LocaleDatabase& Table(const Arguments& args) {
+  return args.languages ? *LanguagesData::database() : *LocalesData::database();
+}
+
+int Show(const Arguments& args) {
+  const std::string& name = args.positional[0];
+  if (!Table(args).ContainsLocale(name)) return NotFound(name);
+  std::cout << WriteLocaleJson(Table(args)[name]) << "\n";
+  return kOk;
+}
+
+int List(const Arguments& args) {
+  if (args.Has("--neutral") && args.Has("--specific"))
+    return Usage("list takes --neutral or --specific, not both");
+  const LocaleDatabase& db = Table(args);
+  bool english = args.Has("--by-english");
+  const LocaleDatabase::LocaleList& list =
+      args.Has("--neutral") ? (english ? db.NeutralLocalesListByEnglishName() : db.NeutralLocalesListByName())
+      : args.Has("--specific")
+          ? (english ? db.SpecificLocalesListByEnglishName() : db.SpecificLocalesListByName())
+          : (english ? db.AllLocalesListByEnglishName() : db.AllLocalesListByName());
+  std::string out;
+  for (const Locale& locale : list) {
+    out += (english ? locale.EnglishName() : locale.Name()).value_or("");
+    out += '\n';
+  }
+  std::cout << out;
+  return kOk;
+}
+
+int Path(const Arguments& args) {
+  const std::string& name = args.positional[0];
+  const LocaleDatabase& db = Table(args);
+  if (!db.ContainsLocale(name)) return NotFound(name);
+  const Locale& locale = db[name];
+  std::cout << (args.Has("--english") ? db.GetLocaleEnglishNamePath(locale, "/")
+                                      : db.GetLocaleNamePath(locale, "/"))
+            << "\n";
+  return kOk;
+}
+
+int Validate(const Arguments& args) {
+  std::string text;
+  try {
+    text = engine::load_text_file(args.positional[0]);
+  } catch (const engine::LoadError& error) {
+    std::cerr << "locale-db: " << error.what() << "\n";
+    return kFailed;
+  }
+  // Every message of the load is the command's output.
+  engine::set_log_handler([](engine::LogType type, std::string_view line, const engine::Object*) {
+    std::cout << "[" << engine::log_type_name(type) << "] " << line << "\n";
+  });
+  LocaleDatabase db;
+  bool loaded = db.LoadFromJson(text);
+  engine::set_log_handler({});
+  return loaded ? kOk : kFailed;
+}
+
+int Export(const Arguments& args) {
+  std::cout << WriteLocalesJson(args.languages ? LanguagesData::data() : LocalesData::data()) << "\n";
+  return kOk;
+}
+
+struct Command {
+  std::string_view name;
+  const char* help;
+  std::initializer_list<std::string_view> options;
+  std::size_t arguments;
+  int (*run)(const Arguments&);
+};
+
+const Command kCommands[] = {
+    {"show", kShowHelp, {}, 1, Show},
+    {"list", kListHelp, {"--neutral", "--specific", "--by-english"}, 0, List},
+    {"path", kPathHelp, {"--english"}, 1, Path},
+    {"validate", kValidateHelp, {}, 1, Validate},
+    {"export", kExportHelp, {}, 0, Export},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::thread_id();  // the main thread is thread 1
+  Arguments args = Parse(argc, argv);
+  if (args.command.empty()) {
+    if (args.help) {
+      std::cout << kUsageText;
+      return kOk;
+    }
+    return Usage(args.options.empty() ? "no command given" : "unknown option " + args.options.front());
+  }
+  for (const Command& command : kCommands) {
+    if (command.name != args.command) continue;
+    if (args.help) {
+      std::cout << command.help;
+      return kOk;
+    }
+    std::string problem;
+    if (!Accepts(args, command.options, command.arguments, problem)) return Usage(problem);
+    int status = command.run(args);
+    std::cout.flush();
+    return std::cout.good() ? status : kFailed;
+  }
+  return Usage("unknown command " + args.command);
+}
