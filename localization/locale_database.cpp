@@ -1,5 +1,7 @@
 #include "localization/locale_database.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "common/scene_object_logger_ext.h"
@@ -18,13 +20,6 @@ bool IsNullOrEmpty(const OptionalText& text) { return !text || text->empty(); }
 // The text form of a locale in messages: its name, or nothing for a null name.
 std::string TextOf(const OptionalText& text) { return text ? *text : std::string(); }
 
-void CopyValues(const std::map<std::string_view, const Locale*, std::less<>>& map,
-                LocaleDatabase::LocaleList& list) {
-  list.clear();
-  list.reserve(map.size());
-  for (const auto& [key, locale] : map) list.emplace_back(*locale);
-}
-
 }  // namespace
 
 LocaleDatabase::LocaleDatabase() { ComputeSortedListsAndCaches(); }
@@ -38,7 +33,7 @@ const std::shared_ptr<LocaleDatabase>& LocaleDatabase::EmptyDatabase() {
   return empty;
 }
 
-const Locale* LocaleDatabase::Find(std::string_view normalizedName) const {
+const LocaleDatabase::Entry* LocaleDatabase::Find(std::string_view normalizedName) const {
   if (auto it = _allLocalesByName.find(normalizedName); it != _allLocalesByName.end()) return it->second;
   if (auto it = _allLocalesByEnglishName.find(normalizedName); it != _allLocalesByEnglishName.end()) {
     return it->second;
@@ -54,46 +49,62 @@ bool LocaleDatabase::ContainsLocale(std::string_view localeName) const {
 
 const Locale& LocaleDatabase::operator[](std::string_view locale) const {
   NormalizedKey key(locale);
-  const Locale* found = Find(key.view());
-  return found ? *found : EmptyLocale();
+  const Entry* found = Find(key.view());
+  return found ? found->locale : EmptyLocale();
+}
+
+template <class Walk>
+std::string LocaleDatabase::JoinPath(const Locale& locale, std::string_view delimiter, Walk text) const {
+  // Collect the chain first, root last, then join once. A chain longer than the number of records
+  // must run in a circle: that can only happen in an unvalidated load, and the walk stops there
+  // instead of running forever.
+  const Locale* chain[8];
+  std::vector<const Locale*> longChain;
+  std::size_t length = 0;
+  auto push = [&](const Locale* l) {
+    if (length < std::size(chain)) {
+      chain[length] = l;
+    } else {
+      if (longChain.empty()) longChain.assign(chain, chain + length);
+      longChain.push_back(l);
+    }
+    ++length;
+  };
+  push(&locale);
+  for (const OptionalText* parent = &locale.Parent(); !IsNullOrEmpty(*parent) && length <= Count() + 1;) {
+    const Locale& ancestor = (*this)[*parent];
+    push(&ancestor);
+    parent = &ancestor.Parent();
+  }
+  std::string path;
+  for (std::size_t i = length; i-- > 0;) {
+    const Locale* l = length <= std::size(chain) ? chain[i] : longChain[i];
+    if (const OptionalText& part = text(*l)) path += *part;
+    if (i > 0) path += delimiter;
+  }
+  return path;
 }
 
 std::string LocaleDatabase::GetLocaleNamePath(const Locale& locale, std::string_view delimiter) const {
-  std::string text = TextOf(locale.Name());
-  // A chain longer than the number of records must run in a circle: that can only happen in an
-  // unvalidated load, and the walk stops there instead of running forever.
-  std::size_t steps = 0;
-  for (const OptionalText* parent = &locale.Parent(); !IsNullOrEmpty(*parent) && steps <= Count(); ++steps) {
-    const Locale& ancestor = (*this)[*parent];
-    text = TextOf(ancestor.Name()) + std::string(delimiter) + text;
-    parent = &ancestor.Parent();
-  }
-  return text;
+  return JoinPath(locale, delimiter, [](const Locale& l) -> const OptionalText& { return l.Name(); });
 }
 
 std::string LocaleDatabase::GetLocaleEnglishNamePath(const Locale& locale, std::string_view delimiter) const {
-  std::string text = TextOf(locale.EnglishName());
-  std::size_t steps = 0;
-  for (const OptionalText* parent = &locale.Parent(); !IsNullOrEmpty(*parent) && steps <= Count(); ++steps) {
-    const Locale& ancestor = (*this)[*parent];
-    text = TextOf(ancestor.EnglishName()) + std::string(delimiter) + text;
-    parent = &ancestor.Parent();
-  }
-  return text;
+  return JoinPath(locale, delimiter, [](const Locale& l) -> const OptionalText& { return l.EnglishName(); });
 }
 
 std::optional<std::string_view> LocaleDatabase::LocalePath(std::string_view localeName) const {
   NormalizedKey key(localeName);
-  auto it = _localePathCache.find(key.view());
-  if (it == _localePathCache.end()) return std::nullopt;
-  return std::string_view(it->second);
+  auto it = _allLocalesByName.find(key.view());
+  if (it == _allLocalesByName.end()) return std::nullopt;
+  return std::string_view(it->second->path);
 }
 
 std::optional<std::string_view> LocaleDatabase::LocaleEnglishPath(std::string_view localeName) const {
   NormalizedKey key(localeName);
-  auto it = _localeEnglishPathCache.find(key.view());
-  if (it == _localeEnglishPathCache.end()) return std::nullopt;
-  return std::string_view(it->second);
+  auto it = _allLocalesByName.find(key.view());
+  if (it == _allLocalesByName.end()) return std::nullopt;
+  return std::string_view(it->second->englishPath);
 }
 
 const std::vector<std::string>& LocaleDatabase::Children(std::string_view parentName) const {
@@ -104,32 +115,25 @@ const std::vector<std::string>& LocaleDatabase::Children(std::string_view parent
 }
 
 void LocaleDatabase::Insert(const Locale& locale) {
-  Entry entry{locale, locale.NormalizedName(), locale.NormalizedEnglishName()};
-  if (_allLocalesByName.contains(entry.key)) return;
+  std::string key = locale.NormalizedName();
+  if (_allLocalesByName.contains(key)) return;
+  std::string englishKey = locale.NormalizedEnglishName();
   // A record without English name cannot be found by one, so it takes no English-name key and
   // any number of such records can load.
-  bool hasEnglishKey = !entry.englishKey.empty();
-  if (auto taken = _allLocalesByEnglishName.find(entry.englishKey);
+  bool hasEnglishKey = !englishKey.empty();
+  if (auto taken = _allLocalesByEnglishName.find(englishKey);
       hasEnglishKey && taken != _allLocalesByEnglishName.end()) {
     // English names are keys too: keep the first record and report the one left out.
     SceneObjectLoggerExt::LogWarn<LocaleDatabase>(
         "locale {0} skipped: its English name '{1}' is already used by {2}", TextOf(locale.Name()),
-        TextOf(locale.EnglishName()), TextOf(taken->second->Name()));
+        TextOf(locale.EnglishName()), TextOf(taken->second->locale.Name()));
     return;
   }
-  const Entry& stored = _entries.emplace_back(std::move(entry));
-  const Locale* record = &stored.locale;
-  _allLocalesByName.emplace(stored.key, record);
-  if (hasEnglishKey) _allLocalesByEnglishName.emplace(stored.englishKey, record);
-  if (record->IsNeutral()) {
-    _neutralLocalesByName.emplace(stored.key, record);
-    if (hasEnglishKey) _neutralLocalesByEnglishName.emplace(stored.englishKey, record);
-  } else {
-    _specificLocalesByName.emplace(stored.key, record);
-    if (hasEnglishKey) _specificLocalesByEnglishName.emplace(stored.englishKey, record);
-  }
-  if (!IsNullOrEmpty(record->Parent())) {
-    std::string parent = Locale::NormalizeLocaleName(record->Parent());
+  const Entry& stored = _entries.emplace_back(Entry{locale, std::move(key), std::move(englishKey), {}, {}});
+  _allLocalesByName.emplace(stored.key, &stored);
+  if (hasEnglishKey) _allLocalesByEnglishName.emplace(stored.englishKey, &stored);
+  if (!IsNullOrEmpty(stored.locale.Parent())) {
+    std::string parent = Locale::NormalizeLocaleName(stored.locale.Parent());
     auto it = _parentToChildren.find(parent);
     if (it == _parentToChildren.end())
       it = _parentToChildren.emplace(std::move(parent), std::vector<std::string>{}).first;
@@ -140,30 +144,40 @@ void LocaleDatabase::Insert(const Locale& locale) {
 void LocaleDatabase::Clear() {
   _allLocalesByName.clear();
   _allLocalesByEnglishName.clear();
-  _neutralLocalesByName.clear();
-  _neutralLocalesByEnglishName.clear();
-  _specificLocalesByName.clear();
-  _specificLocalesByEnglishName.clear();
   _parentToChildren.clear();
-  _localePathCache.clear();
-  _localeEnglishPathCache.clear();
   _entries.clear();
   ComputeSortedListsAndCaches();
 }
 
 void LocaleDatabase::ComputeSortedListsAndCaches() {
-  CopyValues(_allLocalesByName, _allLocalesListByName);
-  CopyValues(_allLocalesByEnglishName, _allLocalesListByEnglishName);
-  CopyValues(_neutralLocalesByName, _neutralLocalesListByName);
-  CopyValues(_neutralLocalesByEnglishName, _neutralLocalesListByEnglishName);
-  CopyValues(_specificLocalesByName, _specificLocalesListByName);
-  CopyValues(_specificLocalesByEnglishName, _specificLocalesListByEnglishName);
-  _localePathCache.clear();
-  _localeEnglishPathCache.clear();
-  for (const auto& [key, locale] : _allLocalesByName) {
-    _localePathCache.emplace_hint(_localePathCache.end(), key, GetLocaleNamePath(*locale, "/"));
-    _localeEnglishPathCache.emplace_hint(_localeEnglishPathCache.end(), key,
-                                         GetLocaleEnglishNamePath(*locale, "/"));
+  std::vector<Entry*> byName, byEnglishName;
+  byName.reserve(_entries.size());
+  byEnglishName.reserve(_entries.size());
+  for (Entry& entry : _entries) {
+    byName.push_back(&entry);
+    if (!entry.englishKey.empty()) byEnglishName.push_back(&entry);
+  }
+  // Keys are unique within each index, so byte order of the keys is a total order.
+  std::sort(byName.begin(), byName.end(), [](const Entry* a, const Entry* b) { return a->key < b->key; });
+  std::sort(byEnglishName.begin(), byEnglishName.end(),
+            [](const Entry* a, const Entry* b) { return a->englishKey < b->englishKey; });
+  auto fill = [](const std::vector<Entry*>& sorted, LocaleList& all, LocaleList& neutral,
+                 LocaleList& specific) {
+    all.clear();
+    neutral.clear();
+    specific.clear();
+    all.reserve(sorted.size());
+    for (const Entry* entry : sorted) {
+      all.emplace_back(entry->locale);
+      (entry->locale.IsNeutral() ? neutral : specific).emplace_back(entry->locale);
+    }
+  };
+  fill(byName, _allLocalesListByName, _neutralLocalesListByName, _specificLocalesListByName);
+  fill(byEnglishName, _allLocalesListByEnglishName, _neutralLocalesListByEnglishName,
+       _specificLocalesListByEnglishName);
+  for (Entry* entry : byName) {
+    entry->path = GetLocaleNamePath(entry->locale, "/");
+    entry->englishPath = GetLocaleEnglishNamePath(entry->locale, "/");
   }
 }
 
@@ -171,7 +185,8 @@ bool LocaleDatabase::ValidateDatabase() const {
   bool noLoops = true;
   bool validParents = true;
   const engine::Logger& errors = engine::default_logger();
-  for (const auto& [key, locale] : _allLocalesByName) {
+  for (const Locale& stored : _allLocalesListByName) {
+    const Locale* locale = &stored;
     // Rule 1: the chain of ancestors ends within four steps.
     bool chainEnds = false;
     const OptionalText* next = &locale->Parent();
@@ -227,9 +242,13 @@ bool LocaleDatabase::LoadFromCollection(const std::vector<Locale>& locales, bool
     return false;
   }
   _loaded = true;
+  _entries.reserve(locales.size());
+  _allLocalesByName.reserve(locales.size());
+  _allLocalesByEnglishName.reserve(locales.size());
   for (const Locale& locale : locales) Insert(locale);
+  // Validation walks the records in name order, which the views give.
+  ComputeSortedListsAndCaches();
   if (!validate || ValidateDatabase()) {
-    ComputeSortedListsAndCaches();
     return true;
   }
   Clear();

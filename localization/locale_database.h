@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "localization/locale.h"
@@ -15,7 +15,8 @@
 namespace Brambleworks::Localization {
 
 /// An indexed, validated set of locales: lookup by name or English name in any letter case,
-/// neutral and specific indexes, sorted views, name paths and each parent's children. Filled by
+/// neutral and specific views sorted by name and by English name, name paths and each parent's
+/// children. Filled by
 /// one accepted load and immutable afterwards. Shared by its holders through std::shared_ptr;
 /// used from the main thread only.
 class LocaleDatabase {
@@ -92,36 +93,36 @@ class LocaleDatabase {
   bool LoadFromJson(std::string_view jsonText);
 
  private:
-  // A stored record with its two keys; the maps' keys view these strings.
+  // A stored record with its keys and name paths; the indexes and views point into these.
   struct Entry {
     Locale locale;
     std::string key;
     std::string englishKey;
+    std::string path;
+    std::string englishPath;
   };
-  using LocaleMap = std::map<std::string_view, const Locale*, std::less<>>;
+  // Lookups by normalised name or English name; the sorted views give the key order.
+  using Index = std::unordered_map<std::string_view, const Entry*>;
 
   void Insert(const Locale& locale);
   void Clear();
   void ComputeSortedListsAndCaches();
   bool ValidateDatabase() const;
-  const Locale* Find(std::string_view normalizedName) const;
+  const Entry* Find(std::string_view normalizedName) const;
+  template <class Walk>
+  std::string JoinPath(const Locale& locale, std::string_view delimiter, Walk text) const;
 
   bool _loaded = false;
-  std::deque<Entry> _entries;
-  LocaleMap _allLocalesByName;
+  // Only appended to within one load, which reserves room first, so addresses stay put.
+  std::vector<Entry> _entries;
+  Index _allLocalesByName;
+  Index _allLocalesByEnglishName;
   LocaleList _allLocalesListByName;
-  LocaleMap _allLocalesByEnglishName;
   LocaleList _allLocalesListByEnglishName;
-  LocaleMap _neutralLocalesByName;
   LocaleList _neutralLocalesListByName;
-  LocaleMap _neutralLocalesByEnglishName;
   LocaleList _neutralLocalesListByEnglishName;
-  LocaleMap _specificLocalesByName;
   LocaleList _specificLocalesListByName;
-  LocaleMap _specificLocalesByEnglishName;
   LocaleList _specificLocalesListByEnglishName;
-  std::map<std::string_view, std::string, std::less<>> _localePathCache;
-  std::map<std::string_view, std::string, std::less<>> _localeEnglishPathCache;
   std::map<std::string, std::vector<std::string>, std::less<>> _parentToChildren;
 };
 

@@ -2,11 +2,13 @@
 
 // The rows of the built-in locale tables, as compiled-in constants (see tools/locales/).
 
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "localization/locale.h"
+#include "localization/locale_database.h"
 
 namespace Brambleworks::Localization::Database {
 
@@ -35,6 +37,13 @@ std::vector<Locale> BuiltInLocales(Keep keep) {
                          row.isNeutral, std::string(row.parent), std::string(row.iso), row.isRTL);
   }
   return locales;
+}
+
+/// A new database loaded from `rows` without validation.
+inline std::shared_ptr<LocaleDatabase> UnvalidatedDatabase(const std::vector<Locale>& rows) {
+  auto database = std::make_shared<LocaleDatabase>();
+  database->LoadFromCollection(rows, false);
+  return database;
 }
 
 }  // namespace Brambleworks::Localization::Database

@@ -10,11 +10,7 @@ const std::vector<Locale>& LanguagesData::data() {
 }
 
 const std::shared_ptr<LocaleDatabase>& LanguagesData::database() {
-  static const std::shared_ptr<LocaleDatabase> loaded = [] {
-    auto database = std::make_shared<LocaleDatabase>();
-    database->LoadFromCollection(data(), false);
-    return database;
-  }();
+  static const std::shared_ptr<LocaleDatabase> loaded = UnvalidatedDatabase(data());
   return loaded;
 }
 

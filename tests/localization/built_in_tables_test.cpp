@@ -10,7 +10,7 @@
 #include "localization/database/languages_data.h"
 #include "localization/database/locales_data.h"
 #include "localization/locale_json.h"
-#include "tests/localization/log_lines.h"
+#include "tests/localization/test_helpers.h"
 
 namespace Brambleworks::Localization::Database {
 namespace {
@@ -46,12 +46,7 @@ TEST(BuiltInTables, LanguagesAreTheNeutralRowsInTableOrder) {
   }
   ASSERT_EQ(neutral.size(), LanguagesData::data().size());
   for (std::size_t i = 0; i < neutral.size(); ++i) {
-    const Locale& a = neutral[i];
-    const Locale& b = LanguagesData::data()[i];
-    EXPECT_TRUE(a.Name() == b.Name() && a.EnglishName() == b.EnglishName() &&
-                a.NativeName() == b.NativeName() && a.Iso() == b.Iso() && a.Parent() == b.Parent() &&
-                a.IsRTL() == b.IsRTL())
-        << *a.Name();
+    EXPECT_TRUE(localization_test::SameRecord(neutral[i], LanguagesData::data()[i])) << *neutral[i].Name();
   }
   EXPECT_TRUE(Languages().ContainsLocale("fr"));
   EXPECT_FALSE(Languages().ContainsLocale("fr-CA"));
@@ -222,12 +217,7 @@ TEST(BuiltInTables, ExportLoadsBackToTheSameRecordsAndValidates) {
     EXPECT_THAT(localization_test::Messages(capture, engine::LogType::Error), IsEmpty());
     ASSERT_EQ(db.Count(), table->size());
     for (const Locale& l : *table) {
-      const Locale& back = db[l.Name()];
-      EXPECT_TRUE(back.Name() == l.Name() && back.EnglishName() == l.EnglishName() &&
-                  back.NativeName() == l.NativeName() && back.Iso() == l.Iso() &&
-                  back.Parent() == l.Parent() && back.IsRTL() == l.IsRTL() &&
-                  back.IsNeutral() == l.IsNeutral())
-          << *l.Name();
+      EXPECT_TRUE(localization_test::SameRecord(db[l.Name()], l)) << *l.Name();
     }
   }
 }

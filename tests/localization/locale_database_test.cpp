@@ -8,7 +8,7 @@
 
 #include "engine/log.h"
 #include "localization/database/locales_data.h"
-#include "tests/localization/log_lines.h"
+#include "tests/localization/test_helpers.h"
 
 namespace Brambleworks::Localization {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "engine/log.h"
 #include "localization/locale_database.h"
-#include "tests/localization/log_lines.h"
+#include "tests/localization/test_helpers.h"
 
 namespace Brambleworks::Localization {
 namespace {
@@ -156,15 +156,8 @@ TEST(LocaleJson, WriterKeepsNullsAndEscapesAndReadsBack) {
   std::string error;
   ASSERT_TRUE(ReadLocalesJson(json, read, error)) << error;
   ASSERT_EQ(read.size(), 2u);
-  for (std::size_t i = 0; i < read.size(); ++i) {
-    EXPECT_EQ(read[i].Name(), locales[i].Name());
-    EXPECT_EQ(read[i].EnglishName(), locales[i].EnglishName());
-    EXPECT_EQ(read[i].NativeName(), locales[i].NativeName());
-    EXPECT_EQ(read[i].Iso(), locales[i].Iso());
-    EXPECT_EQ(read[i].Parent(), locales[i].Parent());
-    EXPECT_EQ(read[i].IsRTL(), locales[i].IsRTL());
-    EXPECT_EQ(read[i].IsNeutral(), locales[i].IsNeutral());
-  }
+  for (std::size_t i = 0; i < read.size(); ++i)
+    EXPECT_TRUE(localization_test::SameRecord(read[i], locales[i])) << i;
 }
 
 // Every file of the JSON test suite, when present beside the project: no input may crash a load,

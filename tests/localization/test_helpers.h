@@ -1,13 +1,14 @@
 #pragma once
 
 // Helpers for the localization tests: the package's static lines carry a configurable prefix, so
-// tests match messages at the end of a line.
+// tests match messages at the end of a line; records compare by all seven fields.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/log.h"
+#include "localization/locale.h"
 
 namespace localization_test {
 
@@ -31,6 +32,14 @@ inline bool Logged(const engine::LogCapture& capture, engine::LogType type, std:
     if (line.type == type && EndsWith(line.text, message)) return true;
   }
   return false;
+}
+
+/// Whether two records agree in all seven fields (Locale's own equality looks at names only).
+inline bool SameRecord(const Brambleworks::Localization::Locale& a,
+                       const Brambleworks::Localization::Locale& b) {
+  return a.Name() == b.Name() && a.EnglishName() == b.EnglishName() && a.NativeName() == b.NativeName() &&
+         a.Iso() == b.Iso() && a.Parent() == b.Parent() && a.IsRTL() == b.IsRTL() &&
+         a.IsNeutral() == b.IsNeutral();
 }
 
 }  // namespace localization_test
