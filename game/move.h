@@ -20,6 +20,7 @@
 #include "game/coin.h"
 #include "game/texts.h"
 #include "game/wall.h"
+#include "sdk/advertising.h"
 
 namespace game {
 
@@ -35,7 +36,8 @@ inline constexpr std::array<BallColor, 5> kBallColors = {{{"normal", "flash"},
                                                           {"Purple", "flash purple"},
                                                           {"Pink", "flash pink"}}};
 
-class move : public engine::Component {
+/// Also the advertising SDK's listener for the rewarded videos it asks for.
+class move : public engine::Component, public sdk::AdvertisingListener {
  public:
   using LabelRef = engine::ComponentRef<engine::Label>;
   using AnimatorRef = engine::ComponentRef<engine::Animator>;
@@ -169,6 +171,11 @@ class move : public engine::Component {
   bool rewardvideo = false;   ///< a reward-doubling advert is pending
   float Peacespeed = 120.0f;  ///< seconds between pace steps
 
+  move() = default;
+  move(const move&) = default;
+  /// Leaves the advertising SDK's listeners.
+  ~move() override;
+
   // ---- engine hooks ----
   /// The start-up sequence: language, saved progress, sounds, labels, screens.
   void on_start() override;
@@ -218,6 +225,14 @@ class move : public engine::Component {
   /// Developer reset: saved progress back to a first launch, English captions.
   void Devonly();
 
+  // ---- advertising SDK notifications (main thread) ----
+  void OnAdReady(std::string_view placementId) override;
+  void OnAdError(std::string_view message) override;
+  void OnAdStarted(std::string_view placementId) override;
+  /// Serves the first pending rewarded request on a finished video; a skip pays only the
+  /// doubling request's plain offer; a failure logs a warning.
+  void OnAdFinished(std::string_view placementId, sdk::ShowResult showResult) override;
+
   static void describe(engine::SchemaBuilder<move>& s);
 
  private:
@@ -234,6 +249,16 @@ class move : public engine::Component {
   void start_adverts();
   /// The game-over advert decision once enough rounds were counted.
   void gameover_advert();
+  /// Asks for a rewarded video and sets `flag` when one is ready.
+  void request_video(bool move::*flag);
+  /// Adds the daily offer to the balances, refreshes the labels, closes the reward screen.
+  void take_daily_offer();
+  /// Rewrites the five totals labels of the start screen.
+  void refresh_totals();
+  /// Store helpers: the latch closes and the start screen returns; a colour becomes selected.
+  void close_store();
+  void select_color(int id);
+  void buy_or_select(int id, int move::*owned, std::string_view key, const LabelRef& caption, Text bought);
 
   // Small helpers that tolerate a reference that reads as none.
   void write(const LabelRef& label, Text row, int number) const;

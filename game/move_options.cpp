@@ -1,6 +1,8 @@
 // Options, the sound switch, the rating prompt and the links.
-// The screens and the sound switch work; TODO(options): the links (Rate, Ratescreenrate, Youtube).
 
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "game/config.h"
 #include "game/move.h"
 
 namespace game {
@@ -11,6 +13,7 @@ void move::Options() {
 }
 
 void move::Mute() {
+  // The caption names what the next press does.
   if (soundon == 1) {
     soundon = 0;
     write(mutebuttontext, Text::sounds_on);
@@ -23,13 +26,29 @@ void move::Mute() {
   write_key("soundon", soundon);
 }
 
+void move::Rate() { engine::Platform::instance().open_link(GameConfig::instance().store_link); }
+
+void move::Youtube() {
+  const std::string& channel = GameConfig::instance().video_channel;
+  if (channel.empty()) {
+    engine::default_logger().warning(
+        "No video channel address is set (\"video_channel\" in config.json); nothing is opened.");
+    return;
+  }
+  engine::Platform::instance().open_link(channel);
+}
+
+void move::Ratescreenrate() {
+  show(ratescreen, false);
+  show(Startscreen, true);
+  rateshow = 1;
+  write_key("rateshow", 1);
+  Rate();
+}
+
 void move::Ratescreenexit() {
   show(ratescreen, false);
   show(Startscreen, true);
 }
-
-void move::Rate() {}
-void move::Ratescreenrate() {}
-void move::Youtube() {}
 
 }  // namespace game

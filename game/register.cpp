@@ -2,9 +2,14 @@
 
 #include "engine/schema.h"
 #include "engine/widgets.h"
+#include "game/analytics.h"
+#include "game/bannerad.h"
 #include "game/coin.h"
 #include "game/move.h"
+#include "game/note.h"
+#include "game/reward.h"
 #include "game/wall.h"
+#include "sdk/dispatcher.h"
 
 namespace game {
 
@@ -13,6 +18,11 @@ void register_game_types() {
   engine::register_component<wall>("wall");
   engine::register_component<coin>("coin");
   engine::register_component<move>("move");
+  engine::register_component<Reward>("Reward");
+  engine::register_component<Bannerad>("Bannerad");
+  engine::register_component<note>("note");
+  engine::register_component<analytics>("analytics");
+  sdk::register_sdk_components();
 }
 
 }  // namespace game

@@ -112,8 +112,9 @@ TEST_F(Rounds, RedWallEndsTheRoundWithBalancesAndHighscoreSaved) {
   EXPECT_FALSE(w.shown("mainscreen"));
   EXPECT_EQ(w.overlay().state, "red");
   EXPECT_EQ(w.ball_animator().state, "normal");
-  EXPECT_EQ(w.text("endscreent"), "Total:\nCoins: 102\nLife Tokens: 1\nHighscore: " + std::to_string(highscore) +
-                                      "\nScore:\n" + std::to_string(m.displayscore));
+  EXPECT_EQ(w.text("endscreent"),
+            "Total:\nCoins: 102\nLife Tokens: 1\nHighscore: " + std::to_string(highscore) + "\nScore:\n" +
+                std::to_string(m.displayscore));
   EXPECT_EQ(m.speed, 5);
   EXPECT_EQ(m.gamespeed, 2.0f);
   EXPECT_EQ(m.gamespeed2, 1);

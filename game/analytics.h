@@ -1,0 +1,22 @@
+#pragma once
+
+// Analytics start-up, and the game's one event.
+
+#include "engine/component.h"
+#include "engine/schema.h"
+
+namespace game {
+
+class analytics : public engine::Component {
+ public:
+  /// Starts the SDK's dependency check; its completion (on the SDK's thread) switches
+  /// collection on, whatever the check reports.
+  void on_create() override;
+  static void describe(engine::SchemaBuilder<analytics>& s);
+};
+
+/// Logs "VideoAd" with its one parameter VAd = "VAds": once for every video the game asks the
+/// advertising SDK to show.
+void log_video_ad();
+
+}  // namespace game

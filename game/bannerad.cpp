@@ -1,0 +1,31 @@
+#include "game/bannerad.h"
+
+#include "engine/log.h"
+#include "game/config.h"
+#include "sdk/advertising.h"
+
+namespace game {
+
+void Bannerad::describe(engine::SchemaBuilder<Bannerad>& s) {
+  s.field("gameId", &Bannerad::gameId);
+  s.field("placementId", &Bannerad::placementId);
+  s.field("testMode", &Bannerad::testMode);
+}
+
+void Bannerad::on_create() {
+  if (gameId.empty()) gameId = GameConfig::instance().ad_game_id;
+  sdk::Advertising::instance().initialise(gameId, testMode);
+  start_routine(ShowBannerWhenReady());
+}
+
+engine::Routine Bannerad::ShowBannerWhenReady() {
+  sdk::Advertising& ads = sdk::Advertising::instance();
+  while (!ads.is_ready(placementId)) {
+    engine::default_logger().info("trying...");
+    co_await engine::wait_seconds(0.5f);
+  }
+  ads.banner().set_position(sdk::BannerPosition::BottomCenter);
+  ads.banner().show(placementId);
+}
+
+}  // namespace game

@@ -1,0 +1,48 @@
+#include "game/config.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/json.h"
+#include "engine/log.h"
+
+namespace game {
+
+GameConfig& GameConfig::instance() {
+  static GameConfig config;
+  return config;
+}
+
+void GameConfig::load(const std::filesystem::path& data_dir) {
+  *this = GameConfig();
+  const std::filesystem::path file = data_dir / "config.json";
+  std::error_code ec;
+  if (data_dir.empty() || !std::filesystem::exists(file, ec)) return;
+  const auto warn = [&](const std::string& what) {
+    engine::default_logger().warning(file.string() + ": " + what);
+  };
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  engine::json::ParseFailure failure;
+  auto document = engine::json::Document::try_parse(text.str(), &failure);
+  if (!document) return warn(failure.describe() + "; the default settings are used");
+  engine::json::Value root = document->root();
+  if (root.type() != engine::json::Type::Object)
+    return warn("expected an object; the default settings are used");
+  const std::pair<const char*, std::string*> keys[] = {
+      {"store_link", &store_link}, {"video_channel", &video_channel}, {"ad_game_id", &ad_game_id}};
+  root.for_each_member([&](std::string_view key, engine::json::Value value) {
+    for (const auto& [name, target] : keys) {
+      if (key != name) continue;
+      if (auto s = value.string())
+        *target = std::string(*s);
+      else
+        warn(std::string("$.") + name + ": expected a string; the default is used");
+      return;
+    }
+    warn("$." + std::string(key) + ": unknown setting (known: store_link, video_channel, ad_game_id)");
+  });
+}
+
+}  // namespace game
