@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/stand_ins.h"
 #include "engine/load_error.h"
 #include "engine/platform.h"
 #include "engine/runner.h"
@@ -60,6 +61,7 @@ int run_headless(const app::Options& options) {
     engine::Scene scene;
     engine::Runner runner(scene, options.fps);
     engine::add_world_commands(runner);
+    app::start_stand_ins(options, data_dir, &runner);
     store.emplace(data_dir / "settings.sqlite");
     scene.set_settings(*store);
     runner.start_local_clock(options.now ? *options.now : platform.local_now());
