@@ -45,6 +45,11 @@ class MetaTest : public ::testing::Test {
   GameWorld& start(bool with_reward = true) {
     world.reset();
     world = std::make_unique<GameWorld>(store);
+    // The animators know every state the controller plays, as the game scene's do.
+    for (const char* state : {"normal", "flash", "Yellow", "flash yellow", "Green", "flash green", "Purple",
+                              "flash purple", "Pink", "flash pink"})
+      world->ball_animator().states.push_back({state, {}, 0.0f, 1.0f});
+    for (const char* state : {"blank", "red", "end"}) world->overlay().states.push_back({state, {}, 0.0f, 1.0f});
     if (with_reward) {
       auto reward = std::make_unique<game::Reward>();
       reward->player = world->ball_object;

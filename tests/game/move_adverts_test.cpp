@@ -75,7 +75,9 @@ TEST_F(Adverts, EachRequestWithEachResult) {
       EXPECT_EQ(w.shown("dailyrewardscreen"), failed) << "a failed video leaves the plain take possible";
       EXPECT_EQ(m().daliyreward, c.result == ShowResult::Finished ? 80 : 40)
           << "the doubled offer stays doubled";
-      if (!failed) EXPECT_EQ(w.text("totalcoin"), "Coins " + std::to_string(c.coins_after));
+      if (!failed) {
+        EXPECT_EQ(w.text("totalcoin"), "Coins " + std::to_string(c.coins_after));
+      }
       EXPECT_EQ(m().getcoins, failed);
     }
     if (request == "Videolife" && c.result == ShowResult::Finished) {
