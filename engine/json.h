@@ -20,10 +20,11 @@ enum class Type { Null, Bool, Number, String, Array, Object };
 std::string_view type_phrase(Type type);
 
 /// A read-only view of one value inside a Document; cheap to copy; valid while the Document lives.
+/// A default-constructed Value reads as null.
 class Value {
  public:
   Value() = default;
-  explicit Value(simdjson::dom::element element) : element_(element) {}
+  explicit Value(simdjson::dom::element element) : element_(element), present_(true) {}
 
   Type type() const;
   bool is_null() const { return type() == Type::Null; }
@@ -45,19 +46,20 @@ class Value {
   template <class F>
   void for_each_element(F&& f) const {
     simdjson::dom::array array;
-    if (element_.get_array().get(array) != simdjson::SUCCESS) return;
+    if (!present_ || element_.get_array().get(array) != simdjson::SUCCESS) return;
     for (simdjson::dom::element e : array) f(Value(e));
   }
   /// Calls f(std::string_view key, Value) for each member of an object, in document order.
   template <class F>
   void for_each_member(F&& f) const {
     simdjson::dom::object object;
-    if (element_.get_object().get(object) != simdjson::SUCCESS) return;
+    if (!present_ || element_.get_object().get(object) != simdjson::SUCCESS) return;
     for (auto field : object) f(std::string_view(field.key), Value(field.value));
   }
 
  private:
   simdjson::dom::element element_;
+  bool present_ = false;
 };
 
 /// Where and why a text failed to parse.

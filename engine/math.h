@@ -27,6 +27,8 @@ struct Mat3 {
   static Mat3 from_euler_degrees(Vec3 euler);
   /// This rotation applied to `v`.
   Vec3 apply(Vec3 v) const;
+  /// The inverse rotation (a rotation matrix is orthonormal).
+  Mat3 transposed() const;
   /// The rotation `a` after `b` (a * b).
   friend Mat3 operator*(const Mat3& a, const Mat3& b);
 };

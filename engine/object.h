@@ -117,6 +117,7 @@ class Object {
   bool is_template_ = false;
   bool live_ = false;  // visible to searches and stepped
   bool destroy_requested_ = false;
+  bool removing_ = false;  // marked for removal in the current destruction batch
   Transform transform_;
   Object* parent_ = nullptr;
   std::vector<Object*> children_;

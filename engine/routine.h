@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -8,6 +9,11 @@
 namespace engine {
 
 class Scheduler;
+
+/// Storage of coroutine frames: a per-thread pool of size classes, so that a routine that
+/// restarts itself reuses the frame of its predecessor instead of allocating.
+void* routine_frame_allocate(std::size_t size);
+void routine_frame_free(void* frame, std::size_t size) noexcept;
 
 /// What a suspended routine waits for.
 struct Wait {
@@ -22,8 +28,11 @@ struct Wait {
 class Routine {
  public:
   struct promise_type {
-    Wait pending;           // the wait the routine is suspended on
-    bool waiting = false;   // suspended on `pending` (false: not started, or finished)
+    Wait pending;          // the wait the routine is suspended on
+    bool waiting = false;  // suspended on `pending` (false: not started, or finished)
+
+    static void* operator new(std::size_t size) { return routine_frame_allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { routine_frame_free(frame, size); }
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/component.h"
 #include "engine/input.h"
 #include "engine/object.h"
@@ -19,12 +21,12 @@ struct MethodInfo;
 
 /// The clocks of a scene. Game time follows the time scale; real time does not.
 struct Time {
-  double game = 0.0;         ///< game seconds since the scene started
-  double real = 0.0;         ///< real seconds since the scene started
-  float delta = 0.0f;        ///< this frame's game seconds (dt × time scale)
-  float real_delta = 0.0f;   ///< this frame's real seconds
-  float time_scale = 1.0f;   ///< 0 pauses game time
-  std::uint64_t frame = 0;   ///< frames stepped so far
+  double game = 0.0;        ///< game seconds since the scene started
+  double real = 0.0;        ///< real seconds since the scene started
+  float delta = 0.0f;       ///< this frame's game seconds (dt × time scale)
+  float real_delta = 0.0f;  ///< this frame's real seconds
+  float time_scale = 1.0f;  ///< 0 pauses game time
+  std::uint64_t frame = 0;  ///< frames stepped so far
 };
 
 /// Delayed calls by method name and suspended routines, in the frame order's two phases.
@@ -129,37 +131,58 @@ class Scene {
   /// Edit mode: only components that run in edit mode get hooks.
   bool edit_mode() const;
 
+  /// Whether `component` gets hooks now: always when playing, in edit mode only when it runs in
+  /// edit mode. Engine parts that call hooks (physics contacts, widgets) check this first.
+  bool hooks_run(const Component& component) const;
+
+  // ---- the editor's operations (edit mode and tests) ----
+  /// Resets `component` to its defaults the way the editor does: its on_reset hook.
+  void editor_reset(Component& component);
+  /// Tells `component` that the editor changed one of its fields: its on_field_edited hook.
+  void editor_field_edited(Component& component);
+  /// The component's scene fields as the editor saves them, after its on_before_save hook.
+  nlohmann::ordered_json editor_save(Component& component);
+
   // ---- used by the loader and by Object; not for game code ----
-  /// Makes `object` (and its children) live: its components get on_create, then on_enable when
-  /// active, in order.
+  /// Makes `object` (and its children) live: each component gets on_create, then on_enable when
+  /// active, in order, before the next component; children after their parent.
   void go_live(Object& object);
+  /// Removes `object` (and its children) at once, running no hook: only for objects that never
+  /// went live (a load that failed half-way).
+  void discard(Object& object);
   ObjectRef ref_of(const Object& object) const;
   Object* resolve(std::uint32_t slot, std::uint32_t generation) const;
 
  private:
   friend class Object;
+  friend class Component;
   Object& new_object(std::string name, Object* parent, bool is_template);
+  Object& copy_tree(const Object& original, Object* parent);
+  void create_component(Component& component);
+  void refresh_enabled(Component& component);
+  void refresh_tree(Object& object);
   void start_new_components();
   void run_frame_hooks();
   void destroy_pending();
+  void remove_objects();
 
   struct Slot {
-    Object* object = nullptr;
+    std::unique_ptr<Object> object;
     std::uint32_t generation = 1;
   };
-  std::vector<std::unique_ptr<Object>> owned_;
   std::vector<Object*> objects_;  // creation order
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> free_slots_;
-  std::vector<Object*> pending_destroy_;
+  std::vector<ObjectRef> pending_destroy_;
+  std::vector<ObjectRef> destroy_batch_;  // reused by destroy_pending
   std::vector<Component*> pending_start_;
+  std::vector<Component*> start_batch_;  // reused by start_new_components
   Time time_;
   Input input_;
   PhysicsWorld physics_;
   Scheduler scheduler_;
   std::unique_ptr<SettingsStore> own_settings_;
   SettingsStore* settings_ = nullptr;
-  Scene* previous_current_ = nullptr;
 };
 
 }  // namespace engine

@@ -1,0 +1,345 @@
+#include "engine/scene.h"
+
+#include <algorithm>
+
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/schema.h"
+#include "engine/settings_store.h"
+
+namespace engine {
+
+namespace {
+
+// Scenes alive in this process, oldest first; the newest is the current one.
+std::vector<Scene*>& live_scenes() {
+  static std::vector<Scene*> scenes;
+  return scenes;
+}
+
+template <class F>
+void pre_order(Object& object, F&& f) {
+  f(object);
+  // Index loop: a hook may add children while we walk.
+  for (std::size_t i = 0; i < object.children().size(); ++i) pre_order(*object.children()[i], f);
+}
+
+}  // namespace
+
+Scene::Scene()
+    : scheduler_(*this), own_settings_(std::make_unique<SettingsStore>()), settings_(own_settings_.get()) {
+  live_scenes().push_back(this);
+}
+
+Scene::~Scene() {
+  // Components leave as if their objects were destroyed: on_disable first, while every other
+  // object still exists, then routines, then the objects themselves.
+  for (std::size_t i = 0; i < objects_.size(); ++i)
+    for (std::size_t j = 0; j < objects_[i]->components_.size(); ++j) {
+      Component& c = *objects_[i]->components_[j];
+      if (c.enabled_called_ && hooks_run(c)) {
+        c.enabled_called_ = false;
+        c.on_disable();
+      }
+    }
+  for (Object* o : objects_)
+    for (const auto& c : o->components_) scheduler_.drop_owner(*c);
+  objects_.clear();
+  slots_.clear();
+  auto& scenes = live_scenes();
+  scenes.erase(std::remove(scenes.begin(), scenes.end(), this), scenes.end());
+}
+
+Scene* Scene::current() { return live_scenes().empty() ? nullptr : live_scenes().back(); }
+
+bool Scene::edit_mode() const { return Platform::instance().edit_mode; }
+
+bool Scene::hooks_run(const Component& component) const {
+  return !edit_mode() || component.runs_in_edit_mode();
+}
+
+// ---- objects ----
+
+Object& Scene::new_object(std::string name, Object* parent, bool is_template) {
+  std::uint32_t slot;
+  if (!free_slots_.empty()) {
+    slot = free_slots_.back();
+    free_slots_.pop_back();
+  } else {
+    slot = static_cast<std::uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  slots_[slot].object.reset(new Object(*this));
+  Object& object = *slots_[slot].object;
+  object.name_ = std::move(name);
+  object.slot_ = slot;
+  object.generation_ = slots_[slot].generation;
+  object.is_template_ = is_template;
+  if (parent) {
+    object.parent_ = parent;
+    object.is_template_ = parent->is_template_;
+    parent->children_.push_back(&object);
+  }
+  objects_.push_back(&object);
+  return object;
+}
+
+Object& Scene::create_object(std::string name, Object* parent) {
+  Object& object = new_object(std::move(name), parent, false);
+  if (!parent || parent->live_) go_live(object);
+  return object;
+}
+
+Object& Scene::create_template(std::string name) { return new_object(std::move(name), nullptr, true); }
+
+Object& Scene::copy_tree(const Object& original, Object* parent) {
+  Object& copy = new_object(original.name_, parent, false);
+  copy.tag_ = original.tag_;
+  copy.active_self_ = original.active_self_;
+  copy.transform_ = original.transform_;
+  for (const auto& c : original.components_) {
+    if (!c->type_) {
+      default_logger().error(
+          "instantiate: a component of '" + original.path() + "' has no registered type and cannot be copied",
+          &original);
+      continue;
+    }
+    std::unique_ptr<Component> clone = c->type_->clone(*c);
+    clone->type_ = c->type_;
+    copy.attach(std::move(clone));
+  }
+  for (const Object* child : original.children_) copy_tree(*child, &copy);
+  return copy;
+}
+
+Object& Scene::instantiate(const Object& original, Vec3 position, Vec3 rotation_degrees) {
+  Object& copy = copy_tree(original, nullptr);
+  copy.name_ += "(Clone)";
+  copy.transform_.local_position = position;
+  copy.transform_.local_euler = rotation_degrees;
+  go_live(copy);
+  return copy;
+}
+
+void Scene::destroy(Object& object) {
+  if (object.destroy_requested_) return;
+  object.destroy_requested_ = true;
+  pending_destroy_.push_back(ObjectRef(&object));
+}
+
+void Scene::discard(Object& root) {
+  std::vector<Object*> gone;
+  pre_order(root, [&](Object& o) {
+    o.removing_ = true;
+    gone.push_back(&o);
+  });
+  if (root.parent_) std::erase(root.parent_->children_, &root);
+  for (Object* o : gone)
+    for (const auto& c : o->components_) scheduler_.drop_owner(*c);
+  remove_objects();
+}
+
+void Scene::remove_objects() {
+  std::erase_if(pending_start_, [](Component* c) { return c->object().removing_; });
+  std::erase_if(objects_, [](Object* o) { return o->removing_; });
+  for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {
+    Slot& s = slots_[slot];
+    if (!s.object || !s.object->removing_) continue;
+    s.object.reset();
+    ++s.generation;
+    free_slots_.push_back(slot);
+  }
+}
+
+// ---- lookups ----
+
+ObjectRef Scene::ref_of(const Object& object) const { return ObjectRef(&object); }
+
+Object* Scene::resolve(std::uint32_t slot, std::uint32_t generation) const {
+  if (slot >= slots_.size() || slots_[slot].generation != generation) return nullptr;
+  return slots_[slot].object.get();
+}
+
+Object* Scene::find(std::string_view name) const {
+  if (name.find('/') != std::string_view::npos) {
+    Object* o = find_by_path(name);
+    return o && o->active_in_hierarchy() ? o : nullptr;
+  }
+  for (Object* o : objects_)
+    if (o->name_ == name && o->active_in_hierarchy()) return o;
+  return nullptr;
+}
+
+Object* Scene::find_with_tag(std::string_view tag) const {
+  for (Object* o : objects_)
+    if (o->tag_ == tag && o->active_in_hierarchy()) return o;
+  return nullptr;
+}
+
+std::vector<Object*> Scene::find_all_with_tag(std::string_view tag) const {
+  std::vector<Object*> out;
+  for (Object* o : objects_)
+    if (o->tag_ == tag && o->active_in_hierarchy()) out.push_back(o);
+  return out;
+}
+
+Object* Scene::find_by_path(std::string_view path) const {
+  const std::size_t slash = path.find('/');
+  const std::string_view first = path.substr(0, slash);
+  Object* at = nullptr;
+  for (Object* o : objects_)
+    if (!o->parent_ && !o->removing_ && o->name_ == first) {
+      at = o;
+      break;
+    }
+  std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  while (at && slash != std::string_view::npos) {
+    const std::size_t next = rest.find('/');
+    const std::string_view name = rest.substr(0, next);
+    Object* child = nullptr;
+    for (Object* c : at->children_)
+      if (c->name_ == name) {
+        child = c;
+        break;
+      }
+    at = child;
+    if (next == std::string_view::npos) break;
+    rest = rest.substr(next + 1);
+  }
+  return at;
+}
+
+// ---- lifecycle ----
+
+void Scene::create_component(Component& c) {
+  if (!hooks_run(c)) return;
+  if (!c.created_) {
+    c.created_ = true;
+    c.on_create();
+    // A component added by hand in the editor starts from its defaults, as on a reset.
+    if (edit_mode()) c.on_reset();
+  }
+  refresh_enabled(c);
+}
+
+void Scene::refresh_enabled(Component& c) {
+  if (!hooks_run(c)) return;
+  const bool want = c.created_ && c.enabled_ && !c.object_->removing_ && c.object_->active_in_hierarchy();
+  if (want && !c.enabled_called_) {
+    c.enabled_called_ = true;
+    if (!c.started_) pending_start_.push_back(&c);
+    c.on_enable();
+  } else if (!want && c.enabled_called_) {
+    c.enabled_called_ = false;
+    c.on_disable();
+  }
+}
+
+void Scene::refresh_tree(Object& object) {
+  pre_order(object, [&](Object& o) {
+    for (std::size_t i = 0; i < o.components_.size(); ++i) refresh_enabled(*o.components_[i]);
+  });
+}
+
+void Scene::go_live(Object& object) {
+  if (object.is_template_) return;
+  pre_order(object, [&](Object& o) {
+    o.live_ = true;
+    for (std::size_t i = 0; i < o.components_.size(); ++i) create_component(*o.components_[i]);
+  });
+}
+
+// ---- the frame ----
+
+void Scene::step(float dt) {
+  time_.real_delta = dt;
+  time_.delta = dt * time_.time_scale;
+  time_.real += dt;
+  time_.game += time_.delta;
+  ++time_.frame;
+  input_.begin_frame();
+  start_new_components();
+  if (!edit_mode()) physics_.step(*this, time_.delta);
+  run_frame_hooks();
+  scheduler_.run_due_calls();
+  scheduler_.resume_due_routines();
+  destroy_pending();
+}
+
+void Scene::start_new_components() {
+  // Components enabled during this phase start at the next frame.
+  start_batch_.swap(pending_start_);
+  for (Component* c : start_batch_) {
+    if (c->started_) continue;
+    if (!c->enabled_called_) continue;  // disabled again before its first frame: waits for the next enable
+    c->started_ = true;
+    if (hooks_run(*c)) c->on_start();
+  }
+  start_batch_.clear();
+}
+
+void Scene::run_frame_hooks() {
+  // Index loops: on_frame may create objects and components, which start next frame.
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    Object& o = *objects_[i];
+    if (!o.live_) continue;
+    for (std::size_t j = 0; j < o.components_.size(); ++j) {
+      Component& c = *o.components_[j];
+      if (c.started_ && c.enabled_called_ && hooks_run(c)) c.on_frame();
+    }
+  }
+}
+
+void Scene::destroy_pending() {
+  // Hooks run here may destroy more objects: those go in a further round of the same frame.
+  while (!pending_destroy_.empty()) {
+    destroy_batch_.swap(pending_destroy_);
+    for (const ObjectRef& ref : destroy_batch_) {
+      Object* root = ref.get();
+      if (!root || root->removing_) continue;
+      pre_order(*root, [&](Object& o) { o.removing_ = true; });
+      // on_disable while everything of the batch still exists.
+      pre_order(*root, [&](Object& o) {
+        for (std::size_t i = 0; i < o.components_.size(); ++i) {
+          Component& c = *o.components_[i];
+          if (c.enabled_called_ && hooks_run(c)) {
+            c.enabled_called_ = false;
+            c.on_disable();
+          }
+        }
+      });
+    }
+    for (const ObjectRef& ref : destroy_batch_) {
+      Object* root = ref.get();
+      if (!root || !root->removing_) continue;
+      if (root->parent_ && !root->parent_->removing_) std::erase(root->parent_->children_, root);
+      pre_order(*root, [&](Object& o) {
+        for (const auto& c : o.components_) scheduler_.drop_owner(*c);
+      });
+    }
+    destroy_batch_.clear();
+    remove_objects();
+  }
+}
+
+// ---- editor ----
+
+void Scene::editor_reset(Component& component) {
+  if (hooks_run(component)) component.on_reset();
+}
+
+void Scene::editor_field_edited(Component& component) {
+  if (hooks_run(component)) component.on_field_edited();
+}
+
+nlohmann::ordered_json Scene::editor_save(Component& component) {
+  if (hooks_run(component)) component.on_before_save();
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  if (const ComponentType* type = component.type()) {
+    out["type"] = type->name;
+    for (const FieldInfo& f : type->fields) out[f.name] = f.write(component);
+  }
+  return out;
+}
+
+}  // namespace engine
