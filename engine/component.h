@@ -70,9 +70,10 @@ class Component {
   Object* object_ = nullptr;
   const ComponentType* type_ = nullptr;
   bool enabled_ = true;
-  bool created_ = false;      // on_create has run
-  bool enabled_called_ = false;  // on_enable has run more recently than on_disable
-  bool started_ = false;      // on_start has run
+  bool created_ = false;             // on_create has run
+  bool enabled_called_ = false;      // on_enable has run more recently than on_disable
+  bool started_ = false;             // on_start has run
+  Object::Cloner cloner_ = nullptr;  // set by Object::add_component for copyable classes
 };
 
 /// A weak reference to a component: reads as none once its object is destroyed.

@@ -71,6 +71,8 @@ std::string Object::path() const {
   return out;
 }
 
+void Object::set_cloner(Component& component, Cloner cloner) { component.cloner_ = cloner; }
+
 Component& Object::attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;

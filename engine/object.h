@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/math.h"
@@ -99,16 +100,25 @@ class Object {
   T& add_component(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
+    // Remembered so that Scene::instantiate can copy components of unregistered classes too.
+    if constexpr (std::is_copy_constructible_v<T>)
+      set_cloner(ref, [](const Component& c) -> std::unique_ptr<Component> {
+        return std::make_unique<T>(static_cast<const T&>(c));
+      });
     attach(std::move(owned));
     return ref;
   }
   /// Adds an already built component (used by loaders and copies).
   Component& attach(std::unique_ptr<Component> component);
 
+  /// Copies a component of its exact class, for Scene::instantiate.
+  using Cloner = std::unique_ptr<Component> (*)(const Component&);
+
  private:
   friend class Scene;
   friend class ObjectRef;
   explicit Object(Scene& scene) : scene_(&scene) {}
+  static void set_cloner(Component& component, Cloner cloner);
 
   Scene* scene_;
   std::string name_;

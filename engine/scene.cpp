@@ -98,14 +98,18 @@ Object& Scene::copy_tree(const Object& original, Object* parent) {
   copy.active_self_ = original.active_self_;
   copy.transform_ = original.transform_;
   for (const auto& c : original.components_) {
-    if (!c->type_) {
-      default_logger().error(
-          "instantiate: a component of '" + original.path() + "' has no registered type and cannot be copied",
-          &original);
+    std::unique_ptr<Component> clone;
+    if (c->type_)
+      clone = c->type_->clone(*c);
+    else if (c->cloner_)
+      clone = c->cloner_(*c);
+    if (!clone) {
+      default_logger().error("instantiate: a component of '" + original.path() + "' cannot be copied",
+                             &original);
       continue;
     }
-    std::unique_ptr<Component> clone = c->type_->clone(*c);
     clone->type_ = c->type_;
+    clone->cloner_ = c->cloner_;
     copy.attach(std::move(clone));
   }
   for (const Object* child : original.children_) copy_tree(*child, &copy);

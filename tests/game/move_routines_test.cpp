@@ -109,7 +109,9 @@ TEST_F(Routines, CountUpCatchesUpInBigSteps) {
     m.displayscore = k.display;
     for (int i = 0; i < 7 && m.displayscore == k.display; ++i) w.frames(1);  // one count-up step
     EXPECT_EQ(m.displayscore, k.next) << "score " << k.score << ", display " << k.display;
-    if (k.next != k.display) EXPECT_EQ(w.text("scorecard"), "Score " + std::to_string(k.next));
+    if (k.next != k.display) {
+      EXPECT_EQ(w.text("scorecard"), "Score " + std::to_string(k.next));
+    }
   }
 }
 
