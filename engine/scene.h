@@ -144,6 +144,10 @@ class Scene {
   nlohmann::ordered_json editor_save(Component& component);
 
   // ---- used by the loader and by Object; not for game code ----
+  /// Creates an object that is not live yet (no hooks, not searched) until go_live().
+  Object& create_unloaded(std::string name, Object* parent, bool is_template) {
+    return new_object(std::move(name), parent, is_template);
+  }
   /// Makes `object` (and its children) live: each component gets on_create, then on_enable when
   /// active, in order, before the next component; children after their parent.
   void go_live(Object& object);

@@ -1,6 +1,185 @@
 #include "engine/scene_file.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "engine/json.h"
+#include "engine/load_error.h"
+#include "engine/schema.h"
+
 namespace engine {
-void load_scene_file(Scene&, const std::string&) {}
-void load_scene_text(Scene&, std::string_view, const std::string&, const std::string&) {}
+
+namespace {
+
+// One component read in the first pass, whose fields are read in the second, once every
+// object of the file exists and references can resolve.
+struct PendingComponent {
+  Component* component;
+  json::Value value;
+  std::string json_path;
+};
+
+class Loader {
+ public:
+  Loader(Scene& scene, std::string file, std::string base_dir) : scene_(scene) {
+    base_.scene = &scene;
+    base_.file = std::move(file);
+    base_.base_dir = std::move(base_dir);
+  }
+
+  void load(std::string_view text) {
+    json::Document doc = json::Document::parse(text, base_.file);
+    const json::Value root = doc.root();
+    FieldReadContext at = base_;
+    at.json_path = "$";
+    if (root.type() != json::Type::Object) at.fail("an object with \"objects\" and \"templates\"");
+    root.for_each_member([&](std::string_view key, json::Value) {
+      if (key != "objects" && key != "templates")
+        at.member(key).fail("only \"objects\" and \"templates\" at the top level");
+    });
+    try {
+      read_list(root, "objects", at, false, live_roots_);
+      std::vector<Object*> templates;
+      read_list(root, "templates", at, true, templates);
+      created_.insert(created_.end(), templates.begin(), templates.end());
+      for (const PendingComponent& p : pending_) read_fields(p);
+      for (const PendingComponent& p : pending_) check_required(p);
+    } catch (...) {
+      for (Object* o : created_) scene_.discard(*o);
+      throw;
+    }
+    for (const PendingComponent& p : pending_)
+      if (scene_.hooks_run(*p.component)) p.component->on_after_load();
+    // Each root goes live with its children before the next root.
+    for (Object* o : live_roots_) scene_.go_live(*o);
+  }
+
+ private:
+  void read_list(const json::Value& root, std::string_view key, const FieldReadContext& at, bool templates,
+                 std::vector<Object*>& out) {
+    const auto list = root.find(key);
+    if (!list) return;
+    const FieldReadContext list_at = at.member(key);
+    if (list->type() != json::Type::Array) list_at.fail("an array of objects");
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      Object& o = read_object(list->at(i), list_at.element(i), nullptr, templates);
+      out.push_back(&o);
+      if (!templates) created_.push_back(&o);
+    }
+  }
+
+  static Vec3 read_vec3(const json::Value& v, const FieldReadContext& at) {
+    if (v.type() != json::Type::Array || v.size() != 3) at.fail("an array of three numbers");
+    float xyz[3];
+    for (std::size_t i = 0; i < 3; ++i) FieldTraits<float>::read(xyz[i], v.at(i), at.element(i));
+    return {xyz[0], xyz[1], xyz[2]};
+  }
+
+  Object& read_object(const json::Value& v, const FieldReadContext& at, Object* parent, bool is_template) {
+    if (v.type() != json::Type::Object) at.fail("an object (a scene object)");
+    const auto name = v.find("name");
+    if (!name || !name->string()) at.member("name").fail("a name (string)");
+    // Created here but not live: hooks run only when the whole file has been read.
+    Object& o = scene_.create_unloaded(std::string(*name->string()), parent, is_template);
+    v.for_each_member([&](std::string_view key, json::Value value) {
+      const FieldReadContext here = at.member(key);
+      if (key == "name") {
+      } else if (key == "tag") {
+        const auto tag = value.string();
+        if (!tag) here.fail("a tag (string)");
+        o.set_tag(std::string(*tag));
+      } else if (key == "active") {
+        bool active = true;
+        FieldTraits<bool>::read(active, value, here);
+        o.set_active(active);
+      } else if (key == "position") {
+        o.transform().local_position = read_vec3(value, here);
+      } else if (key == "rotation") {
+        o.transform().local_euler = read_vec3(value, here);
+      } else if (key == "scale") {
+        o.transform().local_scale = read_vec3(value, here);
+      } else if (key == "components") {
+        if (value.type() != json::Type::Array) here.fail("an array of components");
+        for (std::size_t i = 0; i < value.size(); ++i) read_component(o, value.at(i), here.element(i));
+      } else if (key == "children") {
+        if (value.type() != json::Type::Array) here.fail("an array of objects");
+        for (std::size_t i = 0; i < value.size(); ++i)
+          read_object(value.at(i), here.element(i), &o, is_template);
+      } else {
+        here.fail(
+            "a member of a scene object (name, tag, active, position, rotation, scale, components, "
+            "children), not \"" +
+            std::string(key) + "\"");
+      }
+    });
+    return o;
+  }
+
+  void read_component(Object& o, const json::Value& v, const FieldReadContext& at) {
+    if (v.type() != json::Type::Object) at.fail("an object (a component)");
+    const auto type_value = v.find("type");
+    if (!type_value || !type_value->string()) at.member("type").fail("a component type name (string)");
+    const ComponentType* type = TypeRegistry::instance().find(*type_value->string());
+    if (!type)
+      at.member("type").fail("a registered component type, not \"" + std::string(*type_value->string()) +
+                             "\"");
+    std::unique_ptr<Component> component = type->create();
+    Component& c = o.attach(std::move(component));
+    pending_.push_back(PendingComponent{&c, v, at.json_path});
+  }
+
+  void read_fields(const PendingComponent& p) {
+    FieldReadContext at = base_;
+    at.json_path = p.json_path;
+    const ComponentType& type = *p.component->type();
+    p.value.for_each_member([&](std::string_view key, json::Value value) {
+      if (key == "type") return;
+      const FieldReadContext here = at.member(key);
+      if (const FieldInfo* field = type.find_field(key)) {
+        field->read(*p.component, value, here);
+      } else if (key == "enabled") {
+        bool enabled = true;
+        FieldTraits<bool>::read(enabled, value, here);
+        p.component->set_enabled(enabled);
+      } else {
+        here.fail("a field of \"" + type.name + "\", but it has none named \"" + std::string(key) + "\"");
+      }
+    });
+  }
+
+  void check_required(const PendingComponent& p) {
+    const ComponentType& type = *p.component->type();
+    for (const FieldInfo& f : type.fields) {
+      if (!f.reference || f.optional || f.is_set(*p.component)) continue;
+      FieldReadContext at = base_;
+      at.json_path = p.json_path + "." + f.name;
+      at.fail("a value for the required reference \"" + f.name + "\" of component \"" + type.name +
+              "\" on object \"" + p.component->object().path() + "\"");
+    }
+  }
+
+  Scene& scene_;
+  FieldReadContext base_;
+  std::vector<Object*> created_;     // roots to discard if the load fails
+  std::vector<Object*> live_roots_;  // in file order
+  std::vector<PendingComponent> pending_;
+};
+
+}  // namespace
+
+void load_scene_text(Scene& scene, std::string_view text, const std::string& file,
+                     const std::string& base_dir) {
+  Loader(scene, file, base_dir).load(text);
+}
+
+void load_scene_file(Scene& scene, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in || std::filesystem::is_directory(path)) throw LoadError(path, "", "a readable scene file");
+  std::ostringstream text;
+  text << in.rdbuf();
+  load_scene_text(scene, text.str(), path, std::filesystem::path(path).parent_path().string());
+}
+
 }  // namespace engine
