@@ -26,6 +26,8 @@ Mat3 about_z(float radians) {
 }  // namespace
 
 Mat3 Mat3::from_euler_degrees(Vec3 euler) {
+  // Most objects are not rotated at all, and each angle costs a sine and a cosine.
+  if (euler.x == 0.0f && euler.y == 0.0f && euler.z == 0.0f) return Mat3{};
   // Column vectors: the rightmost factor applies first, so z, then x, then y.
   return about_y(euler.y * kRadiansPerDegree) * about_x(euler.x * kRadiansPerDegree) *
          about_z(euler.z * kRadiansPerDegree);

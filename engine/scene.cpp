@@ -283,13 +283,14 @@ void Scene::start_new_components() {
 }
 
 void Scene::run_frame_hooks() {
+  const bool editing = edit_mode();
   // Index loops: on_frame may create objects and components, which start next frame.
   for (std::size_t i = 0; i < objects_.size(); ++i) {
     Object& o = *objects_[i];
     if (!o.live_) continue;
     for (std::size_t j = 0; j < o.components_.size(); ++j) {
       Component& c = *o.components_[j];
-      if (c.started_ && c.enabled_called_ && hooks_run(c)) c.on_frame();
+      if (c.started_ && c.enabled_called_ && (!editing || c.runs_in_edit_mode())) c.on_frame();
     }
   }
 }

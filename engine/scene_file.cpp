@@ -43,7 +43,6 @@ class Loader {
       read_list(root, "objects", at, false, live_roots_);
       std::vector<Object*> templates;
       read_list(root, "templates", at, true, templates);
-      created_.insert(created_.end(), templates.begin(), templates.end());
       for (const PendingComponent& p : pending_) read_fields(p);
       for (const PendingComponent& p : pending_) check_required(p);
     } catch (...) {
@@ -66,7 +65,6 @@ class Loader {
     for (std::size_t i = 0; i < list->size(); ++i) {
       Object& o = read_object(list->at(i), list_at.element(i), nullptr, templates);
       out.push_back(&o);
-      if (!templates) created_.push_back(&o);
     }
   }
 
@@ -83,6 +81,7 @@ class Loader {
     if (!name || !name->string()) at.member("name").fail("a name (string)");
     // Created here but not live: hooks run only when the whole file has been read.
     Object& o = scene_.create_unloaded(std::string(*name->string()), parent, is_template);
+    if (!parent) created_.push_back(&o);  // before its members, which may fail
     v.for_each_member([&](std::string_view key, json::Value value) {
       const FieldReadContext here = at.member(key);
       if (key == "name") {

@@ -1,0 +1,108 @@
+// The engine's frame loop: a frame with many per-frame components, delayed calls in bulk, and
+// the heap allocations a warm frame makes (which should be none).
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/scene.h"
+#include "engine/schema.h"
+
+// Every heap allocation of the process is counted, so a benchmark can report those made per
+// iteration.
+namespace {
+std::atomic<std::size_t> g_allocations{0};
+}  // namespace
+
+// GCC pairs the inlined new-expressions it sees with these free() calls and warns, although
+// every allocation of the program comes from the malloc() below.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// Moves its object a little every frame, like a scrolling wall.
+class Scroller : public engine::Component {
+ public:
+  float speed = 5.0f;
+  void on_frame() override {
+    object().translate_local(engine::Vec3{-1, 0, 0} * speed * scene().time().delta);
+  }
+  static void describe(engine::SchemaBuilder<Scroller>& s) { s.field("speed", &Scroller::speed); }
+};
+
+// Schedules a call every frame and restarts a short routine, like a recovering ball and the
+// game's self-restarting timers.
+class Recovering : public engine::Component {
+ public:
+  int recovered = 0;
+  void on_start() override { start_routine(Tick()); }
+  void on_frame() override { call_later("Life", 0.25f); }
+  void Life() { ++recovered; }
+  engine::Routine Tick() {
+    co_await engine::wait_seconds(0.05f);
+    start_routine(Tick());
+  }
+  static void describe(engine::SchemaBuilder<Recovering>& s) { s.method("Life", &Recovering::Life); }
+};
+
+void register_types() {
+  engine::register_component<Scroller>("Scroller");
+  engine::register_component<Recovering>("Recovering");
+}
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+void report_allocations(benchmark::State& state, std::size_t before) {
+  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
+                                                          benchmark::Counter::kAvgIterations);
+}
+
+void BM_FrameWithScrollers(benchmark::State& state) {
+  register_types();
+  engine::Scene scene;
+  for (int i = 0; i < state.range(0); ++i) scene.create_object("wall").add_component<Scroller>();
+  for (int i = 0; i < 120; ++i) scene.step(kFrame);  // warm
+  const std::size_t before = g_allocations.load();
+  for (auto _ : state) scene.step(kFrame);
+  report_allocations(state, before);
+}
+BENCHMARK(BM_FrameWithScrollers)->Arg(30)->Arg(1000);
+
+void BM_FrameWithRecoveringBall(benchmark::State& state) {
+  register_types();
+  engine::Scene scene;
+  for (int i = 0; i < 29; ++i) scene.create_object("wall").add_component<Scroller>();
+  scene.create_object("ball").add_component<Recovering>();
+  for (int i = 0; i < 120; ++i) scene.step(kFrame);
+  const std::size_t before = g_allocations.load();
+  for (auto _ : state) scene.step(kFrame);
+  report_allocations(state, before);
+}
+BENCHMARK(BM_FrameWithRecoveringBall);
+
+void BM_TenThousandDelayedCalls(benchmark::State& state) {
+  register_types();
+  engine::Scene scene;
+  auto& target = scene.create_object("ball").add_component<Recovering>();
+  const engine::MethodInfo& life = *target.type()->find_method("Life");
+  for (auto _ : state) {
+    // Spread over ten frames' worth of deadlines, then fired in those frames.
+    for (int i = 0; i < 10000; ++i)
+      scene.scheduler().call_later(target, life, kFrame * static_cast<float>(i % 10));
+    for (int f = 0; f < 11; ++f) scene.step(kFrame);
+  }
+  benchmark::DoNotOptimize(target.recovered);
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_TenThousandDelayedCalls);
+
+}  // namespace

@@ -1,0 +1,229 @@
+#include "engine/scene_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/load_error.h"
+#include "engine/schema.h"
+#include "tests/support/hook_recorder.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using engine::LoadError;
+using engine::Object;
+using engine::Scene;
+
+enum class Direction { LeftToRight, RightToLeft };
+
+struct Entry {
+  std::string phrase;
+  int count = 0;
+};
+
+}  // namespace
+
+template <>
+struct engine::EnumNames<Direction> {
+  static constexpr std::pair<std::string_view, Direction> values[] = {
+      {"LeftToRight", Direction::LeftToRight}, {"RightToLeft", Direction::RightToLeft}};
+};
+template <>
+struct engine::RecordSchema<Entry> {
+  static void describe(engine::RecordBuilder<Entry>& r) {
+    r.field("phrase", &Entry::phrase).field("count", &Entry::count);
+  }
+};
+
+namespace {
+
+// Every kind of field, and what it saw of the scene when it was enabled.
+class Probe : public engine::Component {
+ public:
+  int speed = 0;
+  float rate = 0;
+  bool flag = false;
+  std::string text;
+  Direction direction = Direction::LeftToRight;
+  engine::ObjectRef target;
+  engine::ObjectRef spare;
+  engine::ComponentRef<Probe> peer;
+  engine::TextAsset asset;
+  std::vector<Entry> entries;
+  std::vector<std::string> seen_on_enable;  // names of the probes that were findable
+
+  void on_enable() override {
+    for (Probe* p : scene().components_of_type<Probe>()) seen_on_enable.push_back(p->object().name());
+  }
+
+  static void describe(engine::SchemaBuilder<Probe>& s) {
+    s.field("speed", &Probe::speed).field("rate", &Probe::rate).field("flag", &Probe::flag);
+    s.field("text", &Probe::text).field("direction", &Probe::direction);
+    s.field("target", &Probe::target);
+    s.field("spare", &Probe::spare, {.optional = true});
+    s.field("peer", &Probe::peer, {.optional = true});
+    s.field("asset", &Probe::asset).field("entries", &Probe::entries);
+  }
+};
+
+class SceneFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::register_component<Probe>("FieldProbe");
+    test_support::HookRecorder::register_type();
+    test_support::HookRecorder::journal().clear();
+  }
+  Scene scene;
+};
+
+TEST_F(SceneFile, ReadsObjectsTemplatesAndEveryFieldKind) {
+  test_support::TempDir dir;
+  std::ofstream(dir / "greeting.txt") << "hello file";
+  std::ofstream(dir / "scene.json") << R"({
+    "objects": [
+      { "name": "Canvas", "children": [
+          { "name": "Startscreen", "active": false, "position": [1, 2, 3], "rotation": [0, 90, 0],
+            "scale": [2, 2, 2] } ] },
+      { "name": "ball", "tag": "Player",
+        "components": [ { "type": "FieldProbe", "speed": 7, "rate": 0.5, "flag": true, "text": "hi",
+                          "direction": "RightToLeft", "target": "@Canvas/Startscreen", "spare": "@blue wall",
+                          "peer": {"ref": "@blue wall", "component": "FieldProbe"}, "asset": {"file": "greeting.txt"},
+                          "entries": [{"phrase": "hello", "count": 2}, {"count": 3}] } ] }
+    ],
+    "templates": [ { "name": "blue wall", "tag": "wallb",
+                     "components": [ { "type": "FieldProbe", "target": "@ball", "asset": {"text": "inline"} } ] } ]
+  })";
+  engine::load_scene_file(scene, (dir / "scene.json").string());
+
+  Object* ball = scene.find("ball");
+  ASSERT_NE(ball, nullptr);
+  EXPECT_EQ(ball->tag(), "Player");
+  const Probe& p = *ball->get_component<Probe>();
+  EXPECT_EQ(p.speed, 7);
+  EXPECT_EQ(p.rate, 0.5f);
+  EXPECT_TRUE(p.flag);
+  EXPECT_EQ(p.text, "hi");
+  EXPECT_EQ(p.direction, Direction::RightToLeft);
+  EXPECT_EQ(p.target.get(), scene.find_by_path("Canvas/Startscreen"));
+  Object* wall = scene.find_by_path("blue wall");
+  ASSERT_NE(wall, nullptr);
+  EXPECT_TRUE(wall->is_template());
+  EXPECT_EQ(p.spare.get(), wall);
+  EXPECT_EQ(p.peer.get(), wall->get_component<Probe>());
+  EXPECT_EQ(p.asset.text, "hello file");
+  ASSERT_EQ(p.entries.size(), 2u);
+  EXPECT_EQ(p.entries[0].phrase, "hello");
+  EXPECT_EQ(p.entries[1].count, 3);
+  EXPECT_EQ(wall->get_component<Probe>()->asset.text, "inline");
+
+  const Object& screen = *p.target.get();
+  EXPECT_FALSE(screen.active_in_hierarchy());
+  EXPECT_EQ(screen.transform().local_position, (engine::Vec3{1, 2, 3}));
+  EXPECT_EQ(screen.transform().local_scale, (engine::Vec3{2, 2, 2}));
+  EXPECT_EQ(screen.transform().local_euler.y, 90.0f);
+
+  // Fields write back in the same form, references as paths.
+  const auto saved = scene.editor_save(*ball->get_component<Probe>());
+  EXPECT_EQ(saved["target"], "Canvas/Startscreen");
+  EXPECT_EQ(saved["direction"], "RightToLeft");
+  EXPECT_EQ(saved["asset"], (nlohmann::ordered_json{{"file", "greeting.txt"}}));
+  EXPECT_EQ(saved["entries"][1]["phrase"], "");
+}
+
+TEST_F(SceneFile, EachObjectGoesLiveWithItsChildrenBeforeTheNext) {
+  engine::load_scene_text(scene, R"({"objects": [
+    {"name": "first", "components": [{"type": "FieldProbe", "target": "@third"}],
+     "children": [{"name": "child", "components": [{"type": "FieldProbe", "target": "@first"}]}]},
+    {"name": "second", "components": [{"type": "HookRecorder", "label": "2"}, {"type": "FieldProbe", "target": "@first"}]},
+    {"name": "third", "components": [{"type": "HookRecorder", "label": "3"}]}]})");
+  auto seen = [&](const char* path) {
+    return scene.find_by_path(path)->get_component<Probe>()->seen_on_enable;
+  };
+  EXPECT_EQ(seen("first"), (std::vector<std::string>{"first"}));
+  EXPECT_EQ(seen("first/child"), (std::vector<std::string>{"first", "child"}));
+  EXPECT_EQ(seen("second"), (std::vector<std::string>{"first", "child", "second"}));
+  // Fields are set before any hook; each component gets create then enable before the next.
+  EXPECT_EQ(
+      test_support::HookRecorder::journal(),
+      (std::vector<std::string>{"loaded 2", "loaded 3", "create 2", "enable 2", "create 3", "enable 3"}));
+}
+
+TEST_F(SceneFile, BadFilesNameTheJsonPathAndWhatWasExpected) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"([1])", "<memory>: $: expected an object with \"objects\" and \"templates\""},
+      {R"({"object": []})", "$.object: expected only \"objects\" and \"templates\""},
+      {R"({"objects": {}})", "$.objects: expected an array of objects"},
+      {R"({"objects": [{"tag": "x"}]})", "$.objects[0].name: expected a name (string)"},
+      {R"({"objects": [{"name": "a", "colour": 1}]})",
+       "$.objects[0].colour: expected a member of a scene object"},
+      {R"({"objects": [{"name": "a", "position": [1, 2]}]})",
+       "$.objects[0].position: expected an array of three"},
+      {R"({"objects": [{"name": "a", "scale": [1, "2", 3]}]})",
+       "$.objects[0].scale[1]: expected a number (float)"},
+      {R"({"objects": [{"name": "a", "children": [{"name": "b", "components": [{"type": "Nope"}]}]}]})",
+       "$.objects[0].children[0].components[0].type: expected a registered component type, not \"Nope\""},
+      {R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe", "target": "@a", "sped": 1}]}]})",
+       "$.objects[0].components[0].sped: expected a field of \"FieldProbe\", but it has none named \"sped\""},
+      {R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe", "target": "@a", "speed": 1.5}]}]})",
+       "$.objects[0].components[0].speed: expected a whole number (int), not a number"},
+      {R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe", "target": "@a", "speed": 3000000000}]}]})",
+       "components[0].speed: expected a whole number (int)"},
+      {R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe", "target": "@a", "direction": "Up"}]}]})",
+       "components[0].direction: expected one of LeftToRight, RightToLeft"},
+      {R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe", "target": "@Canvas/x"}]}]})",
+       "components[0].target: expected an object at \"@Canvas/x\", but the scene has none there"},
+      {R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe", "target": "a"}]}]})",
+       "components[0].target: expected an object reference \"@path\""},
+      {R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe", "target": "@a", "peer": "@b"}]},
+                       {"name": "b"}]})",
+       "components[0].peer: expected a \"FieldProbe\" component on \"@b\", but it has none"},
+      {R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe", "target": "@a",
+           "entries": [{"phrase": "x", "cuont": 1}]}]}]})",
+       "components[0].entries[0].cuont: expected no unknown member"},
+      {R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe", "target": "@a", "asset": {"file": "none.txt"}}]}]})",
+       "components[0].asset.file: expected a readable text file"},
+      {R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe", "target": "@a"}]} ,]})",
+       "<memory>: expected valid JSON (line 1, column"},
+  };
+  for (const Case& c : cases) {
+    try {
+      engine::load_scene_text(scene, c.text);
+      ADD_FAILURE() << "loaded: " << c.text;
+    } catch (const LoadError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    // Nothing of a failed file stays behind.
+    EXPECT_TRUE(scene.objects().empty()) << c.text;
+  }
+}
+
+TEST_F(SceneFile, RequiredReferenceLeftUnsetNamesObjectComponentAndField) {
+  for (const char* target : {"", R"(, "target": null)"}) {
+    const std::string text = std::string(R"({"objects": [{"name": "Canvas", "children": [{"name": "ball",
+        "components": [{"type": "HookRecorder"}, {"type": "FieldProbe")") +
+                             target + "}]}]}]}";
+    try {
+      engine::load_scene_text(scene, text, "game.json");
+      ADD_FAILURE() << "loaded";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "game.json: $.objects[0].children[0].components[1].target: expected a value for the required "
+                "reference \"target\" of component \"FieldProbe\" on object \"Canvas/ball\"");
+    }
+    // No hook ran for a scene that failed to load.
+    EXPECT_TRUE(test_support::HookRecorder::journal().empty());
+  }
+}
+
+TEST_F(SceneFile, MissingFileIsALoadError) {
+  test_support::TempDir dir;
+  EXPECT_THROW(engine::load_scene_file(scene, (dir / "absent.json").string()), LoadError);
+  EXPECT_THROW(engine::load_scene_file(scene, dir.path().string()), LoadError);
+}
+
+}  // namespace
