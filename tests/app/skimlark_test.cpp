@@ -87,7 +87,11 @@ TEST_F(Skimlark, DemoRunPrintsTheSameDumpEveryTime) {
   EXPECT_TRUE(dump["settings"].is_object());
   ASSERT_TRUE(dump["objects"].is_array());
   EXPECT_FALSE(dump["objects"].empty());
-  EXPECT_TRUE(dump["objects"][0].contains("path"));
+  const nlohmann::ordered_json* ball = nullptr;
+  for (const auto& o : dump["objects"])
+    if (o["path"] == "ball") ball = &o;
+  ASSERT_TRUE(ball) << dumps[0];
+  EXPECT_LT((*ball)["position"][1].get<double>(), 10.0) << "a second of frames lets the ball fall";
   EXPECT_EQ(nlohmann::ordered_json::parse(dumps[1])["time"], 1.5);
   EXPECT_TRUE(std::filesystem::exists(dir / "data" / "settings.sqlite"));
 
