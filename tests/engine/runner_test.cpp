@@ -5,7 +5,6 @@
 #include <cmath>
 #include <sstream>
 
-#include "engine/scene_file.h"
 #include "engine/schema.h"
 #include "engine/settings_store.h"
 
@@ -37,22 +36,28 @@ class Probe : public engine::Component {
   }
 };
 
-constexpr const char* kScene = R"({
-  "objects": [
-    { "name": "Canvas", "children": [
-      { "name": "Start Button", "position": [1.5, 2, 0], "scale": [2, 2, 1],
-        "components": [ { "type": "Probe", "label": "start" } ] } ] },
-    { "name": "ball", "tag": "Player", "position": [0, 10, 0], "components": [ { "type": "Probe" } ] }
-  ],
-  "templates": [ { "name": "blue wall", "tag": "wallb", "components": [ { "type": "Probe" } ] } ]
-})";
+// Canvas/Start Button and ball, each with a Probe, and the template "blue wall".
+void build_scene(engine::Scene& scene) {
+  engine::Object& canvas = scene.create_object("Canvas");
+  engine::Object& button = scene.create_object("Start Button", &canvas);
+  button.transform().local_position = {1.5f, 2.0f, 0.0f};
+  button.transform().local_scale = {2.0f, 2.0f, 1.0f};
+  button.add_component<Probe>().label = "start";
+  engine::Object& ball = scene.create_object("ball");
+  ball.set_tag("Player");
+  ball.transform().local_position = {0.0f, 10.0f, 0.0f};
+  ball.add_component<Probe>();
+  engine::Object& wall = scene.create_template("blue wall");
+  wall.set_tag("wallb");
+  wall.add_component<Probe>();
+}
 
 class RunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::register_component<Probe>("Probe");
+    build_scene(scene);
     Probe::hooks().clear();
-    engine::load_scene_text(scene, kScene);
   }
   // Runs `script`; returns the dump lines printed, parsed.
   std::vector<ordered_json> run(const std::string& script, engine::ScriptError* error = nullptr) {
@@ -103,7 +108,7 @@ TEST_F(RunnerTest, BadLinesStopTheScriptWithTheirLineNumber) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     engine::Scene scene_for_case;
-    engine::load_scene_text(scene_for_case, kScene);
+    build_scene(scene_for_case);
     Runner r(scene_for_case, 60);
     std::istringstream in("frames 1\n  # a comment line\n\nframes 2 # trailing comment\n" +
                           std::string(c.line) + "\nframes 5\n");
@@ -217,7 +222,7 @@ TEST_F(RunnerTest, SameScriptGivesTheSameDumps) {
   const std::string script = "frames 10\ncall ball.Probe.Press\nwait 0.25\ndump\n";
   auto first = run(script);
   engine::Scene other;
-  engine::load_scene_text(other, kScene);
+  build_scene(other);
   Runner again(other, 60);
   std::istringstream in(script);
   std::ostringstream out;
