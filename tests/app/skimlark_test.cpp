@@ -46,8 +46,10 @@ class Skimlark : public ::testing::Test {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, (dir / "stdin").c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     pid_t pid = 0;
     RunResult result;
     if (posix_spawn(&pid, SKIMLARK_BINARY, &actions, nullptr, argv.data(), environ) == 0) {
@@ -100,13 +102,13 @@ TEST_F(Skimlark, DemoRunPrintsTheSameDumpEveryTime) {
 }
 
 TEST_F(Skimlark, ScriptFileAndItsBadLine) {
-  write_file(dir / "script.txt", "# warm up\nframes 2\n\njump high\ndump\n");
+  write_file(dir / "script.txt", "# warm up\nframes 2\n\nhop high\ndump\n");
   RunResult r = headless({(dir / "script.txt").string()});
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.out, "") << "nothing after the bad line runs";
   auto err = lines_of(r.err);
   ASSERT_EQ(err.size(), 1u) << r.err;
-  EXPECT_EQ(err[0].rfind((dir / "script.txt").string() + ":4: unknown command 'jump'", 0), 0u) << err[0];
+  EXPECT_EQ(err[0].rfind((dir / "script.txt").string() + ":4: unknown command 'hop'", 0), 0u) << err[0];
 
   RunResult from_stdin = headless({}, "frames x\n");
   EXPECT_EQ(from_stdin.exit_code, 2);
@@ -123,8 +125,10 @@ TEST_F(Skimlark, BadSceneFileIsOneLineWithFileAndJsonPath) {
     const char* text;
     const char* place;  // what the line must name besides the file
   } cases[] = {
-      {"bad-position.json", R"({"objects": [{"name": "a", "position": [0, "x", 0]}]})", "$.objects[0].position"},
-      {"bad-type.json", R"({"objects": [{"name": "a"}, {"name": "b", "components": [{"type": "Nonesuch"}]}]})",
+      {"bad-position.json", R"({"objects": [{"name": "a", "position": [0, "x", 0]}]})",
+       "$.objects[0].position"},
+      {"bad-type.json",
+       R"({"objects": [{"name": "a"}, {"name": "b", "components": [{"type": "Nonesuch"}]}]})",
        "$.objects[1].components[0]"},
       {"syntax.json", "{\"objects\": [\n  {\"name\": }\n]}", "line 2"},
   };
