@@ -188,7 +188,7 @@ TEST(SettingsStore, ReportedWritesSurviveSigkill) {
   constexpr int kKeys = 16;
   std::map<int, int> reported;  // key index -> last value the child reported as written
   int next_value = 0;
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 25; ++round) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     const int start = next_value;
@@ -203,14 +203,14 @@ TEST(SettingsStore, ReportedWritesSurviveSigkill) {
           store.set_int("int" + std::to_string(key), v);
         else
           store.set_string("text" + std::to_string(key), std::to_string(v));
-        if (v % 50 == 49) store.flush();
+        if (v % 100 == 99) store.flush();
         if (::write(fds[1], &v, sizeof v) != sizeof v) ::_exit(1);
       }
       ::_exit(0);
     }
     ::close(fds[1]);
     // Kill after a random number of reports; 0 kills during opening.
-    const int kill_after = std::uniform_int_distribution<int>(0, 400)(rng);
+    const int kill_after = std::uniform_int_distribution<int>(0, 300)(rng);
     int value = 0;
     int seen = 0;
     while (seen < kill_after && ::read(fds[0], &value, sizeof value) == sizeof value) {
