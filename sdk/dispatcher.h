@@ -1,11 +1,16 @@
 #pragma once
 
 // The scene's link to the advertising stand-in: once a frame it advances the stand-in's timers
-// by the frame's real time and hands queued notifications to the listeners, so that they are
-// always handled on the main thread, inside the frame loop.
+// by the frame's real time, hands queued notifications to the listeners (so that they are always
+// handled on the main thread, inside the frame loop), and shows what the stand-in plays: a
+// video screen over the game while a show is on, with a skip button, and the banner.
+
+#include <string>
 
 #include "engine/component.h"
+#include "engine/object.h"
 #include "engine/schema.h"
+#include "engine/widgets.h"
 
 namespace sdk {
 
@@ -14,11 +19,26 @@ class Advertising;
 /// Put one in the scene, before the components that listen for adverts.
 class AdvertisingDispatcher : public engine::Component {
  public:
+  /// Shown while a video is on (a full-screen image with a button bound to Block, and a child
+  /// button bound to Skip); optional.
+  engine::ObjectRef screen;
+  /// Shows the seconds left of a video that ends by itself; optional.
+  engine::ComponentRef<engine::Label> countdown;
+  /// Shown once the banner is up; optional.
+  engine::ObjectRef banner;
+
   /// The stand-in it drives; the process's one unless a test sets another.
   Advertising* advertising = nullptr;
 
   void on_frame() override;
+  /// The video screen's skip control: ends the video as skipped.
+  void Skip();
+  /// Takes presses on the video screen so that they do not reach the game underneath.
+  void Block() {}
   static void describe(engine::SchemaBuilder<AdvertisingDispatcher>& s);
+
+ private:
+  Advertising& ads() const;
 };
 
 /// Registers the stand-ins' components ("AdvertisingDispatcher") with the TypeRegistry.
