@@ -142,6 +142,7 @@ Script lines, one command each, run in order between frames; "#" starts a commen
   call METHOD                    call a registered method of the game controller
   activate OBJECT                show an object (OBJECT is its path, like Canvas/Start)
   deactivate OBJECT              hide an object
+  locale NAME                    request a locale from the localization service (like fr)
   dump                           print the state as one JSON line: time, settings, objects
                                  (with label text, slider direction, animator state), log
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/localization_commands.h"
 #include "app/options.h"
 #include "app/stand_ins.h"
 #include "engine/load_error.h"
@@ -19,6 +20,7 @@
 #include "engine/scene_file.h"
 #include "engine/settings_store.h"
 #include "engine/widgets.h"
+#include "localization/source/file_translation_source.h"
 
 namespace {
 
@@ -62,6 +64,7 @@ int run_headless(const app::Options& options) {
     engine::Runner runner(scene, options.fps);
     engine::add_world_commands(runner);
     app::start_stand_ins(options, data_dir, &runner);
+    app::add_localization_commands(runner);
     store.emplace(data_dir / "settings.sqlite");
     scene.set_settings(*store);
     runner.start_local_clock(options.now ? *options.now : platform.local_now());
@@ -90,6 +93,8 @@ int main(int argc, char** argv) {
     std::cout << app::usage();
     return 0;
   }
+  // Translators see their edits of translation files while the game runs in the window.
+  Brambleworks::Localization::Source::FileTranslationSource::watch_files = !options.headless;
   if (!options.headless) return fail("the window is not built yet; run with --headless (see --help)");
   try {
     return run_headless(options);

@@ -68,6 +68,7 @@ struct TextAsset {
   std::string name;  ///< file path as written, or empty for inline text
   std::string text;
   bool present = false;  ///< false: no asset set
+  std::string path = {};  ///< the file's path as opened (relative paths resolved); empty for inline text
 };
 
 /// One registered field of a component class.

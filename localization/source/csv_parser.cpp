@@ -77,6 +77,7 @@ class CsvScanner {
         auto cell = read_quoted();
         if (!cell) {
           problem(opened, "a quoted cell opened on this line is never closed (a closing \" is missing)");
+          out_.unclosed = true;
           return;
         }
         record.cells.push_back(std::move(*cell));
@@ -135,8 +136,10 @@ TranslationParse parse_csv_translations(std::string_view text, std::string_view 
   auto problem = [&](int line, std::string reason) {
     out.problems.push_back({std::string(file), line, std::move(reason)});
   };
+  out.failed = read.unclosed;
   if (read.records.empty()) {
     problem(1, "no header row: the first row names the phrase column, then one locale per column");
+    out.failed = true;
     return out;
   }
 

@@ -24,6 +24,8 @@ struct CsvRecord {
 struct CsvRecords {
   std::vector<CsvRecord> records;
   std::vector<ParseProblem> problems;
+  /// A quoted cell was still open at the end of the text (everything after its quote is lost).
+  bool unclosed = false;
 };
 
 /// Splits `text` into records. Blank lines are skipped; a record with an unclosed quote, text
@@ -35,6 +37,9 @@ CsvRecords read_csv_records(std::string_view text, std::string_view file);
 struct TranslationParse {
   TranslationTable translations;
   std::vector<ParseProblem> problems;
+  /// The text could not be read as a whole (no header row, or a quote left open to the end):
+  /// a reload should keep the texts it already has.
+  bool failed = false;
 };
 
 /// Reads a CSV translation file (see the top of this header).

@@ -129,6 +129,7 @@ class PoScanner {
     std::string target(locale.empty() ? std::string_view(header_language_) : locale);
     if (target.empty() && !texts_.empty()) {
       problem(1, "the texts have no locale: give the source a locale or set the header's Language field");
+      out_.failed = true;
       return std::move(out_);
     }
     for (auto& [key, text] : texts_) out_.translations[key].set(target, std::move(text));

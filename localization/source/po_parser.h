@@ -27,6 +27,8 @@ struct PoParse {
   std::vector<ParseProblem> problems;
   /// The header's Language with "_" written as "-" ("pt_BR" gives "pt-BR"); empty when absent.
   std::string language;
+  /// The texts have no locale, so nothing could be stored: a reload should keep earlier texts.
+  bool failed = false;
 };
 
 /// Reads a PO file. Texts are stored under `locale`, or under the header's Language when

@@ -57,6 +57,23 @@ class OrderedTextMap {
       if (i > at) --i;
     return true;
   }
+  /// Moves the value under `from` to `to`, in `from`'s place; when `to` is present already, its
+  /// value is replaced and `from` removed. Returns whether `from` was present.
+  bool rename(std::string_view from, std::string_view to) {
+    auto it = index_.find(from);
+    if (it == index_.end()) return false;
+    if (from == to) return true;
+    std::size_t at = it->second;
+    if (V* existing = find(to)) {
+      *existing = std::move(entries_[at].second);
+      erase(from);
+      return true;
+    }
+    index_.erase(it);
+    entries_[at].first = std::string(to);
+    index_.emplace(entries_[at].first, at);
+    return true;
+  }
   void clear() {
     entries_.clear();
     index_.clear();

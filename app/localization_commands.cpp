@@ -1,0 +1,20 @@
+#include "app/localization_commands.h"
+
+#include "localization/localization_service.h"
+#include "localization/register.h"
+
+namespace app {
+
+void add_localization_commands(engine::Runner& runner) {
+  Brambleworks::Localization::register_localization_components();
+  runner.add_command("locale", [](engine::Runner&, const std::vector<std::string>& args) -> std::string {
+    if (args.size() != 1) return "locale needs one locale name, like: locale fr";
+    using Brambleworks::Localization::Locale;
+    using Brambleworks::Localization::LocalizationService;
+    // Without a service in the scene the request does nothing, as for game code.
+    LocalizationService::CurrentLocale(Locale::FromString(args[0]));
+    return {};
+  });
+}
+
+}  // namespace app

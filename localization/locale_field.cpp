@@ -1,0 +1,22 @@
+#include "localization/locale_field.h"
+
+namespace engine {
+
+using Brambleworks::Localization::Locale;
+
+void FieldTraits<Locale>::read(Locale& out, const json::Value& v, const FieldReadContext& ctx) {
+  if (v.is_null()) {
+    out = Locale();
+    return;
+  }
+  auto name = v.string();
+  if (!name) ctx.fail("a locale name (string) or null");
+  out = Locale(std::string(*name), std::nullopt, std::nullopt, false, std::nullopt, std::nullopt, false);
+}
+
+nlohmann::ordered_json FieldTraits<Locale>::write(const Locale& value) {
+  if (!value.Name()) return nullptr;
+  return *value.Name();
+}
+
+}  // namespace engine

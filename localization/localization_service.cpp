@@ -1,0 +1,394 @@
+#include "localization/localization_service.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "common/helpers.h"
+#include "engine/platform.h"
+#include "engine/scene.h"
+#include "engine/settings_store.h"
+#include "localization/culture_util.h"
+#include "localization/database/languages_data.h"
+#include "localization/database/locales_data.h"
+#include "localization/locale_field.h"
+
+namespace Brambleworks::Localization {
+
+namespace {
+
+constexpr std::string_view kCurrentLocaleKey = "brambleworks.localization.currentlocale";
+// The walk follows validated, loop-free parent chains; the bound only guards a database that was
+// built without validation.
+constexpr std::size_t kMaxLookupSteps = 32;
+
+const LocaleDatabase* RegisteredDatabase() {
+  if (!LocalizationService::IsReady()) return nullptr;
+  return LocalizationService::GetLocaleDatabase();
+}
+
+}  // namespace
+
+// ---- changed pairs ----
+
+void LocalizationService::ChangedPairs::insert(std::string_view phrase, std::string_view locale) {
+  // Length-prefixed, so no two different pairs share a key.
+  std::string key = std::to_string(phrase.size());
+  key += ':';
+  key += phrase;
+  key += locale;
+  if (seen_.emplace(std::move(key), true).second)
+    order_.emplace_back(std::string(phrase), std::string(locale));
+}
+
+void LocalizationService::ChangedPairs::clear() {
+  order_.clear();
+  seen_.clear();
+}
+
+// ---- creation ----
+
+LocalizationService::LocalizationService(const LocalizationService& other)
+    : Service<LocalizationService>(other),
+      _databasePreset(other._databasePreset),
+      _localeDatabaseAsset(other._localeDatabaseAsset),
+      _locales(other._locales),
+      _defaultLocale(other._defaultLocale),
+      _currentLocale(other._currentLocale),
+      _autoDetectLocale(other._autoDetectLocale),
+      _saveLocale(other._saveLocale) {}
+
+void LocalizationService::Init() {
+  if (!_localeDatabase) _localeDatabase = std::make_shared<LocaleDatabase>();
+  if (!_translationSources)
+    _translationSources = std::make_unique<decltype(_translationSources)::element_type>();
+  if (!_changedTranslations) _changedTranslations = std::make_unique<ChangedPairs>();
+  if (!_translationChangeEvents)
+    _translationChangeEvents = std::make_unique<decltype(_translationChangeEvents)::element_type>();
+  // The conversion of a text to a Locale consults the registered service's database.
+  Locale::ServiceDatabaseHook = &RegisteredDatabase;
+}
+
+void LocalizationService::on_create() {
+  Init();
+  SettleLocaleDatabase();
+}
+
+void LocalizationService::SettleLocaleDatabase() {
+  switch (_databasePreset) {
+    case DatabasePreset::None:
+      _localeDatabase = LocaleDatabase::EmptyDatabase();
+      break;
+    case DatabasePreset::Languages:
+      _localeDatabase = Database::LanguagesData::database();
+      break;
+    case DatabasePreset::Locales:
+      _localeDatabase = Database::LocalesData::database();
+      break;
+    case DatabasePreset::Custom:
+      LoadLocalesDB();
+      break;
+  }
+}
+
+void LocalizationService::LoadLocalesDB() {
+  engine::Stopwatch stopwatch;
+  _localeDatabase = std::make_shared<LocaleDatabase>();
+  if (!_localeDatabaseAsset.present || _localeDatabaseAsset.text.empty()) {
+    LogWarn("cannot load locales database file.");
+    return;
+  }
+  try {
+    _localeDatabase->LoadFromJson(_localeDatabaseAsset.text);
+  } catch (const std::exception& e) {
+    // A broken asset must not stop the scene: report it and keep the empty database.
+    LogError("cannot load locales database file: {0}", std::string(e.what()));
+    _localeDatabase = std::make_shared<LocaleDatabase>();
+    return;
+  }
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.4f", static_cast<float>(stopwatch.elapsed_ms()) / 1000.0);
+  LogLog("Locale database loaded in {0} seconds.", std::string(seconds));
+}
+
+// ---- selection ----
+
+bool LocalizationService::IsEnabled(const Locale& locale) const {
+  for (const Locale& l : _locales)
+    if (l == locale) return true;
+  return false;
+}
+
+bool LocalizationService::SelectLocale(const std::optional<std::string>& localeName, bool useNeutralIfFailed,
+                                       bool useDefaultIfFailed) {
+  if (!_localeDatabase->ContainsLocale(localeName)) {
+    LogWarn("locale {0} not in db", localeName);
+    if (useDefaultIfFailed) SelectLocale(_defaultLocale.Name(), true, false);
+    return false;
+  }
+  const Locale& found = (*_localeDatabase)[localeName];
+  if (IsEnabled(found)) {
+    LogLog("locale {0} is enabled, switching...", localeName);
+    SetCurrentLocale(localeName, false);
+    return true;
+  }
+  if (!found.IsNeutral() && useNeutralIfFailed && IsEnabled(Locale::FromString(found.Parent()))) {
+    std::optional<std::string> parent = found.Parent();
+    LogLog("locale {0} is not enabled but its neutral locale {1} is, switching...", localeName, parent);
+    SelectLocale(parent, true, useDefaultIfFailed);
+    return true;
+  }
+  LogLog("locale {0} is not enabled", localeName);
+  if (useDefaultIfFailed) SelectLocale(_defaultLocale.Name(), true, false);
+  return false;
+}
+
+void LocalizationService::SetCurrentLocale(const std::optional<std::string>& locale, bool dontSave) {
+  _currentLocale = Locale::FromString(locale);
+  if (_saveLocale && !dontSave) WriteLocaleToPrefs();
+  if (!_localeChangeEvent.empty()) _localeChangeEvent.invoke(_currentLocale);
+}
+
+void LocalizationService::currentLocale(const Locale& value) { SelectLocale(value.Name(), true, false); }
+
+void LocalizationService::WriteLocaleToPrefs() {
+  engine::SettingsStore& store = scene().settings();
+  store.set_string(kCurrentLocaleKey, _currentLocale.Name().value_or(""));
+  store.flush();
+}
+
+bool LocalizationService::LoadLocaleFromPrefs() {
+  engine::SettingsStore& store = scene().settings();
+  if (!store.has_key(kCurrentLocaleKey)) return false;
+  return SelectLocale(store.get_string(kCurrentLocaleKey), true, true);
+}
+
+bool LocalizationService::DoDetectAndApplySystemLocale(bool useDefaultIfFailed) {
+  std::string name = Locale::NormalizeLocaleName(std::string_view(CultureUtil::SystemCultureInfo().Name));
+  return SelectLocale(name, useDefaultIfFailed, true);
+}
+
+// ---- registration ----
+
+std::vector<ILocalizationServiceComponent*> LocalizationService::FindServiceComponents() const {
+  std::vector<ILocalizationServiceComponent*> out;
+  scene().for_each_component([&](engine::Component& c) {
+    if (!c.object().active_in_hierarchy()) return;
+    if (auto* sc = dynamic_cast<ILocalizationServiceComponent*>(&c)) out.push_back(sc);
+  });
+  return out;
+}
+
+void LocalizationService::Clear() {
+  Init();
+  _translationSources->clear();
+  _localeChangeEvent.clear();
+  _translationChangeEvents->clear();
+}
+
+void LocalizationService::OnServiceRegister() {
+  Clear();
+  if (!Common::Helpers::IsEditMode()) {
+    if (_saveLocale) LoadLocaleFromPrefs();
+    if (_autoDetectLocale) DetectAndApplySystemLocale(true);
+  }
+  for (ILocalizationServiceComponent* c : FindServiceComponents()) c->Connect<LocalizationService>();
+}
+
+void LocalizationService::OnServiceUnregister() {
+  for (ILocalizationServiceComponent* c : FindServiceComponents()) c->Disconnect<LocalizationService>();
+}
+
+void LocalizationService::on_start() {
+  _currentLocale = (*_localeDatabase)[_currentLocale.Name()];
+  if (!_localeChangeEvent.empty()) _localeChangeEvent.invoke(_currentLocale);
+}
+
+void LocalizationService::on_frame() {
+  if (_changedTranslations && !_changedTranslations->empty()) ProcessChangedTranslations();
+}
+
+// ---- static facade ----
+
+std::optional<std::string> LocalizationService::DefaultLocale() {
+  if (!IsReady()) return std::nullopt;
+  return Instance()->_defaultLocale.Name();
+}
+
+void LocalizationService::DefaultLocale(const std::optional<std::string>& value) {
+  if (LocalizationService* s = Instance()) s->_defaultLocale = Locale::FromString(value);
+}
+
+Locale LocalizationService::CurrentLocale() {
+  if (!IsReady()) return Locale::FromString(std::nullopt);
+  return Instance()->_currentLocale;
+}
+
+void LocalizationService::CurrentLocale(const Locale& value) {
+  if (LocalizationService* s = Instance()) s->currentLocale(value);
+}
+
+void LocalizationService::AddLocaleChangeListener(LocaleChangeDelegate::Listener action) {
+  if (IsReady()) Instance()->DoAddLocaleChangeListener(action);
+}
+
+void LocalizationService::RemoveLocaleChangeListener(LocaleChangeDelegate::Listener action) {
+  if (IsReady()) Instance()->DoRemoveLocaleChangeListener(action);
+}
+
+bool LocalizationService::DetectAndApplySystemLocale(bool useDefaultIfFailed) {
+  if (!IsReady()) return false;
+  return Instance()->DoDetectAndApplySystemLocale(useDefaultIfFailed);
+}
+
+const LocaleDatabase* LocalizationService::GetLocaleDatabase() {
+  if (!IsReady()) return nullptr;
+  return Instance()->_localeDatabase.get();
+}
+
+void LocalizationService::AddTranslationChangeListener(std::string_view phrase,
+                                                       TranslationChangeDelegate::Listener action) {
+  if (IsReady()) Instance()->DoAddTranslationChangeListener(phrase, action);
+}
+
+void LocalizationService::RemoveTranslationChangeListener(std::string_view phrase,
+                                                          TranslationChangeDelegate::Listener action) {
+  if (IsReady()) Instance()->DoRemoveTranslationChangeListener(phrase, action);
+}
+
+void LocalizationService::AddLocalizationSource(std::string_view phrase, std::string_view locale,
+                                                ITranslationSource* source) {
+  if (IsReady()) Instance()->DoAddLocalizationSource(phrase, locale, source);
+}
+
+void LocalizationService::RemoveLocalizationSource(std::string_view phrase, std::string_view locale,
+                                                   ITranslationSource* source) {
+  if (IsReady()) Instance()->DoRemoveLocalizationSource(phrase, locale, source);
+}
+
+std::optional<std::string> LocalizationService::GetPhraseTranslation(std::string_view phrase) {
+  if (!IsReady()) return std::string("Error: no active and enabled Localization instances in scene.");
+  return Instance()->DoGetPhraseTranslation(phrase);
+}
+
+// ---- phrases and sources ----
+
+bool LocalizationService::DoAddPhrase(std::string_view phrase) {
+  return _translationSources->try_emplace(std::string(phrase)).second;
+}
+
+bool LocalizationService::DoAddLocalizationSource(std::string_view phrase, std::string_view locale,
+                                                  ITranslationSource* source) {
+  auto entry = _translationSources->find(phrase);
+  if (entry != _translationSources->end()) {
+    auto pair = entry->second.find(locale);
+    if (pair != entry->second.end() && pair->second == source) return false;
+  } else {
+    DoAddPhrase(phrase);
+    entry = _translationSources->find(phrase);
+  }
+  auto [slot, inserted] = entry->second.try_emplace(std::string(locale), source);
+  if (!inserted) {
+    LogWarn("Multiple localization sources for phrase {0}, locale {1}, old source: {2}, new source: {3}",
+            phrase, locale, slot->second->mono().name(), source->mono().name());
+    slot->second = source;
+  }
+  _changedTranslations->insert(phrase, locale);
+  return true;
+}
+
+bool LocalizationService::DoRemoveLocalizationSource(std::string_view phrase, std::string_view locale,
+                                                     ITranslationSource* source) {
+  auto entry = _translationSources->find(phrase);
+  if (entry == _translationSources->end()) return false;
+  auto pair = entry->second.find(locale);
+  if (pair == entry->second.end() || pair->second != source) return false;
+  entry->second.erase(pair);
+  _changedTranslations->insert(phrase, locale);
+  return true;
+}
+
+void LocalizationService::RefreshLookupChain() const {
+  _lookupParent = _currentLocale.Parent();
+  _lookupDatabase = _localeDatabase.get();
+  _lookupChain.clear();
+  _lookupChain.push_back(_currentLocale.Name());
+  std::optional<std::string> parent = _currentLocale.Parent();
+  while (_lookupChain.size() < kMaxLookupSteps) {
+    const Locale& up = (*_localeDatabase)[parent];
+    _lookupChain.push_back(up.Name());
+    if (!up.Name()) break;
+    parent = up.Parent();
+  }
+}
+
+std::optional<std::string> LocalizationService::DoGetPhraseTranslation(std::string_view phrase) const {
+  if (phrase.empty()) return std::string("Error: phrase is null or empty");
+  const std::optional<std::string>& current = _currentLocale.Name();
+  if (!current || current->empty()) return std::string("Error: current locale is null or empty");
+  auto entry = _translationSources->find(phrase);
+  if (entry == _translationSources->end()) return "Error: phrase '" + std::string(phrase) + "' not found.";
+
+  // The chain depends only on the current record and the database, so it is computed once per
+  // change of either rather than walking the database on every look-up.
+  if (_lookupChain.empty() || _lookupChain.front() != current || _lookupParent != _currentLocale.Parent() ||
+      _lookupDatabase != _localeDatabase.get())
+    RefreshLookupChain();
+  for (const std::optional<std::string>& name : _lookupChain) {
+    if (!name) break;
+    auto source = entry->second.find(*name);
+    if (source == entry->second.end()) continue;
+    const std::string* text = source->second->GetTranslation(phrase, *name);
+    if (!text) return std::nullopt;
+    return *text;
+  }
+  return "Error: phrase '" + std::string(phrase) + " has no translation in " + *current +
+         " nor its neutral locales.";
+}
+
+void LocalizationService::DoAddTranslationChangeListener(std::string_view phrase,
+                                                         TranslationChangeDelegate::Listener action) {
+  if (phrase.empty()) return;
+  auto it = _translationChangeEvents->find(phrase);
+  if (it == _translationChangeEvents->end())
+    it = _translationChangeEvents->try_emplace(std::string(phrase)).first;
+  it->second.add(action);
+}
+
+void LocalizationService::DoRemoveTranslationChangeListener(std::string_view phrase,
+                                                            TranslationChangeDelegate::Listener action) {
+  if (phrase.empty()) return;
+  auto it = _translationChangeEvents->find(phrase);
+  if (it != _translationChangeEvents->end()) it->second.remove(action);
+}
+
+void LocalizationService::ProcessChangedTranslations() {
+  std::vector<std::pair<std::string, std::string>> pairs = _changedTranslations->take_copy();
+  for (const auto& [phrase, locale] : pairs) {
+    const std::optional<std::string>& current = _currentLocale.Name();
+    if (!current || *current != locale) continue;
+    auto it = _translationChangeEvents->find(phrase);
+    if (it == _translationChangeEvents->end() || it->second.empty()) continue;
+    std::optional<std::string> translation = DoGetPhraseTranslation(phrase);
+    Locale changed = Locale::FromString(locale);
+    it->second.invoke(phrase, changed, translation);
+  }
+  _changedTranslations->clear();
+}
+
+// ---- registration with the engine ----
+
+void LocalizationService::describe(engine::SchemaBuilder<LocalizationService>& s) {
+  s.field("_databasePreset", &LocalizationService::_databasePreset);
+  s.field("_localeDatabaseAsset", &LocalizationService::_localeDatabaseAsset);
+  s.field("_locales", &LocalizationService::_locales);
+  s.field("_defaultLocale", &LocalizationService::_defaultLocale);
+  s.field("_currentLocale", &LocalizationService::_currentLocale);
+  s.field("_autoDetectLocale", &LocalizationService::_autoDetectLocale);
+  s.field("_saveLocale", &LocalizationService::_saveLocale);
+}
+
+void register_localization_service() {
+  engine::register_component<LocalizationService>("LocalizationService");
+}
+
+}  // namespace Brambleworks::Localization

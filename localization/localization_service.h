@@ -1,0 +1,188 @@
+#pragma once
+
+// The localization service: one enabled instance in the loaded scenes serves the whole package.
+// It holds the locale database chosen by its preset, the enabled, default and current locales,
+// the phrase -> locale -> source registry and the listener lists, and answers translation
+// look-ups for the current locale with fallback through its neutral parents.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "common/service/service.h"
+#include "engine/schema.h"
+#include "localization/listener_list.h"
+#include "localization/locale.h"
+#include "localization/locale_database.h"
+#include "localization/service_component.h"
+#include "localization/source/translation_table.h"
+
+namespace Brambleworks::Localization {
+
+class LocalizationService : public Common::Service::Service<LocalizationService> {
+ public:
+  /// Which locale database the service uses (saved by name).
+  enum class DatabasePreset : std::int32_t { None = 0, Languages = 1, Locales = 2, Custom = 3 };
+
+  /// Listeners of the current locale: called with the new current locale.
+  using LocaleChangeDelegate = ListenerList<const Locale&>;
+  /// Listeners of one phrase's translation: (phrase, locale, translation or null).
+  using TranslationChangeDelegate =
+      ListenerList<const std::string&, const Locale&, const std::optional<std::string>&>;
+
+  LocalizationService() = default;
+  LocalizationService(const LocalizationService& other);
+
+  /// Creates whichever of the database, the enabled-locale list, the registry, the changed set
+  /// and the listener map is missing; keeps existing ones.
+  void Init();
+
+  DatabasePreset databasePreset() const { return _databasePreset; }
+  const LocaleDatabase& localeDatabase() const { return *_localeDatabase; }
+  /// A live read-only view of the enabled locales.
+  const std::vector<Locale>& GetLocales() const { return _locales; }
+  /// Replaces the enabled-locale list.
+  void locales(std::vector<Locale> value) { _locales = std::move(value); }
+  bool autoDetectLocale() const { return _autoDetectLocale; }
+  void autoDetectLocale(bool value) { _autoDetectLocale = value; }
+  bool saveLocale() const { return _saveLocale; }
+  void saveLocale(bool value) { _saveLocale = value; }
+
+  void OnServiceRegister() override;
+  void OnServiceUnregister() override;
+
+  // ---- static facade: each acts on the registered instance, or does nothing without one ----
+
+  /// The registered instance's default locale name; null when none is registered.
+  static std::optional<std::string> DefaultLocale();
+  /// Sets the registered instance's default locale (no selection, no event, no saving).
+  static void DefaultLocale(const std::optional<std::string>& value);
+  static std::optional<std::string> DefaultLanguage() { return DefaultLocale(); }
+  static void DefaultLanguage(const std::optional<std::string>& value) { DefaultLocale(value); }
+  /// The registered instance's current locale; without one, the record converted from a null name.
+  static Locale CurrentLocale();
+  /// Requests `value` as the current locale (with neutral fallback, without default fallback).
+  static void CurrentLocale(const Locale& value);
+  static Locale CurrentLanguage() { return CurrentLocale(); }
+  static void CurrentLanguage(const Locale& value) { CurrentLocale(value); }
+
+  static void AddLocaleChangeListener(LocaleChangeDelegate::Listener action);
+  static void RemoveLocaleChangeListener(LocaleChangeDelegate::Listener action);
+  [[deprecated("use AddLocaleChangeListener instead")]] static void AddLanguageChangeListener2(
+      LocaleChangeDelegate::Listener action) {
+    AddLocaleChangeListener(action);
+  }
+  [[deprecated("use RemoveLocaleChangeListener instead")]] static void RemoveLanguageChangeListener2(
+      LocaleChangeDelegate::Listener action) {
+    RemoveLocaleChangeListener(action);
+  }
+
+  /// Applies the device's culture as the current locale; false without a registered instance.
+  static bool DetectAndApplySystemLocale(bool useDefaultIfFailed);
+  /// The registered instance's database, or null.
+  static const LocaleDatabase* GetLocaleDatabase();
+
+  static void AddTranslationChangeListener(std::string_view phrase,
+                                           TranslationChangeDelegate::Listener action);
+  static void RemoveTranslationChangeListener(std::string_view phrase,
+                                              TranslationChangeDelegate::Listener action);
+  static void AddLocalizationSource(std::string_view phrase, std::string_view locale,
+                                    ITranslationSource* source);
+  static void RemoveLocalizationSource(std::string_view phrase, std::string_view locale,
+                                       ITranslationSource* source);
+  /// The phrase's text in the current locale, null when its source has none, or an error text.
+  static std::optional<std::string> GetPhraseTranslation(std::string_view phrase);
+
+  // ---- engine hooks ----
+  void on_create() override;
+  void on_start() override;
+  void on_frame() override;
+  bool runs_in_edit_mode() const override { return true; }
+
+  static void describe(engine::SchemaBuilder<LocalizationService>& s);
+
+  // Scene fields, public so the schema can bind them.
+  DatabasePreset _databasePreset = DatabasePreset::None;
+  engine::TextAsset _localeDatabaseAsset;
+  std::vector<Locale> _locales;
+  Locale _defaultLocale;
+  Locale _currentLocale;
+  bool _autoDetectLocale = false;
+  bool _saveLocale = false;
+
+ private:
+  friend class LocalizationServiceTest;
+
+  using SourcesByLocale =
+      std::unordered_map<std::string, ITranslationSource*, Source::TextHash, std::equal_to<>>;
+
+  /// The pairs marked changed since the last delivery, in first-insertion order.
+  class ChangedPairs {
+   public:
+    void insert(std::string_view phrase, std::string_view locale);
+    bool empty() const { return order_.empty(); }
+    std::vector<std::pair<std::string, std::string>> take_copy() const { return order_; }
+    void clear();
+
+   private:
+    std::vector<std::pair<std::string, std::string>> order_;
+    std::unordered_map<std::string, bool, Source::TextHash, std::equal_to<>> seen_;
+  };
+
+  Locale currentLocale() const { return _currentLocale; }
+  void currentLocale(const Locale& value);
+  const Locale& defaultLocale() const { return _defaultLocale; }
+  void defaultLocale(const Locale& value) { _defaultLocale = value; }
+
+  bool SelectLocale(const std::optional<std::string>& localeName, bool useNeutralIfFailed,
+                    bool useDefaultIfFailed);
+  void SetCurrentLocale(const std::optional<std::string>& locale, bool dontSave);
+  void WriteLocaleToPrefs();
+  bool LoadLocaleFromPrefs();
+  bool DoDetectAndApplySystemLocale(bool useDefaultIfFailed);
+  void SettleLocaleDatabase();
+  void LoadLocalesDB();
+  void Clear();
+  bool IsEnabled(const Locale& locale) const;
+  /// Recomputes the names the look-up walks for the current locale (itself, then its parents).
+  void RefreshLookupChain() const;
+
+  void DoAddLocaleChangeListener(LocaleChangeDelegate::Listener action) { _localeChangeEvent.add(action); }
+  void DoRemoveLocaleChangeListener(LocaleChangeDelegate::Listener action) {
+    _localeChangeEvent.remove(action);
+  }
+  bool DoAddPhrase(std::string_view phrase);
+  bool DoAddLocalizationSource(std::string_view phrase, std::string_view locale, ITranslationSource* source);
+  bool DoRemoveLocalizationSource(std::string_view phrase, std::string_view locale,
+                                  ITranslationSource* source);
+  std::optional<std::string> DoGetPhraseTranslation(std::string_view phrase) const;
+  void DoAddTranslationChangeListener(std::string_view phrase, TranslationChangeDelegate::Listener action);
+  void DoRemoveTranslationChangeListener(std::string_view phrase, TranslationChangeDelegate::Listener action);
+  void ProcessChangedTranslations();
+  /// Every enabled package component of the loaded scenes whose object is active, in scene order.
+  std::vector<ILocalizationServiceComponent*> FindServiceComponents() const;
+
+  LocaleChangeDelegate _localeChangeEvent;
+  std::unique_ptr<
+      std::unordered_map<std::string, TranslationChangeDelegate, Source::TextHash, std::equal_to<>>>
+      _translationChangeEvents;
+  std::unique_ptr<ChangedPairs> _changedTranslations;
+  std::unique_ptr<std::unordered_map<std::string, SourcesByLocale, Source::TextHash, std::equal_to<>>>
+      _translationSources;
+  std::shared_ptr<LocaleDatabase> _localeDatabase;
+  // The current locale's name and its ancestors' names, in walk order (a null name ends it), and
+  // the parent and database it was computed for.
+  mutable std::vector<std::optional<std::string>> _lookupChain;
+  mutable std::optional<std::string> _lookupParent;
+  mutable const LocaleDatabase* _lookupDatabase = nullptr;
+};
+
+/// Registers the service's component type with the engine's TypeRegistry.
+void register_localization_service();
+
+}  // namespace Brambleworks::Localization

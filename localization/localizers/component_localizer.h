@@ -1,0 +1,201 @@
+#pragma once
+
+// Component localizers: small components beside one widget or audio source that bring it in line
+// with the current locale. The bases hold the connection logic; the concrete classes
+// (localizers.h) say what an update does.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "common/bramble_behaviour.h"
+#include "engine/component.h"
+#include "engine/schema.h"
+#include "localization/localization_service.h"
+#include "localization/service_component.h"
+
+namespace Brambleworks::Localization {
+
+/// Drives the component of type CT on the same object; LT is the concrete localizer.
+template <class LT, class CT>
+class ComponentLocalizer : public Common::BrambleBehaviour, public ILocalizationServiceComponent {
+ public:
+  engine::Component& mono() override { return *this; }
+
+  /// Finds the driven component on the same object when it is not set yet.
+  virtual void Init() {
+    if (!_component) _component = this->object().template get_component<CT>();
+  }
+  /// Brings the driven component in line with the current locale.
+  virtual void UpdateComponent() = 0;
+
+  /// Re-registers the listeners (no refresh) when ready and the service is registered.
+  void Reconnect() {
+    if (!_readyToConnect || !LocalizationService::IsReady()) return;
+    UnregisterFromLocalization();
+    RegisterToLocalization();
+    _connected[typeid(LocalizationService)] = true;
+  }
+
+  void on_create() override { Init(); }
+  void on_enable() override {
+    _readyToConnect = true;
+    this->template Connect<LocalizationService>();
+  }
+  void on_disable() override {
+    this->template Disconnect<LocalizationService>();
+    _readyToConnect = false;
+  }
+  bool runs_in_edit_mode() const override { return true; }
+
+  /// The driven component, or null when the object has none.
+  CT* component() const { return _component.get(); }
+
+  /// Locale-change listener: refreshes; the update reads the current locale itself.
+  virtual void OnLocaleChange(const Locale& /*locale*/) { UpdateComponent(); }
+
+ protected:
+  using ServiceKey = Common::Service::ServiceKey<LocalizationService>;
+
+  bool IsConnectedTo(const ServiceKey& service) override {
+    auto it = _connected.find(service.type);
+    return it != _connected.end() && it->second;
+  }
+  void ConnectTo(const ServiceKey& service) override {
+    if (service.type != typeid(LocalizationService)) return;
+    if (!_readyToConnect || !service.is_ready()) return;
+    if (IsConnectedTo(service)) DisconnectFrom(service);
+    RegisterToLocalization();
+    _connected[service.type] = true;
+    UpdateComponent();
+  }
+  void DisconnectFrom(const ServiceKey& service) override {
+    if (service.type != typeid(LocalizationService)) return;
+    if (!_readyToConnect || !service.is_ready()) return;
+    UnregisterFromLocalization();
+    _connected[service.type] = false;
+  }
+
+  virtual void RegisterToLocalization() {
+    LocalizationService::AddLocaleChangeListener(
+        LocalizationService::LocaleChangeDelegate::Listener::bind<&ComponentLocalizer::OnLocaleChange>(this));
+  }
+  virtual void UnregisterFromLocalization() {
+    LocalizationService::RemoveLocaleChangeListener(
+        LocalizationService::LocaleChangeDelegate::Listener::bind<&ComponentLocalizer::OnLocaleChange>(this));
+  }
+  bool IsConnectedLocalization() { return IsConnectedTo(ServiceKey::template of<LocalizationService>()); }
+
+  engine::ComponentRef<CT> _component;
+  bool _readyToConnect = false;
+  std::map<std::type_index, bool> _connected;
+};
+
+/// A localizer that shows the translation of one phrase.
+template <class LT, class CT>
+class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
+  using Base = ComponentLocalizer<LT, CT>;
+  using TranslationListener = LocalizationService::TranslationChangeDelegate::Listener;
+
+ public:
+  const std::string& phrase() const { return _phrase; }
+  /// Sets the phrase; when connected, moves the translation listener to it and refreshes.
+  void phrase(const std::optional<std::string>& value) {
+    this->Init();
+    bool connected = this->IsConnectedLocalization();
+    // The listener registered at connection belongs to the old phrase: move it, so a later
+    // change of the old phrase does not put its text on this widget.
+    if (connected) LocalizationService::RemoveTranslationChangeListener(_phrase, Listener());
+    _phrase = value.value_or("");
+    if (connected) {
+      LocalizationService::AddTranslationChangeListener(_phrase, Listener());
+      UpdateComponent();
+    }
+  }
+  /// The last text received: the translation, null, or an error text.
+  const std::optional<std::string>& translation() const { return _translation; }
+
+  void UpdateComponent() final {
+    _translation = LocalizationService::GetPhraseTranslation(_phrase);
+    UpdatePhrasedComponent();
+  }
+  /// Puts `_translation` on the driven component.
+  virtual void UpdatePhrasedComponent() = 0;
+
+  /// Translation-change listener of the phrase: shows the delivered text.
+  virtual void OnTranslationChange(const std::string& /*phrase*/, const Locale& /*locale*/,
+                                   const std::optional<std::string>& translation) {
+    _translation = translation;
+    UpdatePhrasedComponent();
+  }
+
+  std::string _phrase;
+
+ protected:
+  void RegisterToLocalization() override {
+    LocalizationService::AddLocaleChangeListener(
+        LocalizationService::LocaleChangeDelegate::Listener::bind<&Base::OnLocaleChange>(this));
+    LocalizationService::AddTranslationChangeListener(_phrase, Listener());
+  }
+  void UnregisterFromLocalization() override {
+    LocalizationService::RemoveLocaleChangeListener(
+        LocalizationService::LocaleChangeDelegate::Listener::bind<&Base::OnLocaleChange>(this));
+    LocalizationService::RemoveTranslationChangeListener(_phrase, Listener());
+  }
+
+  std::optional<std::string> _translation;
+
+ private:
+  TranslationListener Listener() {
+    return TranslationListener::bind<&PhrasedComponentLocalizer::OnTranslationChange>(this);
+  }
+};
+
+/// One saved entry of an asset map: a locale name and the asset for it.
+template <class T>
+class LocalizedAssetData {
+ public:
+  LocalizedAssetData() = default;
+  LocalizedAssetData(std::string locale, T data) : _locale(std::move(locale)), _data(std::move(data)) {}
+  const std::string& locale() const { return _locale; }
+  const T& data() const { return _data; }
+
+  std::string _locale;
+  T _data{};
+};
+
+/// A localizer that picks an asset by the exact name of the current locale.
+template <class LT, class CT, class AT, class LAD>
+class AssetMapComponentLocalizer : public ComponentLocalizer<LT, CT> {
+ public:
+  /// Builds the map from the list: entries in list order, a later one for the same locale wins;
+  /// names as typed (no case folding, no English names, no parents).
+  void Init() override {
+    ComponentLocalizer<LT, CT>::Init();
+    _assets.clear();
+    for (const LAD& entry : _assetList)
+      if (!entry.locale().empty()) _assets[entry.locale()] = entry.data();
+  }
+  void UpdateComponent() override {
+    if (!this->component()) return;
+    std::optional<std::string> name = LocalizationService::CurrentLocale().Name();
+    if (!name || name->empty()) return;
+    auto it = _assets.find(*name);
+    bool present = it != _assets.end() && !it->second.name.empty();
+    Assign(*this->component(), present ? it->second : _defaultAsset);
+  }
+
+  AT _defaultAsset;
+  std::vector<LAD> _assetList;
+
+ protected:
+  /// Puts `asset` on the driven component.
+  virtual void Assign(CT& component, const AT& asset) = 0;
+
+  std::unordered_map<std::string, AT> _assets;
+};
+
+}  // namespace Brambleworks::Localization

@@ -1,0 +1,26 @@
+#pragma once
+
+// The contracts of the package components that attach to the localization service.
+
+#include <string>
+#include <string_view>
+
+#include "common/service/i_service_component.h"
+
+namespace Brambleworks::Localization {
+
+class LocalizationService;
+
+/// Marks a component that the localization service connects when it is registered and
+/// disconnects when it is unregistered: translation sources and component localizers.
+class ILocalizationServiceComponent : public Common::Service::IServiceComponent<LocalizationService> {};
+
+/// The service's view of a translation source.
+class ITranslationSource : public ILocalizationServiceComponent {
+ public:
+  /// The source's text for `phrase` in the locale named `language`, or null when it has none.
+  /// The text stays valid until the source's texts change.
+  virtual const std::string* GetTranslation(std::string_view phrase, std::string_view language) const = 0;
+};
+
+}  // namespace Brambleworks::Localization

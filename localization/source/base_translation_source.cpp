@@ -1,0 +1,81 @@
+#include "localization/source/base_translation_source.h"
+
+#include "localization/localization_service.h"
+
+namespace Brambleworks::Localization::Source {
+
+namespace {
+const std::type_index kLocalization = typeid(LocalizationService);
+}
+
+bool BaseTranslationSource::IsConnectedTo(const ServiceKey& service) {
+  auto it = _connected.find(service.type);
+  return it != _connected.end() && it->second;
+}
+
+bool BaseTranslationSource::IsConnectedLocalization() const {
+  auto it = _connected.find(kLocalization);
+  return it != _connected.end() && it->second;
+}
+
+void BaseTranslationSource::ConnectTo(const ServiceKey& service) {
+  if (service.type == kLocalization) ConnectLocalization();
+}
+
+void BaseTranslationSource::DisconnectFrom(const ServiceKey& service) {
+  if (service.type == kLocalization) DisconnectLocalization();
+}
+
+template <class F>
+void BaseTranslationSource::ForEachPair(F&& f) const {
+  // Walk copies of both levels: the service's calls may lead to changes of the table.
+  for (const std::string& phrase : _translations.keys())
+    if (const LocaleTexts* texts = _translations.find(phrase))
+      for (const std::string& locale : texts->keys()) f(phrase, locale);
+}
+
+bool BaseTranslationSource::ConnectLocalization() {
+  if (!_readyToConnect || !LocalizationService::IsReady()) return false;
+  if (IsConnectedLocalization()) DisconnectLocalization();
+  ForEachPair([this](const std::string& phrase, const std::string& locale) {
+    LocalizationService::AddLocalizationSource(phrase, locale, this);
+  });
+  _connected[kLocalization] = true;
+  return true;
+}
+
+bool BaseTranslationSource::DisconnectLocalization() {
+  if (!_readyToConnect || !LocalizationService::IsReady()) return false;
+  ForEachPair([this](const std::string& phrase, const std::string& locale) {
+    LocalizationService::RemoveLocalizationSource(phrase, locale, this);
+  });
+  _connected[kLocalization] = false;
+  return true;
+}
+
+const std::string* BaseTranslationSource::GetTranslation(std::string_view phrase,
+                                                         std::string_view locale) const {
+  const LocaleTexts* texts = _translations.find(phrase);
+  return texts ? texts->find(locale) : nullptr;
+}
+
+void BaseTranslationSource::on_create() { Init(); }
+
+void BaseTranslationSource::on_enable() {
+  _readyToConnect = true;
+  ConnectLocalization();
+}
+
+void BaseTranslationSource::on_disable() {
+  DisconnectLocalization();
+  _readyToConnect = false;
+}
+
+void BaseTranslationSource::on_reset() {
+  Init();
+  DisconnectLocalization();
+  _translations.clear();
+  ConnectLocalization();
+}
+
+}  // namespace Brambleworks::Localization::Source

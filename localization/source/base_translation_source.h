@@ -1,0 +1,60 @@
+#pragma once
+
+// Translation sources: scene components that hold texts (phrase -> locale -> text) and register
+// every pair with the localization service while they are enabled and connected.
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <typeindex>
+
+#include "common/bramble_behaviour.h"
+#include "localization/service_component.h"
+#include "localization/source/translation_table.h"
+
+namespace Brambleworks::Localization::Source {
+
+/// The connection logic shared by every source; derived classes fill `translations`.
+class BaseTranslationSource : public Common::BrambleBehaviour, public ITranslationSource {
+ public:
+  /// The live phrase table.
+  const TranslationTable& translations() const { return _translations; }
+
+  engine::Component& mono() override { return *this; }
+
+  /// Creates the connected-flag map and the table when missing (both are values here, so this
+  /// has nothing to create; derived classes extend it).
+  virtual void Init() {}
+
+  /// The text stored for exactly (phrase, locale), or null.
+  const std::string* GetTranslation(std::string_view phrase, std::string_view locale) const override;
+
+  void on_create() override;
+  void on_enable() override;
+  void on_disable() override;
+  /// Editor reset: empties the table (and stays connected).
+  void on_reset() override;
+  bool runs_in_edit_mode() const override { return true; }
+
+ protected:
+  using ServiceKey = Common::Service::ServiceKey<LocalizationService>;
+  bool IsConnectedTo(const ServiceKey& service) override;
+  void ConnectTo(const ServiceKey& service) override;
+  void DisconnectFrom(const ServiceKey& service) override;
+
+  /// Registers every pair with the service when the component is ready and the service is
+  /// registered (re-registering when already connected). Returns whether it ran.
+  bool ConnectLocalization();
+  /// Unregisters every pair under the same conditions. Returns whether it ran.
+  bool DisconnectLocalization();
+  bool IsConnectedLocalization() const;
+  /// Calls f(phrase, locale) for every pair, in table order.
+  template <class F>
+  void ForEachPair(F&& f) const;
+
+  TranslationTable _translations;
+  bool _readyToConnect = false;
+  std::map<std::type_index, bool> _connected;
+};
+
+}  // namespace Brambleworks::Localization::Source

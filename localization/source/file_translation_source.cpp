@@ -1,0 +1,134 @@
+#include "localization/source/file_translation_source.h"
+
+#include <exception>
+#include <system_error>
+
+#include "common/helpers.h"
+#include "engine/platform.h"
+#include "engine/scene.h"
+#include "localization/localization_service.h"
+#include "localization/source/csv_parser.h"
+#include "localization/source/po_parser.h"
+
+namespace Brambleworks::Localization::Source {
+
+void FileTranslationSource::textAsset(engine::TextAsset value) {
+  DisconnectLocalization();
+  _textAsset = std::move(value);
+  _lastWrite.reset();
+  ImportTranslations();
+  NormalizeLocaleNames();
+  ConnectLocalization();
+}
+
+void FileTranslationSource::Reload() {
+  DisconnectLocalization();
+  ImportTranslations();
+  NormalizeLocaleNames();
+  ConnectLocalization();
+}
+
+void FileTranslationSource::on_start() { Reload(); }
+
+void FileTranslationSource::NormalizeLocaleNames() {
+  const LocaleDatabase* database = LocalizationService::GetLocaleDatabase();
+  if (!database) return;
+  for (const std::string& phrase : _translations.keys()) {
+    LocaleTexts* texts = _translations.find(phrase);
+    for (const std::string& key : texts->keys()) {
+      const Locale& record = (*database)[key];
+      if (record.Name()) texts->rename(key, *record.Name());
+    }
+  }
+}
+
+std::string FileTranslationSource::FileLabel() const {
+  return _textAsset.name.empty() ? name() + " (inline text)" : _textAsset.name;
+}
+
+void FileTranslationSource::ReportProblems(const std::vector<ParseProblem>& problems) {
+  for (const ParseProblem& p : problems) LogWarn("{0}", p.to_string());
+}
+
+std::filesystem::path FileTranslationSource::WatchedPath() const {
+  if (!_textAsset.path.empty()) return _textAsset.path;
+  return _textAsset.name;
+}
+
+void FileTranslationSource::on_frame() {
+  if (!watch_files || !_reloadOnChange || Common::Helpers::IsEditMode() || !_textAsset.present ||
+      _textAsset.name.empty())
+    return;
+  double now = scene().time().real;
+  if (_lastPoll >= 0.0 && now - _lastPoll < kWatchInterval) return;
+  _lastPoll = now;
+  PollFile();
+}
+
+void FileTranslationSource::PollFile() {
+  std::error_code error;
+  std::filesystem::path path = WatchedPath();
+  auto written = std::filesystem::last_write_time(path, error);
+  if (error) return;  // a file being replaced may be missing for a moment; look again later
+  if (!_lastWrite) {
+    _lastWrite = written;
+    return;
+  }
+  if (written == *_lastWrite) return;
+  _lastWrite = written;
+  try {
+    _textAsset.text = engine::load_text_file(path.string());
+  } catch (const std::exception& e) {
+    LogWarn("cannot reread {0}: {1}; keeping the texts already loaded", FileLabel(), std::string(e.what()));
+    return;
+  }
+  LogLog("{0} changed on disk, reloading", FileLabel());
+  Reload();
+}
+
+bool FileTranslationSource::HasAsset() {
+  if (_textAsset.present) return true;
+  LogWarn("no text asset set; the source has no texts");
+  return false;
+}
+
+bool FileTranslationSource::Adopt(TranslationTable table, const std::vector<ParseProblem>& problems,
+                                  bool failed) {
+  ReportProblems(problems);
+  if (failed) {
+    LogWarn("{0} could not be read; keeping the texts already loaded", FileLabel());
+    return false;
+  }
+  _translations = std::move(table);
+  return true;
+}
+
+bool CsvTranslationSource::ImportTranslations() {
+  if (!HasAsset()) return false;
+  TranslationParse parse = parse_csv_translations(_textAsset.text, FileLabel());
+  return Adopt(std::move(parse.translations), parse.problems, parse.failed);
+}
+
+bool PoTranslationSource::ImportTranslations() {
+  if (!HasAsset()) return false;
+  PoParse parse = parse_po(_textAsset.text, FileLabel(), _locale);
+  return Adopt(std::move(parse.translations), parse.problems, parse.failed);
+}
+
+void CsvTranslationSource::describe(engine::SchemaBuilder<CsvTranslationSource>& s) {
+  s.field("_textAsset", &CsvTranslationSource::_textAsset);
+  s.field("_reloadOnChange", &CsvTranslationSource::_reloadOnChange);
+}
+
+void PoTranslationSource::describe(engine::SchemaBuilder<PoTranslationSource>& s) {
+  s.field("_textAsset", &PoTranslationSource::_textAsset);
+  s.field("_reloadOnChange", &PoTranslationSource::_reloadOnChange);
+  s.field("_locale", &PoTranslationSource::_locale);
+}
+
+void register_file_translation_sources() {
+  engine::register_component<CsvTranslationSource>("CsvTranslationSource");
+  engine::register_component<PoTranslationSource>("PoTranslationSource");
+}
+
+}  // namespace Brambleworks::Localization::Source

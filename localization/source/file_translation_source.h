@@ -1,0 +1,88 @@
+#pragma once
+
+// Translation sources that read their texts from a text asset. Derived classes parse the asset
+// (ImportTranslations); this class loads it at the first frame, normalises locale keys to the
+// database's names, and, while the game runs in the window, reloads it when the file changes.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/schema.h"
+#include "localization/source/base_translation_source.h"
+
+namespace Brambleworks::Localization::Source {
+
+class FileTranslationSource : public BaseTranslationSource {
+ public:
+  /// Process-wide switch for reloading changed files; the windowed game turns it on. Headless
+  /// runs, tests and edit mode leave files alone unless they turn it on themselves.
+  static inline bool watch_files = false;
+  /// Seconds of real time between two looks at a watched file's modification time.
+  static constexpr double kWatchInterval = 1.0;
+
+  const engine::TextAsset& textAsset() const { return _textAsset; }
+  /// Replaces the asset and reloads: disconnect, import, normalise, connect.
+  void textAsset(engine::TextAsset value);
+  /// Reads the asset again: disconnect, import, normalise, connect.
+  void Reload();
+
+  /// Loads the asset.
+  void on_start() override;
+  /// Polls the file while watching is on.
+  void on_frame() override;
+
+  engine::TextAsset _textAsset;
+  /// Whether this source reloads its file when it changes (when watching is on).
+  bool _reloadOnChange = true;
+
+ protected:
+  /// Fills `translations` from `_textAsset`. Returns false, leaving the table as it was, when
+  /// the text cannot be read as a whole.
+  virtual bool ImportTranslations() = 0;
+  /// Moves each locale key that the service's database knows (by name or English name, any
+  /// letter case) to the database's own spelling of the name ("french" and "FR" give "fr",
+  /// "fr-fr" gives "fr-FR"). Without a registered service, nothing changes.
+  void NormalizeLocaleNames();
+  /// Logs each problem as a warning.
+  void ReportProblems(const std::vector<ParseProblem>& problems);
+  /// Whether an asset is set; logs a warning when not.
+  bool HasAsset();
+  /// Reports `problems`; unless the parse `failed`, makes `table` the source's texts. Returns
+  /// whether it did.
+  bool Adopt(TranslationTable table, const std::vector<ParseProblem>& problems, bool failed);
+  /// The file name problems are reported under.
+  std::string FileLabel() const;
+
+ private:
+  std::filesystem::path WatchedPath() const;
+  void PollFile();
+
+  double _lastPoll = -1.0;
+  std::optional<std::filesystem::file_time_type> _lastWrite;
+};
+
+/// Texts from a CSV file: a header row "phrase,<locale>,<locale>,...", then one row per phrase.
+class CsvTranslationSource : public FileTranslationSource {
+ public:
+  static void describe(engine::SchemaBuilder<CsvTranslationSource>& s);
+
+ protected:
+  bool ImportTranslations() override;
+};
+
+/// Texts of one locale from a gettext PO file. The locale is `_locale` when set, else the file
+/// header's Language.
+class PoTranslationSource : public FileTranslationSource {
+ public:
+  std::string _locale;
+  static void describe(engine::SchemaBuilder<PoTranslationSource>& s);
+
+ protected:
+  bool ImportTranslations() override;
+};
+
+void register_file_translation_sources();
+
+}  // namespace Brambleworks::Localization::Source

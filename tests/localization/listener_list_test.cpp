@@ -1,0 +1,47 @@
+#include "localization/listener_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Brambleworks::Localization::ListenerList;
+using List = ListenerList<int>;
+
+struct Base {
+  explicit Base(std::vector<std::string>* l) : log(l) {}
+  std::vector<std::string>* log;
+  virtual ~Base() = default;
+  virtual void On(int v) { log->push_back("base " + std::to_string(v)); }
+  void Other(int v) { log->push_back("other " + std::to_string(v)); }
+};
+struct Derived : Base {
+  using Base::Base;
+  void On(int v) override { log->push_back("derived " + std::to_string(v)); }
+};
+
+TEST(ListenerList, OrderEqualityRemovalAndVirtualDispatch) {
+  std::vector<std::string> log;
+  Base a(&log);
+  Derived d(&log);
+  List list;
+  list.add(List::Listener::bind<&Base::On>(&a));
+  list.add(List::Listener::bind<&Base::On>(&d));  // calls the override
+  list.add(List::Listener::bind<&Base::Other>(&a));
+  list.add(List::Listener::bind<&Base::On>(&a));  // an equal listener gets a second entry
+  list.invoke(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"base 1", "derived 1", "other 1", "base 1"}));
+
+  // Fresh values compare equal by object and member; the last equal entry goes.
+  EXPECT_TRUE(List::Listener::bind<&Base::On>(&a) == List::Listener::bind<&Base::On>(&a));
+  EXPECT_FALSE(List::Listener::bind<&Base::On>(&a) == List::Listener::bind<&Base::Other>(&a));
+  list.remove(List::Listener::bind<&Base::On>(&a));
+  list.remove(List::Listener::bind<&Base::Other>(&d));  // not in the list: ignored
+  log.clear();
+  list.invoke(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"base 2", "derived 2", "other 2"}));
+}
+
+}  // namespace

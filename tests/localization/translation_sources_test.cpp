@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "localization/source/file_translation_source.h"
+#include "localization/source/standalone_translation_source.h"
+#include "tests/localization/service_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace localization_test;
+using Brambleworks::Localization::Source::CsvTranslationSource;
+using Brambleworks::Localization::Source::FileTranslationSource;
+using Brambleworks::Localization::Source::PoTranslationSource;
+using Brambleworks::Localization::Source::StandaloneTranslationSource;
+using Data = StandaloneTranslationSource::TranslationData;
+using Pair = StandaloneTranslationSource::StringPair;
+
+using TranslationSourcesTest = ServiceTest;
+
+// Counts translation deliveries of one phrase.
+class Counter : public engine::Component {
+ public:
+  int calls = 0;
+  std::optional<std::string> last;
+  void OnChange(const std::string&, const Locale&, const std::optional<std::string>& text) {
+    ++calls;
+    last = text;
+  }
+  void listen(std::string_view phrase) {
+    LocalizationService::AddTranslationChangeListener(
+        phrase, LocalizationService::TranslationChangeDelegate::Listener::bind<&Counter::OnChange>(this));
+  }
+};
+
+TEST(StandaloneSavedForm, AfterLoadRenamesEmptyAndRepeatedNames) {
+  StandaloneTranslationSource source;
+  source._translationList = {Data("dup", {Pair("en", "a"), Pair("", "b"), Pair("en", "c")}), Data("dup", {}),
+                             Data("", {Pair("fr", "d")})};
+  source.on_after_load();
+  std::vector<std::string> phrases = source.translations().keys();
+  EXPECT_EQ(phrases, (std::vector<std::string>{"dup", "phrase_0", "phrase_1"}));
+  EXPECT_EQ(source.translations().find("dup")->keys(),
+            (std::vector<std::string>{"en", "locale_0", "locale_1"}));
+  EXPECT_EQ(*source.GetTranslation("dup", "locale_1"), "c");
+  EXPECT_EQ(*source.GetTranslation("phrase_1", "fr"), "d");
+}
+
+TEST(StandaloneSavedForm, SaveAndLoadRoundTripKeepsOrder) {
+  const std::vector<Data> saved = {Data("hello", {Pair("fr", "Bonjour"), Pair("en", "Hello")}),
+                                   Data("bye", {Pair("en", "Bye")})};
+  StandaloneTranslationSource source;
+  source._translationList = saved;
+  source.on_after_load();
+  source._translationList.clear();
+  source.on_before_save();
+  EXPECT_EQ(source._translationList, saved);
+}
+
+TEST(StandaloneSavedForm, AddAndRemoveOnlyChangeOnDifference) {
+  StandaloneTranslationSource source;
+  EXPECT_TRUE(source.AddPhrase("p"));
+  EXPECT_FALSE(source.AddPhrase("p"));
+  EXPECT_FALSE(source.dataChanged());
+  EXPECT_TRUE(source.AddTranslation("p", "en", "x"));
+  EXPECT_TRUE(source.dataChanged());
+  EXPECT_FALSE(source.AddTranslation("p", "en", "x"));
+  EXPECT_FALSE(source.RemoveTranslation("p", "en", "other text"));
+  EXPECT_TRUE(source.RemoveTranslation("p", "en", "x"));
+  EXPECT_TRUE(source.translations().contains("p"));
+  EXPECT_EQ(source.GetTranslation("p", "en"), nullptr);
+}
+
+TEST_F(TranslationSourcesTest, StandaloneSourceRegistersAndRedeliversAChangeOnce) {
+  AddService();
+  Frame();
+  auto& counter = scene.create_object("Counter").add_component<Counter>();
+  counter.listen("hello");
+  auto& source = AddConfigured<StandaloneTranslationSource>(scene.create_object("Texts"), [](auto& s) {
+    s._translationList = {Data("hello", {Pair("en", "Hello")})};
+  });
+  Frame();
+  EXPECT_EQ(counter.calls, 1);
+  EXPECT_EQ(LocalizationService::GetPhraseTranslation("hello"), "Hello");
+
+  source.AddTranslation("hello", "en", "Hi");
+  Frame();  // the source reconnects
+  Frame();  // the service delivers
+  EXPECT_EQ(counter.calls, 2);
+  EXPECT_EQ(counter.last, "Hi");
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(counter.calls, 2) << "a change is delivered once, not on every later frame";
+  EXPECT_FALSE(source.dataChanged());
+}
+
+TEST_F(TranslationSourcesTest, DisablingALosingSourceLeavesTheWinner) {
+  AddService();
+  auto make = [&](const char* name, const char* text) -> StandaloneTranslationSource& {
+    return AddConfigured<StandaloneTranslationSource>(
+        scene.create_object(name), [&](auto& s) { s._translationList = {Data("p", {Pair("en", text)})}; });
+  };
+  StandaloneTranslationSource& first = make("First", "one");
+  make("Second", "two");
+  first.set_enabled(false);
+  EXPECT_EQ(LocalizationService::GetPhraseTranslation("p"), "two");
+}
+
+TEST_F(TranslationSourcesTest, SourceEnabledBeforeServiceConnectsAtRegistration) {
+  AddConfigured<StandaloneTranslationSource>(scene.create_object("Texts"), [](auto& s) {
+    s._translationList = {Data("hello", {Pair("en", "Hello")})};
+  });
+  EXPECT_EQ(LocalizationService::GetPhraseTranslation("hello"),
+            "Error: no active and enabled Localization instances in scene.");
+  AddService();
+  EXPECT_EQ(LocalizationService::GetPhraseTranslation("hello"), "Hello");
+}
+
+TEST_F(TranslationSourcesTest, CsvSourceServesDatabaseSpellingsOfItsColumns) {
+  // Columns in other spellings: each moves to the database's own name, so "fr-FR" is served
+  // for the locale fr-FR itself, not through its parent.
+  AddService("Localization", [](LocalizationService& s) { s._locales.push_back(Named("fr-FR")); });
+  auto& csv = AddConfigured<CsvTranslationSource>(scene.create_object("Csv"), [](CsvTranslationSource& s) {
+    s._textAsset = {"", "phrase,FR-fr,French,xx-unknown\r\nhello,Salut,Bonjour,?\r\n", true};
+  });
+  Frame();
+  EXPECT_EQ(csv.translations().find("hello")->keys(),
+            (std::vector<std::string>{"fr-FR", "fr", "xx-unknown"}));
+  LocalizationService::CurrentLocale(Named("fr-FR"));
+  EXPECT_EQ(LocalizationService::GetPhraseTranslation("hello"), "Salut");
+  LocalizationService::CurrentLocale(Named("fr"));
+  EXPECT_EQ(LocalizationService::GetPhraseTranslation("hello"), "Bonjour");
+}
+
+TEST_F(TranslationSourcesTest, PoSourceReportsBadEntriesWithFileAndLine) {
+  AddService();
+  AddConfigured<PoTranslationSource>(scene.create_object("Po"), [](PoTranslationSource& s) {
+    s._textAsset = {"fr.po", "msgid \"hello\"\nmsgstr \"Bonjour\"\n\nmsgid \"bad\"\nmsgstr \"\\q\"\n", true};
+    s._locale = "fr";
+  });
+  Frame();
+  LocalizationService::CurrentLocale(Named("fr"));
+  EXPECT_EQ(LocalizationService::GetPhraseTranslation("hello"), "Bonjour");
+  EXPECT_TRUE(Logged(engine::LogType::Warning, "fr.po:5: unknown escape \\q; the entry is skipped"));
+}
+
+TEST_F(TranslationSourcesTest, WatchedFileReloadsAndKeepsTextsWhenBroken) {
+  test_support::TempDir dir;
+  std::filesystem::path file = dir / "texts.csv";
+  auto write = [&](std::string_view text, int seconds_later) {
+    std::ofstream(file, std::ios::binary) << text;
+    // Give every version its own modification time, whatever the file system's resolution.
+    std::filesystem::last_write_time(
+        file, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(seconds_later));
+  };
+  write("phrase,en\nhello,Hello\n", 0);
+  FileTranslationSource::watch_files = true;
+  AddService();
+  AddConfigured<CsvTranslationSource>(scene.create_object("Csv"), [&](CsvTranslationSource& s) {
+    s._textAsset = {"texts.csv", "phrase,en\nhello,Hello\n", true, file.string()};
+  });
+  auto run_seconds = [&](float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) Frame();
+  };
+  run_seconds(1.5f);
+  write("phrase,en\nhello,Hi there\n", 10);
+  run_seconds(1.5f);
+  EXPECT_EQ(LocalizationService::GetPhraseTranslation("hello"), "Hi there");
+  write("phrase,en\nhello,\"never closed\n", 20);
+  run_seconds(1.5f);
+  EXPECT_EQ(LocalizationService::GetPhraseTranslation("hello"), "Hi there");
+  EXPECT_TRUE(
+      Logged(engine::LogType::Warning, "texts.csv could not be read; keeping the texts already loaded"));
+  FileTranslationSource::watch_files = false;
+}
+
+}  // namespace
