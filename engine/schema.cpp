@@ -122,7 +122,7 @@ void FieldTraits<TextAsset>::read(TextAsset& out, const json::Value& v, const Fi
   if (in) content << in.rdbuf();
   if (!in || in.bad())
     ctx.member("file").fail("a readable text file, but cannot read \"" + path.string() + "\"");
-  out = TextAsset{std::string(*name), std::move(content).str(), true};
+  out = TextAsset{std::string(*name), std::move(content).str(), true, path.string()};
 }
 
 nlohmann::ordered_json FieldTraits<TextAsset>::write(const TextAsset& value) {
