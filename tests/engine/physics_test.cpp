@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene.h"
+#include "engine/widgets.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ class ContactLog : public engine::Component {
  public:
   std::vector<std::string> tags;
   void on_contact_begin(const engine::Contact& contact) override { tags.emplace_back(contact.other_tag); }
+  static void describe(engine::SchemaBuilder<ContactLog>&) {}
 };
 
 // Kicks its body by `move_speed` upward for a "Jump" press and for a touch that began this frame.
@@ -42,6 +44,17 @@ class Mover : public engine::Component {
  public:
   float speed = 5.0f;
   void on_frame() override { object().translate_local(Vec3{-1, 0, 0} * speed * scene().time().delta); }
+  static void describe(engine::SchemaBuilder<Mover>& s) { s.field("speed", &Mover::speed); }
+};
+
+// Copies of templates need their components' types registered.
+class Physics : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    engine::register_engine_components();
+    engine::register_component<ContactLog>("ContactLog");
+    engine::register_component<Mover>("Mover");
+  }
 };
 
 Object& body(Scene& scene, const std::string& name, Vec3 position, bool gravity = false) {
@@ -58,7 +71,7 @@ void expect_near(Vec3 actual, Vec3 expected) {
   EXPECT_NEAR(actual.z, expected.z, 1e-4f);
 }
 
-TEST(Physics, KickAddsExactlyMoveSpeedToTheVerticalVelocity) {
+TEST_F(Physics, KickAddsExactlyMoveSpeedToTheVerticalVelocity) {
   Scene scene;
   Object& ball = body(scene, "ball", {0, 10, 0});
   auto& rb = *ball.get_component<Rigidbody>();
@@ -69,7 +82,7 @@ TEST(Physics, KickAddsExactlyMoveSpeedToTheVerticalVelocity) {
   EXPECT_EQ(rb.velocity, (Vec3{}));
 }
 
-TEST(Physics, TouchAndJumpInOneFrameGiveTwoKicks) {
+TEST_F(Physics, TouchAndJumpInOneFrameGiveTwoKicks) {
   Scene scene;
   Object& ball = body(scene, "ball", {0, 10, 0});
   ball.add_component<Kicker>();
@@ -83,7 +96,7 @@ TEST(Physics, TouchAndJumpInOneFrameGiveTwoKicks) {
   EXPECT_FLOAT_EQ(ball.get_component<Rigidbody>()->velocity.y, 10.0f);
 }
 
-TEST(Physics, GravityIntegratesOnlyFreeBodies) {
+TEST_F(Physics, GravityIntegratesOnlyFreeBodies) {
   Scene scene;
   Object& falling = body(scene, "falling", {0, 10, 0}, true);
   Object& floating = body(scene, "floating", {0, 10, 0}, false);
@@ -99,7 +112,7 @@ TEST(Physics, GravityIntegratesOnlyFreeBodies) {
   expect_near(kinematic.world_position(), {0, 10, 0});
 }
 
-TEST(Physics, ContactIsReportedOnceToEachSideWithTheOtherTag) {
+TEST_F(Physics, ContactIsReportedOnceToEachSideWithTheOtherTag) {
   Scene scene;
   Object& ball = body(scene, "Player", {0, 5, 0});
   ball.add_component<SphereCollider>().radius = 0.5f;
@@ -123,7 +136,7 @@ TEST(Physics, ContactIsReportedOnceToEachSideWithTheOtherTag) {
   EXPECT_EQ(wall_log.tags.size(), 2u);
 }
 
-TEST(Physics, OverlapTestsUseWorldPositionsAndScale) {
+TEST_F(Physics, OverlapTestsUseWorldPositionsAndScale) {
   struct Case {
     const char* name;
     bool sphere_a, sphere_b;
@@ -163,7 +176,7 @@ TEST(Physics, OverlapTestsUseWorldPositionsAndScale) {
   }
 }
 
-TEST(Physics, CollidersWithoutBodiesAndInactiveObjectsMakeNoContact) {
+TEST_F(Physics, CollidersWithoutBodiesAndInactiveObjectsMakeNoContact) {
   Scene scene;
   Object& a = scene.create_object("a");
   a.add_component<BoxCollider>();
@@ -190,9 +203,10 @@ class Wrecker : public engine::Component {
     scene().destroy(*contact.other);
     if (spawn) scene().instantiate(*spawn.get(), {0, 0, 0}, {});
   }
+  static void describe(engine::SchemaBuilder<Wrecker>&) {}
 };
 
-TEST(Physics, HandlersMayDestroyAndCopyObjects) {
+TEST_F(Physics, HandlersMayDestroyAndCopyObjects) {
   Scene scene;
   Object& wall_template = scene.create_template("wall");
   wall_template.add_component<BoxCollider>();
@@ -213,7 +227,7 @@ TEST(Physics, HandlersMayDestroyAndCopyObjects) {
   EXPECT_EQ(wrecker.contacts, 6);
 }
 
-TEST(Physics, CopyRotatedAboutXMovesAlongWorldX) {
+TEST_F(Physics, CopyRotatedAboutXMovesAlongWorldX) {
   Scene scene;
   Object& coin = scene.create_template("coin");
   coin.add_component<Mover>();
