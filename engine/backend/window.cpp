@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "engine/backend/audio.h"
@@ -96,8 +97,24 @@ int run_window(Scene& scene, const WindowOptions& options) {
   // A screenshot must look the same on every machine: draw it with the software renderer.
   if (!options.screenshot.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // a finger arrives as the mouse: touch 0
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (!asked && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+    // Probing for a display without one only prints the probes' complaints.
+    std::fprintf(stderr,
+                 "skimlark: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                 "run with --headless to play without one\n");
+    return kNoDisplay;
+  }
   SdlSession sdl;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return no_display("video");
+  // With no display SDL falls back to drawing off screen, where nobody could see or play: that
+  // is only wanted when asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+      !(asked && std::strcmp(asked, driver) == 0)) {
+    SDL_SetError("only the %s video driver is available", driver);
+    return no_display("video");
+  }
 
   Layout layout = Layout::of(scene);
   // The canvas at its own size when the screen has room, else scaled down to fit.
