@@ -92,6 +92,14 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
         o.ads = AdsMode::Never;
       else
         return fail("--ads takes ready or never, not '" + v + "'");
+    } else if (name == "--screenshot") {
+      if (!value(v)) return result;
+      if (v.empty()) return fail("--screenshot needs a file path");
+      o.screenshot = v;
+    } else if (name == "--frames") {
+      if (!value(v)) return result;
+      if (!parse_number(v, o.frames) || o.frames < 1 || o.frames > 1000000)
+        return fail("--frames takes a whole number of frames from 1 to 1000000, not '" + v + "'");
     } else if (arg == "-" || arg.empty() || arg[0] != '-') {
       if (have_script) return fail("only one script may be given; '" + o.script + "' and '" + arg + "'");
       o.script = arg;
@@ -100,6 +108,10 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
       return fail("unknown option '" + arg + "' (see --help)");
     }
   }
+  if (o.headless && (!o.screenshot.empty() || o.frames > 0))
+    result.error = "--screenshot and --frames are for the window; a headless run takes a script";
+  else if (!o.screenshot.empty() && o.frames == 0)
+    result.error = "--screenshot needs --frames N: the frame to save";
   return result;
 }
 
@@ -112,6 +124,7 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
 std::string usage() {
   return R"(Usage: skimlark [--headless] [--scene PATH] [--data-dir DIR] [--seed N] [--lang LANGUAGE]
                 [--culture TAG] [--now YYYY-MM-DDTHH:MM:SS] [--fps N] [--ads ready|never] [SCRIPT|-]
+       skimlark [--scene PATH] ... [--frames N [--screenshot FILE.png]]
 
 Plays Skimlark in a window, or with --headless runs the scene with no window, driven by the
 script (a file, or standard input for "-" or when none is given), printing each dump as one
@@ -130,6 +143,8 @@ Options:
                      moves with game time only
   --fps N            frames per second of the fixed frame step (default 60)
   --ads MODE         headless adverts: ready (placements are ready) or never
+  --frames N         the window runs N frames of 1/60 s, then closes
+  --screenshot FILE  the window saves its last frame (with --frames) as a PNG file
   -h, --help         print this text
 
 Script lines, one command each, run in order between frames; "#" starts a comment:

@@ -30,7 +30,9 @@ struct Options {
   std::optional<engine::LocalDateTime> now;
   int fps = 60;
   AdsMode ads = AdsMode::Ready;
-  std::string script;  ///< SCRIPT path; "-" or empty: standard input
+  std::string script;                ///< SCRIPT path; "-" or empty: standard input
+  std::filesystem::path screenshot;  ///< --screenshot FILE.png: the window saves its last frame
+  int frames = 0;                    ///< --frames N: the window runs N frames, then closes; 0: until closed
 };
 
 /// Options read from a command line, or why it could not be read.

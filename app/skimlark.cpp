@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "app/localization_commands.h"
@@ -20,7 +21,11 @@
 #include "engine/scene_file.h"
 #include "engine/settings_store.h"
 #include "engine/widgets.h"
+#include "localization/register.h"
 #include "localization/source/file_translation_source.h"
+#ifdef SKIMLARK_WINDOW
+#include "engine/backend/window.h"
+#endif
 
 namespace {
 
@@ -83,6 +88,48 @@ int run_headless(const app::Options& options) {
   return 0;
 }
 
+int run_windowed(const app::Options& options) {
+#ifndef SKIMLARK_WINDOW
+  (void)options;
+  return fail("this build has no window (SDL2, SDL2_ttf or SDL2_mixer were missing); run with --headless");
+#else
+  // Before anything is loaded, so that a machine without a display gets one line and nothing else.
+  if (std::string why = engine::backend::no_display_reason(); !why.empty()) {
+    std::cerr << "skimlark: " << why << '\n';
+    return engine::backend::kNoDisplay;
+  }
+  engine::Platform& platform = engine::Platform::instance();
+  platform.read_environment();
+  // A player gets fresh random numbers every game unless --seed asks for a repeat.
+  if (!options.seed) platform.seed(std::random_device{}());
+  app::apply_to_platform(options, platform);
+  platform.record_links = false;
+
+  const std::filesystem::path data_dir =
+      app::resolve_data_dir(options, [](const char* name) { return std::getenv(name); });
+  if (data_dir.empty()) return fail("no data directory: set HOME or pass --data-dir DIR");
+
+  engine::register_engine_components();
+  Brambleworks::Localization::register_localization_components();
+  app::start_stand_ins(options, data_dir, nullptr);
+  try {
+    engine::SettingsStore store(data_dir / "settings.sqlite");
+    engine::Scene scene;
+    scene.set_settings(store);
+    engine::load_scene_file(scene, options.scene.empty() ? default_scene() : options.scene);
+    engine::backend::WindowOptions window;
+    window.screenshot = options.screenshot;
+    window.frames = options.frames;
+    const int result = engine::backend::run_window(scene, window);
+    store.flush();
+    return result;
+  } catch (const engine::LoadError& e) {
+    std::cerr << e.what() << '\n';
+    return kUsageError;
+  }
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,9 +142,8 @@ int main(int argc, char** argv) {
   }
   // Translators see their edits of translation files while the game runs in the window.
   Brambleworks::Localization::Source::FileTranslationSource::watch_files = !options.headless;
-  if (!options.headless) return fail("the window is not built yet; run with --headless (see --help)");
   try {
-    return run_headless(options);
+    return options.headless ? run_headless(options) : run_windowed(options);
   } catch (const std::exception& e) {
     std::cerr << "skimlark: internal error: " << e.what() << '\n';
     return 1;

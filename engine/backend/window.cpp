@@ -93,18 +93,23 @@ std::string save_screenshot(SDL_Renderer* renderer, const std::filesystem::path&
 
 }  // namespace
 
+std::string no_display_reason() {
+  // Probing for a display without one only prints the probes' complaints: look first.
+  if (SDL_getenv("SDL_VIDEODRIVER") || SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY")) return {};
+  return "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); run with --headless "
+         "to "
+         "play without one";
+}
+
 int run_window(Scene& scene, const WindowOptions& options) {
   // A screenshot must look the same on every machine: draw it with the software renderer.
   if (!options.screenshot.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // a finger arrives as the mouse: touch 0
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  if (!asked && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
-    // Probing for a display without one only prints the probes' complaints.
-    std::fprintf(stderr,
-                 "skimlark: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-                 "run with --headless to play without one\n");
+  if (std::string why = no_display_reason(); !why.empty()) {
+    std::fprintf(stderr, "skimlark: %s\n", why.c_str());
     return kNoDisplay;
   }
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   SdlSession sdl;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return no_display("video");
   // With no display SDL falls back to drawing off screen, where nobody could see or play: that

@@ -25,6 +25,11 @@ struct WindowOptions {
 /// Exit code when there is no display to open a window on.
 inline constexpr int kNoDisplay = 2;
 
+/// Why no window can be opened here, without probing for one (no DISPLAY nor WAYLAND_DISPLAY,
+/// and no SDL_VIDEODRIVER asked for); empty when a display may be there. One line, that
+/// points to --headless.
+std::string no_display_reason();
+
 /// Runs `scene` (already loaded) in a window until it is closed or `options.frames` have run.
 /// Returns 0; kNoDisplay after one line on stderr when no window can be opened; 1 when the
 /// screenshot cannot be saved.

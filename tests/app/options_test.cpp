@@ -9,9 +9,9 @@ namespace {
 using app::parse_options;
 
 TEST(Options, ReadsEveryOption) {
-  auto parsed = parse_options({"--headless", "--scene", "s.json", "--data-dir=/tmp/d", "--seed", "42", "--lang", "pt",
-                               "--culture", "pt-BR", "--now", "2024-02-29T10:00:00", "--fps", "30", "--ads", "never",
-                               "script.txt"});
+  auto parsed = parse_options({"--headless", "--scene", "s.json", "--data-dir=/tmp/d", "--seed", "42",
+                               "--lang", "pt", "--culture", "pt-BR", "--now", "2024-02-29T10:00:00", "--fps",
+                               "30", "--ads", "never", "script.txt"});
   ASSERT_EQ(parsed.error, "");
   const app::Options& o = parsed.options;
   EXPECT_TRUE(o.headless);

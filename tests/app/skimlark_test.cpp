@@ -155,9 +155,12 @@ TEST_F(Skimlark, HelpWindowAndOptionErrors) {
   EXPECT_NE(help.out.find("Usage: skimlark [--headless]"), std::string::npos);
   EXPECT_NE(help.out.find("call OBJECT.Component.METHOD"), std::string::npos);
 
-  RunResult window = run({"--data-dir", (dir / "data").string()});
-  EXPECT_EQ(window.exit_code, 2);
-  EXPECT_NE(window.err.find("window is not built yet"), std::string::npos) << window.err;
+  RunResult shot = run({"--screenshot", (dir / "x.png").string()});
+  EXPECT_EQ(shot.exit_code, 2);
+  EXPECT_NE(shot.err.find("--screenshot needs --frames"), std::string::npos) << shot.err;
+  RunResult headless_shot = headless({"--frames", "3", "-"});
+  EXPECT_EQ(headless_shot.exit_code, 2);
+  EXPECT_NE(headless_shot.err.find("are for the window"), std::string::npos) << headless_shot.err;
 
   RunResult bad = headless({"--fps", "0", "-"});
   EXPECT_EQ(bad.exit_code, 2);
