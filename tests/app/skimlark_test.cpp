@@ -1,9 +1,6 @@
 // The built skimlark program, run as a child process with a fresh data directory.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
@@ -11,17 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
-struct RunResult {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
+using RunResult = test_support::ChildResult;
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -36,31 +28,8 @@ class Skimlark : public ::testing::Test {
  protected:
   // Runs skimlark with `args`, `input` on its standard input; no shell is involved.
   RunResult run(std::vector<std::string> args, const std::string& input = "") {
-    write_file(dir / "stdin", input);
-    std::vector<std::string> argv_text{SKIMLARK_BINARY};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argv_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, (dir / "stdin").c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = 0;
-    RunResult result;
-    if (posix_spawn(&pid, SKIMLARK_BINARY, &actions, nullptr, argv.data(), environ) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = read_file(dir / "stdout");
-    result.err = read_file(dir / "stderr");
-    return result;
+    args.insert(args.begin(), SKIMLARK_BINARY);
+    return test_support::run_child(args, dir.path(), input);
   }
   // A headless run with this test's data directory.
   RunResult headless(std::vector<std::string> args, const std::string& input = "") {

@@ -1,0 +1,98 @@
+// The desktop window of skimlark, run as a child process: under Xvfb it saves a screenshot that
+// must show what the layout promises; without a display it says so in one line.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "engine/backend/layout.h"
+#include "engine/backend/png.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using engine::backend::PixelRect;
+using engine::backend::RgbaImage;
+
+constexpr const char* kScene = R"({
+  "objects": [
+    { "name": "Camera", "position": [2, 6, -10],
+      "components": [ { "type": "Camera", "view_height": 12, "background": "#102030" } ] },
+    { "name": "Ball", "position": [0, 6, 0],
+      "components": [ { "type": "ShapeRenderer", "shape": "Circle", "color": [1, 0, 0, 1], "size": [2, 2, 0] } ] },
+    { "name": "Canvas", "children": [
+      { "name": "Title", "position": [0, 300, 0],
+        "components": [ { "type": "Label", "text": "SKIMLARK", "font_size": 64, "color": [1, 1, 1, 1] } ] } ] }
+  ]
+})";
+
+// Pixels of a canvas-unit box (centre and half size in canvas pixels, y down) that pass `test`.
+template <class Test>
+int count_pixels(const RgbaImage& image, const PixelRect& view, float cx, float cy, float half_w,
+                 float half_h, Test test) {
+  const float scale = view.w / 540.0f;
+  int hits = 0;
+  for (int y = static_cast<int>(view.y + (cy - half_h) * scale); y < view.y + (cy + half_h) * scale; ++y)
+    for (int x = static_cast<int>(view.x + (cx - half_w) * scale); x < view.x + (cx + half_w) * scale; ++x)
+      if (x >= 0 && y >= 0 && x < image.width && y < image.height && test(image.at(x, y))) ++hits;
+  return hits;
+}
+
+class Window : public ::testing::Test {
+ protected:
+  void SetUp() override { std::ofstream(dir / "scene.json") << kScene; }
+  test_support::TempDir dir;
+};
+
+TEST_F(Window, WithoutADisplayItSaysSoInOneLine) {
+  auto r = test_support::run_child(
+      {SKIMLARK_BINARY, "--scene", (dir / "scene.json").string(), "--data-dir", (dir / "data").string()},
+      dir.path(), "",
+      {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "data"));  // nothing was opened or written
+}
+
+TEST_F(Window, ScreenshotShowsTheSceneWhereTheLayoutPutsIt) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  const auto shot = dir / "shot.png";
+  auto r = test_support::run_child({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24",
+                                    SKIMLARK_BINARY, "--scene", (dir / "scene.json").string(), "--data-dir",
+                                    (dir / "data").string(), "--frames", "3", "--screenshot", shot.string()},
+                                   dir.path(), "",
+                                   // No sound card under test; the X and audio libraries' own leaks are
+                                   // not ours to report.
+                                   {{"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  RgbaImage image;
+  ASSERT_EQ(engine::backend::read_png(shot, image), "");
+
+  const PixelRect view =
+      engine::backend::letterbox(540, 960, static_cast<float>(image.width), static_cast<float>(image.height));
+  std::set<std::uint32_t> colours;
+  for (std::size_t i = 0; i < image.pixels.size(); i += 4)
+    colours.insert(image.pixels[i] << 16 | image.pixels[i + 1] << 8 | image.pixels[i + 2]);
+  EXPECT_GT(colours.size(), 3u) << "the screenshot is blank";
+
+  auto white = [](const std::uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+  auto red = [](const std::uint8_t* p) { return p[0] > 200 && p[1] < 60 && p[2] < 60; };
+  auto background = [](const std::uint8_t* p) {
+    return std::abs(p[0] - 0x10) <= 2 && std::abs(p[1] - 0x20) <= 2 && std::abs(p[2] - 0x30) <= 2;
+  };
+  // The label is centred 300 canvas units above the middle of the 540 x 960 canvas.
+  EXPECT_GT(count_pixels(image, view, 270, 180, 120, 24, white), 200);
+  EXPECT_EQ(count_pixels(image, view, 270, 780, 120, 24, white), 0);
+  // The ball, 2 world units left of the camera at 80 pixels a unit.
+  EXPECT_GT(count_pixels(image, view, 110, 480, 20, 20, red), 1000 * view.w / 540);
+  EXPECT_EQ(count_pixels(image, view, 430, 480, 20, 20, red), 0);
+  EXPECT_GT(count_pixels(image, view, 500, 900, 10, 10, background), 300 * view.w / 540);
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+// Runs a program as a child process (no shell), with its standard streams in files of a test's
+// directory.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+struct ChildResult {
+  int exit_code = -1;  ///< 128 + signal when killed; -1 when it could not start
+  std::string out;
+  std::string err;
+};
+
+/// Runs `argv` (argv[0] is the program's path) with `input` on its standard input, keeping its
+/// streams under `dir`. `env` changes the inherited environment: a value sets a variable,
+/// nullopt removes it.
+ChildResult run_child(const std::vector<std::string>& argv, const std::filesystem::path& dir,
+                      const std::string& input = "",
+                      const std::map<std::string, std::optional<std::string>>& env = {});
+
+}  // namespace test_support
