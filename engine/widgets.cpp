@@ -143,9 +143,11 @@ void Button::describe(SchemaBuilder<Button>& s) {
 }
 
 void Animator::play(std::string_view name) {
-  if (name == state && current()) return;
-  for (const AnimatorState& s : states) {
-    if (s.name != name) continue;
+  if (name == state && (current() || states.empty())) return;
+  // An animator without a state table only keeps the name (there is nothing to show).
+  bool known = states.empty();
+  for (const AnimatorState& s : states) known = known || s.name == name;
+  if (known) {
     state.assign(name);
     state_started = scene().time().game;
     return;
@@ -162,7 +164,7 @@ const AnimatorState* Animator::current() const {
 }
 
 void Animator::on_create() {
-  if (!state.empty() && !current())
+  if (!state.empty() && !states.empty() && !current())
     default_logger().warning("Animator on '" + object().path() + "': no state named '" + state + "'",
                              &object());
 }

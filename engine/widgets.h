@@ -149,7 +149,8 @@ struct AnimatorState {
   float alpha = 1.0f;  ///< overlay opacity
 };
 
-/// Plays named states. An unknown state name logs a warning and keeps the current state.
+/// Plays named states. An unknown state name logs a warning and keeps the current state; an
+/// animator with no `states` at all accepts any name (it only keeps it).
 class Animator : public Component {
  public:
   std::vector<AnimatorState> states;

@@ -139,6 +139,11 @@ TEST_F(Widgets, AnimatorUnknownStateWarnsAndKeepsTheCurrentOne) {
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].type, engine::LogType::Warning);
   EXPECT_THAT(log.lines()[0].text, ::testing::HasSubstr("'flash yellow'"));
+
+  auto& plain = scene.create_object("plain").add_component<engine::Animator>();
+  plain.play("anything");
+  EXPECT_EQ(plain.state, "anything");
+  EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST_F(Widgets, AudioSourcePlaysUntilStoppedOrFinished) {
