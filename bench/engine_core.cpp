@@ -3,29 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/engine_allocations.h"
 #include "engine/scene.h"
 #include "engine/schema.h"
-
-// Every heap allocation of the process is counted, so a benchmark can report those made per
-// iteration.
-namespace {
-std::atomic<std::size_t> g_allocations{0};
-}  // namespace
-
-// GCC pairs the inlined new-expressions it sees with these free() calls and warns, although
-// every allocation of the program comes from the malloc() below.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -62,7 +42,7 @@ void register_types() {
 constexpr float kFrame = 1.0f / 60.0f;
 
 void report_allocations(benchmark::State& state, std::size_t before) {
-  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
+  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(heap_allocations() - before),
                                                           benchmark::Counter::kAvgIterations);
 }
 
@@ -71,7 +51,7 @@ void BM_FrameWithScrollers(benchmark::State& state) {
   engine::Scene scene;
   for (int i = 0; i < state.range(0); ++i) scene.create_object("wall").add_component<Scroller>();
   for (int i = 0; i < 120; ++i) scene.step(kFrame);  // warm
-  const std::size_t before = g_allocations.load();
+  const std::size_t before = heap_allocations();
   for (auto _ : state) scene.step(kFrame);
   report_allocations(state, before);
 }
@@ -83,7 +63,7 @@ void BM_FrameWithRecoveringBall(benchmark::State& state) {
   for (int i = 0; i < 29; ++i) scene.create_object("wall").add_component<Scroller>();
   scene.create_object("ball").add_component<Recovering>();
   for (int i = 0; i < 120; ++i) scene.step(kFrame);
-  const std::size_t before = g_allocations.load();
+  const std::size_t before = heap_allocations();
   for (auto _ : state) scene.step(kFrame);
   report_allocations(state, before);
 }

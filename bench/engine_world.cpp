@@ -4,35 +4,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <charconv>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/engine_allocations.h"
 #include "engine/physics.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// Counts every heap allocation of the process (the benchmarks read the count around their loops).
-// Kept out of line so that the compiler does not pair an inlined malloc with a free elsewhere.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -87,8 +66,8 @@ Object& build_field(Scene& scene, int colliders, bool scrolling) {
   return ball;
 }
 
-void report_allocations(benchmark::State& state, long before) {
-  state.counters["allocs_per_iter"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
+void report_allocations(benchmark::State& state, std::size_t before) {
+  state.counters["allocs_per_iter"] = benchmark::Counter(static_cast<double>(heap_allocations() - before) /
                                                          static_cast<double>(state.iterations()));
 }
 
@@ -109,7 +88,7 @@ void BM_PhysicsStepOneBodyFortyMovingColliders(benchmark::State& state) {
     move_walls();
     scene.physics().step(scene, kFrame);
   }
-  long before = g_allocations.load();
+  std::size_t before = heap_allocations();
   for (auto _ : state) {
     move_walls();
     scene.physics().step(scene, kFrame);
@@ -127,7 +106,7 @@ void BM_HeadlessFrameThirtyMoversTenLabels(benchmark::State& state) {
     o.add_component<Counter>();
   }
   for (int i = 0; i < 120; ++i) scene.step(kFrame);
-  long before = g_allocations.load();
+  std::size_t before = heap_allocations();
   for (auto _ : state) scene.step(kFrame);
   report_allocations(state, before);
 }
