@@ -61,6 +61,7 @@ TTF_Font* Painter::font(bool bold, int pixel_size) {
                            "); texts are not drawn. Install fonts-dejavu-core.");
     font_error_logged_ = true;
   }
+  if (f) TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER);  // lines of a label centred on it
   fonts_.emplace(key, f);
   return f;
 }
