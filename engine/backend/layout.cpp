@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
 
@@ -61,6 +62,19 @@ PixelRect letterbox(float canvas_w, float canvas_h, float window_w, float window
   float scale = std::min(window_w / canvas_w, window_h / canvas_h);
   float w = canvas_w * scale, h = canvas_h * scale;
   return {(window_w - w) * 0.5f, (window_h - h) * 0.5f, w, h};
+}
+
+Button* button_at(const Scene& scene, const Layout& layout, float px, float py) {
+  const auto& objects = scene.objects();
+  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+    const Object* object = *it;
+    if (!object->active_in_hierarchy()) continue;
+    auto* button = object->get_component<Button>();
+    if (!button || !button->is_active_and_enabled()) continue;
+    if (layout.ui_rect(object->world_position(), button->size * world_scale(*object)).contains(px, py))
+      return button;
+  }
+  return nullptr;
 }
 
 }  // namespace engine::backend

@@ -7,8 +7,9 @@
 #include "engine/math.h"
 
 namespace engine {
+class Button;
 class Scene;
-}
+}  // namespace engine
 
 namespace engine::backend {
 
@@ -51,5 +52,9 @@ struct Layout {
 /// The part of a window of `window_w` x `window_h` pixels that shows a canvas of the given size,
 /// scaled to fit and centred (letterboxed).
 PixelRect letterbox(float canvas_w, float canvas_h, float window_w, float window_h);
+
+/// The topmost (last created) active, enabled button whose rectangle holds canvas pixel
+/// (`px`, `py`), or null: what a touch that begins there presses.
+Button* button_at(const Scene& scene, const Layout& layout, float px, float py);
 
 }  // namespace engine::backend

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/backend/audio.h"
+#include "engine/backend/frame_clock.h"
 #include "engine/backend/layout.h"
 #include "engine/backend/painter.h"
 #include "engine/backend/png.h"
@@ -21,10 +22,7 @@ namespace engine::backend {
 
 namespace {
 
-constexpr double kStep = 1.0 / 60.0;
-// A stall (a dragged window, a slow disk) runs at most this many steps; the rest of the lost
-// time is dropped, so the game slows down instead of spiralling.
-constexpr int kMaxStepsPerFrame = 5;
+constexpr double kStep = FrameClock::kStep;
 
 Key key_of(SDL_Keycode code) {
   switch (code) {
@@ -44,21 +42,6 @@ Key key_of(SDL_Keycode code) {
       return Key::Enter;
     default:
       return Key::Other;
-  }
-}
-
-// Clicks the topmost active button under interface point `at`, if any.
-void click_button_at(Scene& scene, const Layout& layout, float px, float py) {
-  const auto& objects = scene.objects();
-  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-    Object* object = *it;
-    if (!object->active_in_hierarchy()) continue;
-    auto* button = object->get_component<Button>();
-    if (!button || !button->is_active_and_enabled()) continue;
-    if (!layout.ui_rect(object->world_position(), button->size * world_scale(*object)).contains(px, py))
-      continue;
-    button->click();
-    return;
   }
 }
 
@@ -150,7 +133,7 @@ int run_window(Scene& scene, const WindowOptions& options) {
   const bool fixed_frames = options.frames > 0;
   const Uint64 ticks_per_second = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
-  double accumulator = 0.0;
+  FrameClock clock;
   bool mouse_down = false;
   PixelRect view{};
   int result = 0;
@@ -185,7 +168,7 @@ int run_window(Scene& scene, const WindowOptions& options) {
           to_canvas(event.button.x, event.button.y, px, py);
           mouse_down = true;
           input.touch_began(0, layout.canvas_to_ui(px, py));
-          click_button_at(scene, layout, px, py);
+          if (Button* button = button_at(scene, layout, px, py)) button->click();
           break;
         case SDL_MOUSEMOTION:
           if (!mouse_down) break;
@@ -208,14 +191,9 @@ int run_window(Scene& scene, const WindowOptions& options) {
     if (fixed_frames) {
       scene.step(static_cast<float>(kStep));
     } else {
-      accumulator += static_cast<double>(now - last) / static_cast<double>(ticks_per_second);
-      int steps = 0;
-      while (accumulator >= kStep && steps < kMaxStepsPerFrame) {
-        scene.step(static_cast<float>(kStep));
-        accumulator -= kStep;
-        ++steps;
-      }
-      if (steps == kMaxStepsPerFrame) accumulator = std::min(accumulator, kStep);
+      const int steps =
+          clock.advance(static_cast<double>(now - last) / static_cast<double>(ticks_per_second));
+      for (int i = 0; i < steps; ++i) scene.step(static_cast<float>(kStep));
     }
     last = now;
     audio->update(scene);

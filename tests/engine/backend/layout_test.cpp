@@ -60,3 +60,27 @@ TEST(Layout, DefaultViewShowsThePlayFieldAndACameraOverridesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Layout, TouchPressesTheTopmostShownButtonUnderIt) {
+  engine::register_engine_components();
+  engine::Scene scene;
+  engine::Object& screen = scene.create_object("Startscreen");
+  engine::Object& back = scene.create_object("Back", &screen);
+  back.add_component<engine::Button>().size = {200, 60, 0};
+  engine::Object& front = scene.create_object("Front", &screen);
+  front.transform().local_position = {50, 0, 0};
+  front.add_component<engine::Button>().size = {200, 60, 0};
+  Layout layout;  // 540 x 960: the canvas centre is pixel (270, 480)
+
+  EXPECT_EQ(engine::backend::button_at(scene, layout, 300, 480), front.get_component<engine::Button>());
+  EXPECT_EQ(engine::backend::button_at(scene, layout, 180, 480), back.get_component<engine::Button>());
+  EXPECT_EQ(engine::backend::button_at(scene, layout, 270, 520), nullptr);  // below both
+  front.set_active(false);
+  EXPECT_EQ(engine::backend::button_at(scene, layout, 300, 480), back.get_component<engine::Button>());
+  screen.set_active(false);
+  EXPECT_EQ(engine::backend::button_at(scene, layout, 300, 480), nullptr);
+}
+
+}  // namespace
