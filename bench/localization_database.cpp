@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -16,28 +18,61 @@
 
 namespace {
 
+using Brambleworks::Localization::Locale;
 using Brambleworks::Localization::LocaleDatabase;
 using Brambleworks::Localization::WriteLocalesJson;
 using Brambleworks::Localization::Database::BuiltInLocales;
 using Brambleworks::Localization::Database::BuiltInRow;
 using Brambleworks::Localization::Database::LocalesData;
+using Brambleworks::Localization::Database::UnvalidatedDatabase;
 
-// The real first use of LocalesData.database (rows made, inserted, views and paths computed):
-// it can happen once per process, so this runs a single iteration.
+// The real first use of LocalesData.database (rows made, inserted, views and paths computed).
+// It can happen once per process, so each iteration runs it in a fresh child process and reads
+// back the child's own measurement; the other benchmarks must not have built it yet.
+bool databaseTouched = false;
+const LocaleDatabase& BuiltDatabase() {
+  databaseTouched = true;
+  return *LocalesData::database();
+}
+
 void BM_LocalesDataFirstUse(benchmark::State& state) {
+  if (databaseTouched) {
+    state.SkipWithError("LocalesData was built before this benchmark ran");
+    return;
+  }
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(LocalesData::database().get());
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    int channel[2];
+    if (pipe(channel) != 0) {
+      state.SkipWithError("pipe failed");
+      return;
+    }
+    pid_t child = fork();
+    if (child == 0) {
+      auto start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(LocalesData::database().get());
+      double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      ssize_t written = write(channel[1], &seconds, sizeof seconds);
+      _exit(written == sizeof seconds ? 0 : 1);
+    }
+    close(channel[1]);
+    double seconds = 0;
+    bool got = child > 0 && read(channel[0], &seconds, sizeof seconds) == sizeof seconds;
+    close(channel[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    if (!got) {
+      state.SkipWithError("the measuring child failed");
+      return;
+    }
+    state.SetIterationTime(seconds);
   }
 }
-BENCHMARK(BM_LocalesDataFirstUse)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LocalesDataFirstUse)->Iterations(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The same work repeated on fresh databases, for a steadier figure.
 void BM_BuiltInDatabaseBuild(benchmark::State& state) {
   for (auto _ : state) {
-    auto database = std::make_shared<LocaleDatabase>();
-    database->LoadFromCollection(BuiltInLocales([](const BuiltInRow&) { return true; }), false);
+    auto database = UnvalidatedDatabase(
+        std::make_shared<const std::vector<Locale>>(BuiltInLocales([](const BuiltInRow&) { return true; })));
     benchmark::DoNotOptimize(database.get());
   }
 }
@@ -50,14 +85,14 @@ const char* const kByEnglish[] = {"French (Canada)",         "english (united st
 
 template <std::size_t N>
 void Contains(benchmark::State& state, const char* const (&texts)[N]) {
-  const LocaleDatabase& db = *LocalesData::database();
+  const LocaleDatabase& db = BuiltDatabase();
   std::size_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(db.ContainsLocale(texts[i++ % N]));
 }
 
 template <std::size_t N>
 void Index(benchmark::State& state, const char* const (&texts)[N]) {
-  const LocaleDatabase& db = *LocalesData::database();
+  const LocaleDatabase& db = BuiltDatabase();
   std::size_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(&db[texts[i++ % N]]);
 }
@@ -73,12 +108,13 @@ BENCHMARK(BM_IndexerByEnglishName);
 
 // Non-ASCII text goes through ICU's case mapping.
 void BM_IndexerByNativeText(benchmark::State& state) {
-  const LocaleDatabase& db = *LocalesData::database();
+  const LocaleDatabase& db = BuiltDatabase();
   for (auto _ : state) benchmark::DoNotOptimize(&db["Français (Canada)"]);
 }
 BENCHMARK(BM_IndexerByNativeText);
 
 const std::string& ExportedTable() {
+  databaseTouched = true;
   static const std::string text = WriteLocalesJson(LocalesData::data(), -1);
   return text;
 }
@@ -94,6 +130,29 @@ void BM_LoadFromJsonAllLocales(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_LoadFromJsonAllLocales)->Unit(benchmark::kMicrosecond);
+
+// The two halves of that load: reading the records, and loading them with validation.
+void BM_ReadLocalesJsonAllLocales(benchmark::State& state) {
+  const std::string& text = ExportedTable();
+  for (auto _ : state) {
+    std::vector<Locale> locales;
+    std::string error;
+    benchmark::DoNotOptimize(Brambleworks::Localization::ReadLocalesJson(text, locales, error));
+  }
+}
+BENCHMARK(BM_ReadLocalesJsonAllLocales)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadFromCollectionAllLocales(benchmark::State& state) {
+  engine::set_log_handler([](engine::LogType, std::string_view, const engine::Object*) {});
+  // The records are shared, not copied, so this is the database's own work.
+  auto rows = std::make_shared<const std::vector<Locale>>(LocalesData::data());
+  for (auto _ : state) {
+    LocaleDatabase db;
+    benchmark::DoNotOptimize(db.LoadFromSharedCollection(rows, true));
+  }
+  engine::set_log_handler({});
+}
+BENCHMARK(BM_LoadFromCollectionAllLocales)->Unit(benchmark::kMicrosecond);
 
 // The baseline: simdjson's DOM parse of the same text with a fresh parser, as each load makes one.
 void BM_BareSimdjsonParseAllLocales(benchmark::State& state) {

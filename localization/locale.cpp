@@ -40,6 +40,22 @@ Locale::Locale(OptionalText name, OptionalText englishName, OptionalText nativeN
       isRTL(isRTL),
       isNeutral(isNeutral) {}
 
+namespace {
+OptionalText Copied(const Locale::TextView& text) {
+  return text ? OptionalText(std::in_place, *text) : OptionalText();
+}
+}  // namespace
+
+Locale::Locale(CopyTexts, TextView name, TextView englishName, TextView nativeName, bool isNeutral,
+               TextView parent, TextView iso, bool isRTL)
+    : name(Copied(name)),
+      englishName(Copied(englishName)),
+      nativeName(Copied(nativeName)),
+      iso(Copied(iso)),
+      parent(Copied(parent)),
+      isRTL(isRTL),
+      isNeutral(isNeutral) {}
+
 std::string Locale::NormalizeLocaleName(const OptionalText& localeName) {
   return localeName ? NormalizeLocaleName(std::string_view(*localeName)) : std::string();
 }

@@ -21,6 +21,14 @@ class Locale {
   Locale(OptionalText name, OptionalText englishName, OptionalText nativeName, bool isNeutral,
          OptionalText parent, OptionalText iso, bool isRTL);
 
+  /// A view of a text that may be null (nullopt).
+  using TextView = std::optional<std::string_view>;
+  /// Selects the constructor that copies the texts from views, for readers that hold them elsewhere.
+  struct CopyTexts {};
+  /// The same seven values, the texts copied from views straight into the record.
+  Locale(CopyTexts, TextView name, TextView englishName, TextView nativeName, bool isNeutral, TextView parent,
+         TextView iso, bool isRTL);
+
   /// The locale code as stored, such as "fr-CA"; its letter case is kept.
   const OptionalText& Name() const { return name; }
   /// Display name in English, such as "French (Canada)".

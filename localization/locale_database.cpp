@@ -1,6 +1,7 @@
 #include "localization/locale_database.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -20,9 +21,13 @@ bool IsNullOrEmpty(const OptionalText& text) { return !text || text->empty(); }
 // The text form of a locale in messages: its name, or nothing for a null name.
 std::string TextOf(const OptionalText& text) { return text ? *text : std::string(); }
 
+std::string_view ViewOf(const OptionalText& text) {
+  return text ? std::string_view(*text) : std::string_view();
+}
+
 }  // namespace
 
-LocaleDatabase::LocaleDatabase() { ComputeSortedListsAndCaches(); }
+LocaleDatabase::LocaleDatabase() = default;
 
 const std::shared_ptr<LocaleDatabase>& LocaleDatabase::EmptyDatabase() {
   static const std::shared_ptr<LocaleDatabase> empty = [] {
@@ -33,12 +38,17 @@ const std::shared_ptr<LocaleDatabase>& LocaleDatabase::EmptyDatabase() {
   return empty;
 }
 
+std::uint32_t LocaleDatabase::FindIndex(std::string_view normalizedName, std::size_t hash) const {
+  std::uint32_t found =
+      _allLocalesByName.Find(normalizedName, hash, [this](std::uint32_t i) { return _entries[i].key; });
+  if (found != kNone) return found;
+  return _allLocalesByEnglishName.Find(normalizedName, hash,
+                                       [this](std::uint32_t i) { return _entries[i].englishKey; });
+}
+
 const LocaleDatabase::Entry* LocaleDatabase::Find(std::string_view normalizedName) const {
-  if (auto it = _allLocalesByName.find(normalizedName); it != _allLocalesByName.end()) return it->second;
-  if (auto it = _allLocalesByEnglishName.find(normalizedName); it != _allLocalesByEnglishName.end()) {
-    return it->second;
-  }
-  return nullptr;
+  std::uint32_t found = FindIndex(normalizedName, detail::TextIndex::Hash(normalizedName));
+  return found == kNone ? nullptr : &_entries[found];
 }
 
 bool LocaleDatabase::ContainsLocale(std::string_view localeName) const {
@@ -50,7 +60,7 @@ bool LocaleDatabase::ContainsLocale(std::string_view localeName) const {
 const Locale& LocaleDatabase::operator[](std::string_view locale) const {
   NormalizedKey key(locale);
   const Entry* found = Find(key.view());
-  return found ? found->locale : EmptyLocale();
+  return found ? *found->locale : EmptyLocale();
 }
 
 template <class Walk>
@@ -95,89 +105,210 @@ std::string LocaleDatabase::GetLocaleEnglishNamePath(const Locale& locale, std::
 
 std::optional<std::string_view> LocaleDatabase::LocalePath(std::string_view localeName) const {
   NormalizedKey key(localeName);
-  auto it = _allLocalesByName.find(key.view());
-  if (it == _allLocalesByName.end()) return std::nullopt;
-  return std::string_view(it->second->path);
+  std::uint32_t found = _allLocalesByName.Find(key.view(), detail::TextIndex::Hash(key.view()),
+                                               [this](std::uint32_t i) { return _entries[i].key; });
+  if (found == kNone) return std::nullopt;
+  return _entries[found].path;
 }
 
 std::optional<std::string_view> LocaleDatabase::LocaleEnglishPath(std::string_view localeName) const {
   NormalizedKey key(localeName);
-  auto it = _allLocalesByName.find(key.view());
-  if (it == _allLocalesByName.end()) return std::nullopt;
-  return std::string_view(it->second->englishPath);
+  std::uint32_t found = _allLocalesByName.Find(key.view(), detail::TextIndex::Hash(key.view()),
+                                               [this](std::uint32_t i) { return _entries[i].key; });
+  if (found == kNone) return std::nullopt;
+  return _entries[found].englishPath;
 }
 
-const std::vector<std::string>& LocaleDatabase::Children(std::string_view parentName) const {
-  static const std::vector<std::string> none;
+LocaleDatabase::ChildList LocaleDatabase::Children(std::string_view parentName) const {
   NormalizedKey key(parentName);
-  auto it = _parentToChildren.find(key.view());
-  return it == _parentToChildren.end() ? none : it->second;
+  std::uint32_t group = _parentToChildren.Find(key.view(), detail::TextIndex::Hash(key.view()),
+                                               [this](std::uint32_t i) { return _childGroups[i].parentKey; });
+  if (group == kNone) return {};
+  const ChildGroup& found = _childGroups[group];
+  return ChildList(_childKeys.data() + found.first, found.count);
+}
+
+std::string_view LocaleDatabase::KeyOf(const OptionalText& text) {
+  if (!text || text->empty()) return {};
+  std::string_view view = *text;
+  // ASCII is lower-cased while it is copied; other text takes the full case mapping.
+  char* out = _texts.Allocate(view.size());
+  unsigned char seen = 0;
+  for (std::size_t i = 0; i < view.size(); ++i) {
+    auto c = static_cast<unsigned char>(view[i]);
+    seen |= c;
+    out[i] = static_cast<char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 'a' - 'A' : 0));
+  }
+  if (seen < 0x80) return {out, view.size()};
+  return _texts.Copy(Locale::NormalizeLocaleName(view));
 }
 
 void LocaleDatabase::Insert(const Locale& locale) {
-  std::string key = locale.NormalizedName();
-  if (_allLocalesByName.contains(key)) return;
-  std::string englishKey = locale.NormalizedEnglishName();
+  auto index = static_cast<std::uint32_t>(_entries.size());
+  std::string_view key = KeyOf(locale.Name());
+  std::size_t hash = detail::TextIndex::Hash(key);
+  auto keyOfName = [this](std::uint32_t i) { return _entries[i].key; };
+  if (_allLocalesByName.Find(key, hash, keyOfName) != kNone) return;
+  std::string_view englishKey = KeyOf(locale.EnglishName());
   // A record without English name cannot be found by one, so it takes no English-name key and
   // any number of such records can load.
-  bool hasEnglishKey = !englishKey.empty();
-  if (auto taken = _allLocalesByEnglishName.find(englishKey);
-      hasEnglishKey && taken != _allLocalesByEnglishName.end()) {
-    // English names are keys too: keep the first record and report the one left out.
-    SceneObjectLoggerExt::LogWarn<LocaleDatabase>(
-        "locale {0} skipped: its English name '{1}' is already used by {2}", TextOf(locale.Name()),
-        TextOf(locale.EnglishName()), TextOf(taken->second->locale.Name()));
-    return;
+  std::size_t englishHash = detail::TextIndex::Hash(englishKey);
+  auto keyOfEnglishName = [this](std::uint32_t i) { return _entries[i].englishKey; };
+  if (!englishKey.empty()) {
+    std::uint32_t taken = _allLocalesByEnglishName.Find(englishKey, englishHash, keyOfEnglishName);
+    if (taken != kNone) {
+      // English names are keys too: keep the first record and report the one left out.
+      SceneObjectLoggerExt::LogWarn<LocaleDatabase>(
+          "locale {0} skipped: its English name '{1}' is already used by {2}", TextOf(locale.Name()),
+          TextOf(locale.EnglishName()), TextOf(_entries[taken].locale->Name()));
+      return;
+    }
   }
-  const Entry& stored = _entries.emplace_back(Entry{locale, std::move(key), std::move(englishKey), {}, {}});
-  _allLocalesByName.emplace(stored.key, &stored);
-  if (hasEnglishKey) _allLocalesByEnglishName.emplace(stored.englishKey, &stored);
-  if (!IsNullOrEmpty(stored.locale.Parent())) {
-    std::string parent = Locale::NormalizeLocaleName(stored.locale.Parent());
-    auto it = _parentToChildren.find(parent);
-    if (it == _parentToChildren.end())
-      it = _parentToChildren.emplace(std::move(parent), std::vector<std::string>{}).first;
-    it->second.push_back(stored.key);
+  Entry& entry = _entries.emplace_back(Entry{&locale, key, englishKey, {}, {}, {}, kNone});
+  _allLocalesByName.Insert(key, hash, index, keyOfName);
+  if (!englishKey.empty()) {
+    _allLocalesByEnglishName.Insert(englishKey, englishHash, index, keyOfEnglishName);
   }
+  if (!IsNullOrEmpty(locale.Parent())) entry.parentKey = KeyOf(locale.Parent());
 }
 
 void LocaleDatabase::Clear() {
-  _allLocalesByName.clear();
-  _allLocalesByEnglishName.clear();
-  _parentToChildren.clear();
   _entries.clear();
-  ComputeSortedListsAndCaches();
+  _allLocalesByName.Clear();
+  _allLocalesByEnglishName.Clear();
+  _parentToChildren.Clear();
+  _childGroups.clear();
+  _childKeys.clear();
+  ComputeSortedLists();
+  ComputePathCaches();
+  _texts.Clear();
+  _records.reset();
 }
 
-void LocaleDatabase::ComputeSortedListsAndCaches() {
-  std::vector<Entry*> byName, byEnglishName;
-  byName.reserve(_entries.size());
-  byEnglishName.reserve(_entries.size());
-  for (Entry& entry : _entries) {
-    byName.push_back(&entry);
-    if (!entry.englishKey.empty()) byEnglishName.push_back(&entry);
+void LocaleDatabase::ResolveParentsAndChildren() {
+  // Each parent text is looked up once here; validation and the name paths follow the links.
+  std::vector<std::uint32_t> groupOf(_entries.size(), kNone);
+  _parentToChildren.Reset(_entries.size() / 2);
+  _childGroups.clear();
+  std::size_t children = 0;
+  for (std::size_t i = 0; i < _entries.size(); ++i) {
+    Entry& entry = _entries[i];
+    if (entry.parentKey.empty()) continue;
+    std::size_t hash = detail::TextIndex::Hash(entry.parentKey);
+    std::uint32_t found = FindIndex(entry.parentKey, hash);
+    entry.parent = found == kNone ? kMissing : found;
+    auto group = static_cast<std::uint32_t>(_childGroups.size());
+    std::uint32_t existing = _parentToChildren.Insert(
+        entry.parentKey, hash, group, [this](std::uint32_t g) { return _childGroups[g].parentKey; });
+    if (existing == kNone) {
+      _childGroups.push_back(ChildGroup{entry.parentKey, 0, 0});
+    } else {
+      group = existing;
+    }
+    groupOf[i] = group;
+    ++_childGroups[group].count;
+    ++children;
   }
-  // Keys are unique within each index, so byte order of the keys is a total order.
-  std::sort(byName.begin(), byName.end(), [](const Entry* a, const Entry* b) { return a->key < b->key; });
-  std::sort(byEnglishName.begin(), byEnglishName.end(),
-            [](const Entry* a, const Entry* b) { return a->englishKey < b->englishKey; });
-  auto fill = [](const std::vector<Entry*>& sorted, LocaleList& all, LocaleList& neutral,
-                 LocaleList& specific) {
+  // Lay the children out in runs, one per parent, each in insertion order.
+  std::uint32_t next = 0;
+  for (ChildGroup& group : _childGroups) {
+    group.first = next;
+    next += group.count;
+    group.count = 0;
+  }
+  _childKeys.assign(children, {});
+  for (std::size_t i = 0; i < _entries.size(); ++i) {
+    if (groupOf[i] == kNone) continue;
+    ChildGroup& group = _childGroups[groupOf[i]];
+    _childKeys[group.first + group.count++] = _entries[i].key;
+  }
+}
+
+void LocaleDatabase::ComputeSortedLists() {
+  // Keys are unique within each index, so byte order of the keys is a total order. The first
+  // eight bytes of each key, read as one big-endian number, settle most comparisons.
+  auto sorted = [this](std::string_view Entry::*key, bool all) {
+    std::vector<std::uint32_t> order;
+    std::vector<std::uint64_t> prefix(_entries.size());
+    order.reserve(_entries.size());
+    for (std::size_t i = 0; i < _entries.size(); ++i) {
+      std::string_view text = _entries[i].*key;
+      if (!all && text.empty()) continue;
+      unsigned char head[8] = {};
+      std::memcpy(head, text.data(), std::min<std::size_t>(text.size(), 8));
+      std::uint64_t number = 0;
+      for (unsigned char byte : head) number = number << 8 | byte;
+      prefix[i] = number;
+      order.push_back(static_cast<std::uint32_t>(i));
+    }
+    auto less = [&](std::uint32_t a, std::uint32_t b) {
+      if (prefix[a] != prefix[b]) return prefix[a] < prefix[b];
+      return _entries[a].*key < _entries[b].*key;
+    };
+    if (!std::is_sorted(order.begin(), order.end(), less)) std::sort(order.begin(), order.end(), less);
+    return order;
+  };
+  std::size_t neutral = 0;
+  for (const Entry& entry : _entries) neutral += entry.locale->IsNeutral() ? 1 : 0;
+  auto fill = [&](const std::vector<std::uint32_t>& order, LocaleList& all, LocaleList& neutralList,
+                  LocaleList& specific) {
     all.clear();
-    neutral.clear();
+    neutralList.clear();
     specific.clear();
-    all.reserve(sorted.size());
-    for (const Entry* entry : sorted) {
-      all.emplace_back(entry->locale);
-      (entry->locale.IsNeutral() ? neutral : specific).emplace_back(entry->locale);
+    all.reserve(order.size());
+    neutralList.reserve(neutral);
+    specific.reserve(_entries.size() - neutral);
+    for (std::uint32_t i : order) {
+      const Locale& locale = *_entries[i].locale;
+      all.emplace_back(locale);
+      (locale.IsNeutral() ? neutralList : specific).emplace_back(locale);
     }
   };
-  fill(byName, _allLocalesListByName, _neutralLocalesListByName, _specificLocalesListByName);
-  fill(byEnglishName, _allLocalesListByEnglishName, _neutralLocalesListByEnglishName,
+  _byName = sorted(&Entry::key, true);
+  fill(_byName, _allLocalesListByName, _neutralLocalesListByName, _specificLocalesListByName);
+  fill(sorted(&Entry::englishKey, false), _allLocalesListByEnglishName, _neutralLocalesListByEnglishName,
        _specificLocalesListByEnglishName);
-  for (Entry* entry : byName) {
-    entry->path = GetLocaleNamePath(entry->locale, "/");
-    entry->englishPath = GetLocaleEnglishNamePath(entry->locale, "/");
+}
+
+template <class Text>
+std::string_view LocaleDatabase::CachedPath(const Entry& entry, Text text) {
+  // The walk of JoinPath over the resolved parent links: a missing parent reads as EmptyLocale
+  // (no name, no parent), and a chain longer than the number of records runs in a circle, which
+  // only an unvalidated load can hold, so the walk stops there.
+  auto parts = [&](auto visit) {
+    const Entry* at = &entry;
+    visit(text(*at->locale));
+    std::size_t length = 1;
+    while (at && at->parent != kNone && length <= Count() + 1) {
+      at = at->parent == kMissing ? nullptr : &_entries[at->parent];
+      visit(at ? text(*at->locale) : std::string_view());
+      ++length;
+    }
+  };
+  std::size_t size = 0, count = 0;
+  parts([&](std::string_view part) {
+    size += part.size();
+    ++count;
+  });
+  size += count - 1;
+  char* out = _texts.Allocate(size);
+  char* end = out + size;
+  // The walk goes from the record to the root, and the root comes first in the path.
+  std::size_t written = 0;
+  parts([&](std::string_view part) {
+    end -= part.size();
+    if (!part.empty()) std::memcpy(end, part.data(), part.size());
+    if (++written < count) *--end = '/';
+  });
+  return {out, size};
+}
+
+void LocaleDatabase::ComputePathCaches() {
+  if (_entries.empty()) return;
+  for (std::uint32_t i : _byName) {
+    Entry& entry = _entries[i];
+    entry.path = CachedPath(entry, [](const Locale& l) { return ViewOf(l.Name()); });
+    entry.englishPath = CachedPath(entry, [](const Locale& l) { return ViewOf(l.EnglishName()); });
   }
 }
 
@@ -185,17 +316,19 @@ bool LocaleDatabase::ValidateDatabase() const {
   bool noLoops = true;
   bool validParents = true;
   const engine::Logger& errors = engine::default_logger();
-  for (const Locale& stored : _allLocalesListByName) {
-    const Locale* locale = &stored;
-    // Rule 1: the chain of ancestors ends within four steps.
+  for (std::uint32_t index : _byName) {
+    const Entry& entry = _entries[index];
+    const Locale* locale = entry.locale;
+    // Rule 1: the chain of ancestors ends within four steps. A parent that no record has reads as
+    // EmptyLocale, which has no parent.
     bool chainEnds = false;
-    const OptionalText* next = &locale->Parent();
+    const Entry* at = &entry;
     for (int step = 0; step < 5; ++step) {
-      if (IsNullOrEmpty(*next)) {
+      if (!at || at->parent == kNone) {
         chainEnds = true;
         break;
       }
-      next = &(*this)[*next].Parent();
+      at = at->parent == kMissing ? nullptr : &_entries[at->parent];
     }
     if (!chainEnds) {
       noLoops = false;
@@ -209,8 +342,8 @@ bool LocaleDatabase::ValidateDatabase() const {
         validParents = false;
         errors.error("Locale " + TextOf(locale->Name()) + " is not neutral but doesn't have a parent.");
       }
-    } else if (ContainsLocale(parent)) {
-      if (locale->IsNeutral() && !(*this)[parent].IsNeutral()) {
+    } else if (entry.parent != kMissing) {
+      if (locale->IsNeutral() && !_entries[entry.parent].locale->IsNeutral()) {
         validParents = false;
         errors.error("Neutral locale '" + TextOf(locale->Name()) + "' has non-neutral parent '" + *parent +
                      "'");
@@ -236,23 +369,44 @@ bool LocaleDatabase::ValidateDatabase() const {
 }
 
 bool LocaleDatabase::LoadFromCollection(const std::vector<Locale>& locales, bool validate) {
+  if (_loaded) return LoadFromSharedCollection(nullptr, validate);
+  return LoadFromSharedCollection(std::make_shared<const std::vector<Locale>>(locales), validate);
+}
+
+bool LocaleDatabase::LoadFromCollection(std::vector<Locale>&& locales, bool validate) {
+  if (_loaded) return LoadFromSharedCollection(nullptr, validate);
+  return LoadFromSharedCollection(std::make_shared<const std::vector<Locale>>(std::move(locales)), validate);
+}
+
+bool LocaleDatabase::LoadFromSharedCollection(std::shared_ptr<const std::vector<Locale>> locales,
+                                              bool validate) {
   if (_loaded) {
     SceneObjectLoggerExt::LogLog<LocaleDatabase>(
         "db already loaded with {0} entries. LocaleDatabases are immutable once loaded.", Count());
     return false;
   }
   _loaded = true;
-  _entries.reserve(locales.size());
-  _allLocalesByName.reserve(locales.size());
-  _allLocalesByEnglishName.reserve(locales.size());
-  for (const Locale& locale : locales) Insert(locale);
-  // Validation walks the records in name order, which the views give.
-  ComputeSortedListsAndCaches();
-  if (!validate || ValidateDatabase()) {
-    return true;
+  if (!locales) return !validate || ValidateDatabase();
+  _records = std::move(locales);
+  std::size_t textSize = 0;
+  for (const Locale& locale : *_records) {
+    textSize += ViewOf(locale.Name()).size() + ViewOf(locale.EnglishName()).size();
   }
-  Clear();
-  return false;
+  // Room for the keys and both name paths of a typical table in one block.
+  _texts.Reserve(textSize * 4);
+  _entries.reserve(_records->size());
+  _allLocalesByName.Reset(_records->size());
+  _allLocalesByEnglishName.Reset(_records->size());
+  for (const Locale& locale : *_records) Insert(locale);
+  ResolveParentsAndChildren();
+  // Validation walks the records in name order, which the sorted lists give.
+  ComputeSortedLists();
+  if (validate && !ValidateDatabase()) {
+    Clear();
+    return false;
+  }
+  ComputePathCaches();
+  return true;
 }
 
 bool LocaleDatabase::LoadFromJson(std::string_view jsonText) {
@@ -262,10 +416,10 @@ bool LocaleDatabase::LoadFromJson(std::string_view jsonText) {
     SceneObjectLoggerExt::LogError<LocaleDatabase>("cannot load locale db from JSON: {0}", error);
     return false;
   }
-  bool taken = LoadFromCollection(locales, true);
-  std::vector<std::string> names;
+  bool taken = LoadFromCollection(std::move(locales), true);
+  std::vector<std::string_view> names;
   names.reserve(Count());
-  for (const Locale& locale : _allLocalesListByName) names.push_back(TextOf(locale.Name()));
+  for (const Locale& locale : _allLocalesListByName) names.push_back(ViewOf(locale.Name()));
   SceneObjectLoggerExt::LogLog<LocaleDatabase>("loaded locale db: {0} entries\n{1}", Count(),
                                                Common::ToStringExts::ToStringExt(names));
   return taken;

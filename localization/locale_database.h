@@ -1,16 +1,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "localization/locale.h"
+#include "localization/locale_storage.h"
 
 namespace Brambleworks::Localization {
 
@@ -24,6 +24,30 @@ class LocaleDatabase {
   /// A sorted view: references to the stored records, valid while the database lives.
   using LocaleList = std::vector<std::reference_wrapper<const Locale>>;
 
+  /// The normalised names of one parent's children, in insertion order; views into the database,
+  /// valid while it lives.
+  class ChildList {
+   public:
+    using value_type = std::string_view;
+    using const_reference = const std::string_view&;
+    using reference = const_reference;
+    using const_iterator = const std::string_view*;
+    using iterator = const_iterator;
+    using size_type = std::size_t;
+
+    ChildList() = default;
+    ChildList(const std::string_view* first, std::size_t count) : first_(first), count_(count) {}
+    const_iterator begin() const { return first_; }
+    const_iterator end() const { return first_ + count_; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const std::string_view& operator[](std::size_t i) const { return first_[i]; }
+
+   private:
+    const std::string_view* first_ = nullptr;
+    std::size_t count_ = 0;
+  };
+
   /// An empty database, not loaded.
   LocaleDatabase();
   LocaleDatabase(const LocaleDatabase&) = delete;
@@ -35,7 +59,7 @@ class LocaleDatabase {
   /// True once a load was accepted; never cleared.
   bool loaded() const { return _loaded; }
   /// Number of locales held.
-  std::size_t Count() const { return _allLocalesByName.size(); }
+  std::size_t Count() const { return _entries.size(); }
 
   /// Whether a locale has `localeName` as its name or English name, in any letter case;
   /// false for null and empty.
@@ -71,7 +95,7 @@ class LocaleDatabase {
   /// The precomputed "/"-joined English-name path, keyed by the name as well.
   std::optional<std::string_view> LocaleEnglishPath(std::string_view localeName) const;
   /// Normalised names of the children of `parentName`, in insertion order; empty when none.
-  const std::vector<std::string>& Children(std::string_view parentName) const;
+  ChildList Children(std::string_view parentName) const;
 
   /// The sorted views, each in ascending byte order of its key (normalised name or English name).
   const LocaleList& AllLocalesListByName() const { return _allLocalesListByName; }
@@ -87,43 +111,75 @@ class LocaleDatabase {
   /// that breaks a parent rule leaves the database empty (and loaded). Refused when loaded.
   /// Returns whether the records were taken (and passed validation when asked).
   bool LoadFromCollection(const std::vector<Locale>& locales, bool validate);
+  /// The same, taking the records over instead of copying them.
+  bool LoadFromCollection(std::vector<Locale>&& locales, bool validate);
+  /// The same, holding the records that `locales` shares with its other holders (the built-in
+  /// tables share theirs between the rows list and the database) instead of copying them.
+  bool LoadFromSharedCollection(std::shared_ptr<const std::vector<Locale>> locales, bool validate);
   /// Reads a JSON array of locale records and loads it with validation. Text that cannot be read
   /// as such an array is reported with its place and reason and leaves the database untouched
   /// and not loaded. Returns whether the records were taken and passed validation.
   bool LoadFromJson(std::string_view jsonText);
 
  private:
-  // A stored record with its keys and name paths; the indexes and views point into these.
+  static constexpr std::uint32_t kNone = detail::TextIndex::kNone;
+  // The parent of an entry whose parent text finds no record: it reads as EmptyLocale.
+  static constexpr std::uint32_t kMissing = kNone - 1;
+
+  // A held record with its keys and name paths. The texts view the record itself, when its text
+  // is already a key, or the database's arena.
   struct Entry {
-    Locale locale;
-    std::string key;
-    std::string englishKey;
-    std::string path;
-    std::string englishPath;
+    const Locale* locale;
+    std::string_view key;
+    std::string_view englishKey;  // empty: the record has no English name and no English key
+    std::string_view parentKey;   // empty: the record has no parent
+    std::string_view path;
+    std::string_view englishPath;
+    std::uint32_t parent = kNone;  // the entry the parent text finds, kMissing, or kNone
   };
-  // Lookups by normalised name or English name; the sorted views give the key order.
-  using Index = std::unordered_map<std::string_view, const Entry*>;
+  // One parent's children: a run of _childKeys.
+  struct ChildGroup {
+    std::string_view parentKey;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+  };
 
   void Insert(const Locale& locale);
   void Clear();
-  void ComputeSortedListsAndCaches();
+  void ResolveParentsAndChildren();
+  void ComputeSortedLists();
+  void ComputePathCaches();
   bool ValidateDatabase() const;
   const Entry* Find(std::string_view normalizedName) const;
+  std::uint32_t FindIndex(std::string_view normalizedName, std::size_t hash) const;
+  std::string_view KeyOf(const OptionalText& text);
   template <class Walk>
   std::string JoinPath(const Locale& locale, std::string_view delimiter, Walk text) const;
+  template <class Text>
+  std::string_view CachedPath(const Entry& entry, Text text);
 
   bool _loaded = false;
-  // Only appended to within one load, which reserves room first, so addresses stay put.
+  // The records as given to the load (shared with their other holders); entries point into them.
+  std::shared_ptr<const std::vector<Locale>> _records;
+  // Held records in insertion order.
   std::vector<Entry> _entries;
-  Index _allLocalesByName;
-  Index _allLocalesByEnglishName;
+  detail::TextArena _texts;
+  // Lookups by normalised name and by normalised English name, to entry numbers; the sorted
+  // lists give the key order.
+  detail::TextIndex _allLocalesByName;
+  detail::TextIndex _allLocalesByEnglishName;
   LocaleList _allLocalesListByName;
   LocaleList _allLocalesListByEnglishName;
   LocaleList _neutralLocalesListByName;
   LocaleList _neutralLocalesListByEnglishName;
   LocaleList _specificLocalesListByName;
   LocaleList _specificLocalesListByEnglishName;
-  std::map<std::string, std::vector<std::string>, std::less<>> _parentToChildren;
+  // Entry numbers in the key order of _allLocalesByName.
+  std::vector<std::uint32_t> _byName;
+  // Each parent's children: groups found by normalised parent name, children in runs.
+  detail::TextIndex _parentToChildren;
+  std::vector<ChildGroup> _childGroups;
+  std::vector<std::string_view> _childKeys;
 };
 
 }  // namespace Brambleworks::Localization

@@ -1,5 +1,6 @@
 #include "localization/locale_json.h"
 
+#include <simdjson.h>
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -10,7 +11,6 @@ namespace Brambleworks::Localization {
 
 namespace {
 
-using engine::json::Type;
 using engine::json::Value;
 
 // 1-based line and column of the first character that is not JSON white space.
@@ -31,29 +31,71 @@ std::string PlaceOfFirstValue(std::string_view text) {
 
 std::string Found(Value value) { return "found " + std::string(engine::json::type_phrase(value.type())); }
 
-// Reads member `key` of `object` as a text; false (with `error`) when it has another type.
-bool ReadText(Value object, std::string_view key, const std::string& path, OptionalText& out,
+using Element = simdjson::dom::element;
+
+std::string Found(Element element) { return Found(Value(element)); }
+
+// The members a record reads, in the order in which their faults are reported.
+enum Member { kName, kEnglishName, kNativeName, kIso, kParent, kRtl, kNeutral, kMembers };
+constexpr std::string_view kMemberNames[kMembers] = {"name",   "englishName", "nativeName", "iso",
+                                                     "parent", "rtl",         "neutral"};
+
+int MemberOf(std::string_view key) {
+  int m = -1;
+  switch (key.size()) {
+    case 3:
+      m = key[0] == 'i' ? kIso : kRtl;
+      break;
+    case 4:
+      m = kName;
+      break;
+    case 6:
+      m = kParent;
+      break;
+    case 7:
+      m = kNeutral;
+      break;
+    case 10:
+      m = kNativeName;
+      break;
+    case 11:
+      m = kEnglishName;
+      break;
+    default:
+      return -1;
+  }
+  return key == kMemberNames[m] ? m : -1;
+}
+
+std::string PathOf(std::size_t index, Member member) {
+  return "$[" + std::to_string(index) + "]." + std::string(kMemberNames[member]);
+}
+
+// The members of one record, each the first of its key; an absent member reads as null.
+struct RecordMembers {
+  Element member[kMembers];
+  bool present[kMembers] = {};
+};
+
+// Reads a text member (absent or null: null); false (with `error`) when it has another type.
+bool ReadText(const RecordMembers& record, std::size_t index, Member which, Locale::TextView& out,
               std::string& error) {
-  std::optional<Value> member = object.find(key);
-  if (!member || member->is_null()) return true;
-  std::optional<std::string_view> text = member->string();
-  if (!text) {
-    error = path + "." + std::string(key) + ": expected a string, " + Found(*member);
+  if (!record.present[which] || record.member[which].is_null()) return true;
+  std::string_view text;
+  if (record.member[which].get_string().get(text) != simdjson::SUCCESS) {
+    error = PathOf(index, which) + ": expected a string, " + Found(record.member[which]);
     return false;
   }
-  out = std::string(*text);
+  out = text;
   return true;
 }
 
-bool ReadFlag(Value object, std::string_view key, const std::string& path, bool& out, std::string& error) {
-  std::optional<Value> member = object.find(key);
-  if (!member || member->is_null()) return true;
-  std::optional<bool> flag = member->boolean();
-  if (!flag) {
-    error = path + "." + std::string(key) + ": expected true or false, " + Found(*member);
+bool ReadFlag(const RecordMembers& record, std::size_t index, Member which, bool& out, std::string& error) {
+  if (!record.present[which] || record.member[which].is_null()) return true;
+  if (record.member[which].get_bool().get(out) != simdjson::SUCCESS) {
+    error = PathOf(index, which) + ": expected true or false, " + Found(record.member[which]);
     return false;
   }
-  out = *flag;
   return true;
 }
 
@@ -82,42 +124,51 @@ std::string Dump(const nlohmann::ordered_json& json, int indent) {
 
 bool ReadLocalesJson(std::string_view jsonText, std::vector<Locale>& locales, std::string& error) {
   locales.clear();
-  engine::json::ParseFailure failure;
-  std::optional<engine::json::Document> document = engine::json::Document::try_parse(jsonText, &failure);
-  if (!document) {
+  // The records are read from simdjson's document directly into their final strings; a text that
+  // does not parse goes to the engine's reader, which tells where and why.
+  simdjson::dom::parser parser;
+  Element root;
+  if (simdjson::error_code code = parser.parse(jsonText.data(), jsonText.size(), true).get(root)) {
+    engine::json::ParseFailure failure;
+    failure.reason = simdjson::error_message(code);
+    engine::json::Document::try_parse(jsonText, &failure);
     error = failure.describe();
     return false;
   }
-  Value root = document->root();
-  if (root.type() != Type::Array) {
+  simdjson::dom::array array;
+  if (root.get_array().get(array) != simdjson::SUCCESS) {
     error = PlaceOfFirstValue(jsonText) + ": expected an array of locale records, " + Found(root);
     return false;
   }
   std::vector<Locale> read;
-  read.reserve(root.size());
-  bool ok = true;
+  read.reserve(array.size());
   std::size_t index = 0;
-  root.for_each_element([&](Value element) {
-    if (!ok) return;
-    std::string path = "$[" + std::to_string(index++) + "]";
-    if (element.type() != Type::Object) {
-      error = path + ": expected an object, " + Found(element);
-      ok = false;
-      return;
+  for (Element element : array) {
+    simdjson::dom::object object;
+    if (element.get_object().get(object) != simdjson::SUCCESS) {
+      error = "$[" + std::to_string(index) + "]: expected an object, " + Found(element);
+      return false;
     }
-    OptionalText name, englishName, nativeName, iso, parent;
+    RecordMembers record;
+    for (simdjson::dom::key_value_pair field : object) {
+      int m = MemberOf(field.key);
+      if (m >= 0 && !record.present[m]) {
+        record.present[m] = true;
+        record.member[m] = field.value;
+      }
+    }
+    Locale::TextView name, englishName, nativeName, iso, parent;
     bool rtl = false, neutral = false;
-    ok = ReadText(element, "name", path, name, error) &&
-         ReadText(element, "englishName", path, englishName, error) &&
-         ReadText(element, "nativeName", path, nativeName, error) &&
-         ReadText(element, "iso", path, iso, error) && ReadText(element, "parent", path, parent, error) &&
-         ReadFlag(element, "rtl", path, rtl, error) && ReadFlag(element, "neutral", path, neutral, error);
-    if (ok) {
-      read.emplace_back(std::move(name), std::move(englishName), std::move(nativeName), neutral,
-                        std::move(parent), std::move(iso), rtl);
+    if (!(ReadText(record, index, kName, name, error) &&
+          ReadText(record, index, kEnglishName, englishName, error) &&
+          ReadText(record, index, kNativeName, nativeName, error) &&
+          ReadText(record, index, kIso, iso, error) && ReadText(record, index, kParent, parent, error) &&
+          ReadFlag(record, index, kRtl, rtl, error) && ReadFlag(record, index, kNeutral, neutral, error))) {
+      return false;
     }
-  });
-  if (!ok) return false;
+    read.emplace_back(Locale::CopyTexts{}, name, englishName, nativeName, neutral, parent, iso, rtl);
+    ++index;
+  }
   locales = std::move(read);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "localization/locale.h"
@@ -33,16 +34,17 @@ std::vector<Locale> BuiltInLocales(Keep keep) {
   locales.reserve(BuiltInRows().size());
   for (const BuiltInRow& row : BuiltInRows()) {
     if (!keep(row)) continue;
-    locales.emplace_back(std::string(row.name), std::string(row.englishName), std::string(row.nativeName),
-                         row.isNeutral, std::string(row.parent), std::string(row.iso), row.isRTL);
+    locales.emplace_back(Locale::CopyTexts{}, row.name, row.englishName, row.nativeName, row.isNeutral,
+                         row.parent, row.iso, row.isRTL);
   }
   return locales;
 }
 
-/// A new database loaded from `rows` without validation.
-inline std::shared_ptr<LocaleDatabase> UnvalidatedDatabase(const std::vector<Locale>& rows) {
+/// A new database loaded from `rows` without validation; it holds the rows it shares with the
+/// table's list instead of a copy.
+inline std::shared_ptr<LocaleDatabase> UnvalidatedDatabase(std::shared_ptr<const std::vector<Locale>> rows) {
   auto database = std::make_shared<LocaleDatabase>();
-  database->LoadFromCollection(rows, false);
+  database->LoadFromSharedCollection(std::move(rows), false);
   return database;
 }
 
