@@ -226,26 +226,39 @@ void LocaleDatabase::ResolveParentsAndChildren() {
 
 void LocaleDatabase::ComputeSortedLists() {
   // Keys are unique within each index, so byte order of the keys is a total order. The first
-  // eight bytes of each key, read as one big-endian number, settle most comparisons.
-  auto sorted = [this](std::string_view Entry::*key, bool all) {
-    std::vector<std::uint32_t> order;
-    std::vector<std::uint64_t> prefix(_entries.size());
-    order.reserve(_entries.size());
+  // sixteen bytes of each key, read as two big-endian numbers and sorted beside the entry
+  // number, settle nearly every comparison without reaching for the keys.
+  struct Item {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::uint32_t index;
+  };
+  auto number = [](std::string_view text, std::size_t from) {
+    unsigned char bytes[8] = {};
+    if (text.size() > from)
+      std::memcpy(bytes, text.data() + from, std::min<std::size_t>(text.size() - from, 8));
+    std::uint64_t out = 0;
+    for (unsigned char byte : bytes) out = out << 8 | byte;
+    return out;
+  };
+  std::vector<Item> items;
+  items.reserve(_entries.size());
+  auto sorted = [&](std::string_view Entry::*key, bool all) {
+    items.clear();
     for (std::size_t i = 0; i < _entries.size(); ++i) {
       std::string_view text = _entries[i].*key;
       if (!all && text.empty()) continue;
-      unsigned char head[8] = {};
-      std::memcpy(head, text.data(), std::min<std::size_t>(text.size(), 8));
-      std::uint64_t number = 0;
-      for (unsigned char byte : head) number = number << 8 | byte;
-      prefix[i] = number;
-      order.push_back(static_cast<std::uint32_t>(i));
+      items.push_back(Item{number(text, 0), number(text, 8), static_cast<std::uint32_t>(i)});
     }
-    auto less = [&](std::uint32_t a, std::uint32_t b) {
-      if (prefix[a] != prefix[b]) return prefix[a] < prefix[b];
-      return _entries[a].*key < _entries[b].*key;
+    auto less = [&](const Item& a, const Item& b) {
+      if (a.head != b.head) return a.head < b.head;
+      if (a.tail != b.tail) return a.tail < b.tail;
+      return _entries[a.index].*key < _entries[b.index].*key;
     };
-    if (!std::is_sorted(order.begin(), order.end(), less)) std::sort(order.begin(), order.end(), less);
+    if (!std::is_sorted(items.begin(), items.end(), less)) std::sort(items.begin(), items.end(), less);
+    std::vector<std::uint32_t> order;
+    order.reserve(items.size());
+    for (const Item& item : items) order.push_back(item.index);
     return order;
   };
   std::size_t neutral = 0;
