@@ -1,9 +1,9 @@
 #include "localization/locale.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
+#include <unicode/ustring.h>
 
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "localization/locale_database.h"
@@ -12,19 +12,33 @@ namespace Brambleworks::Localization {
 
 namespace {
 
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Root-locale case mapping: the same result under every process locale and culture. Invalid
 // UTF-8 becomes U+FFFD rather than failing.
 std::string UnicodeLower(std::string_view text) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
-      .toLower(icu::Locale::getRoot())
-      .toUTF8String(out);
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t length = 0;
+  std::u16string wide(text.size(), u'\0');
+  u_strFromUTF8WithSub(wide.data(), static_cast<int32_t>(wide.size()), &length, text.data(),
+                       static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
+  if (U_FAILURE(status)) return std::string();
+  wide.resize(static_cast<std::size_t>(length));
+  // Lower-casing may lengthen a text (U+0130 becomes two code points): ask, then convert.
+  std::u16string lower(wide.size(), u'\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    status = U_ZERO_ERROR;
+    length = u_strToLower(lower.data(), static_cast<int32_t>(lower.size()), wide.data(),
+                          static_cast<int32_t>(wide.size()), "", &status);
+    if (status != U_BUFFER_OVERFLOW_ERROR) break;
+    lower.assign(static_cast<std::size_t>(length), u'\0');
+  }
+  if (U_FAILURE(status)) return std::string();
+  lower.resize(static_cast<std::size_t>(length));
+  std::string out(lower.size() * 3, '\0');
+  status = U_ZERO_ERROR;
+  u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &length, lower.data(),
+              static_cast<int32_t>(lower.size()), &status);
+  if (U_FAILURE(status)) return std::string();
+  out.resize(static_cast<std::size_t>(length));
   return out;
 }
 
@@ -61,10 +75,9 @@ std::string Locale::NormalizeLocaleName(const OptionalText& localeName) {
 }
 
 std::string Locale::NormalizeLocaleName(std::string_view localeName) {
-  if (!IsAscii(localeName)) return UnicodeLower(localeName);
-  std::string out(localeName);
-  std::transform(out.begin(), out.end(), out.begin(), AsciiLower);
-  return out;
+  std::string out(localeName.size(), '\0');
+  if (detail::LowerSimpleText(localeName, out.data())) return out;
+  return UnicodeLower(localeName);
 }
 
 Locale Locale::FromString(const OptionalText& str) {
@@ -78,9 +91,41 @@ const Locale& EmptyLocale() {
   return empty;
 }
 
+bool detail::LowerSimpleText(std::string_view text, char* out) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  std::size_t i = 0;
+  // Eight ASCII characters at a time: a byte is upper case when adding 0x80 - 'A' sets its high
+  // bit and adding 0x80 - 'Z' - 1 does not; no byte below 0x80 carries into the next.
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & kHigh) break;
+    std::uint64_t upper = (word + (0x80 - 'A') * kOnes) & ~(word + (0x80 - 'Z' - 1) * kOnes) & kHigh;
+    word |= upper >> 2;
+    std::memcpy(out + i, &word, 8);
+  }
+  while (i < text.size()) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      out[i++] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+      continue;
+    }
+    // Latin-1 (U+0080 to U+00FF, lead byte 0xC2 or 0xC3): the capitals U+00C0 to U+00DE, but
+    // U+00D7, lower-case to the character 0x20 above; every other one is its own lower case.
+    if ((c != 0xC2 && c != 0xC3) || i + 1 >= text.size()) return false;
+    auto next = static_cast<unsigned char>(text[i + 1]);
+    if (next < 0x80 || next > 0xBF) return false;
+    if (c == 0xC3 && next <= 0x9E && next != 0x97) next += 0x20;
+    out[i] = static_cast<char>(c);
+    out[i + 1] = static_cast<char>(next);
+    i += 2;
+  }
+  return true;
+}
+
 NormalizedKey::NormalizedKey(std::string_view text) {
-  if (text.size() <= kInline && IsAscii(text)) {
-    std::transform(text.begin(), text.end(), buffer_, AsciiLower);
+  if (text.size() <= kInline && detail::LowerSimpleText(text, buffer_)) {
     view_ = std::string_view(buffer_, text.size());
   } else {
     long_ = Locale::NormalizeLocaleName(text);

@@ -82,6 +82,13 @@ class Locale {
 /// The shared record that lookups yield when they find nothing: texts null, flags false.
 const Locale& EmptyLocale();
 
+namespace detail {
+/// Writes the lower-case form of `text` to `out` (room for text.size() characters) when the text
+/// holds only ASCII and Latin-1 characters, whose lower-case forms have the same length; returns
+/// false, with `out` unspecified, for any other text, which needs the full case mapping.
+bool LowerSimpleText(std::string_view text, char* out);
+}  // namespace detail
+
 /// The key of `text` for lookups without building a string when the text is ASCII: holds the
 /// lower-case form in a small inline buffer, or in a string for long or non-ASCII text.
 class NormalizedKey {

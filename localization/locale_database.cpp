@@ -130,17 +130,9 @@ LocaleDatabase::ChildList LocaleDatabase::Children(std::string_view parentName) 
 
 std::string_view LocaleDatabase::KeyOf(const OptionalText& text) {
   if (!text || text->empty()) return {};
-  std::string_view view = *text;
-  // ASCII is lower-cased while it is copied; other text takes the full case mapping.
-  char* out = _texts.Allocate(view.size());
-  unsigned char seen = 0;
-  for (std::size_t i = 0; i < view.size(); ++i) {
-    auto c = static_cast<unsigned char>(view[i]);
-    seen |= c;
-    out[i] = static_cast<char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 'a' - 'A' : 0));
-  }
-  if (seen < 0x80) return {out, view.size()};
-  return _texts.Copy(Locale::NormalizeLocaleName(view));
+  char* out = _texts.Allocate(text->size());
+  if (detail::LowerSimpleText(*text, out)) return {out, text->size()};
+  return _texts.Copy(Locale::NormalizeLocaleName(std::string_view(*text)));
 }
 
 void LocaleDatabase::Insert(const Locale& locale) {
@@ -287,7 +279,9 @@ template <class Text>
 std::string_view LocaleDatabase::CachedPath(const Entry& entry, Text text) {
   // The walk of JoinPath over the resolved parent links: a missing parent reads as EmptyLocale
   // (no name, no parent), and a chain longer than the number of records runs in a circle, which
-  // only an unvalidated load can hold, so the walk stops there.
+  // only an unvalidated load can hold, so the walk stops there. A root's path is its own text,
+  // viewed in the record.
+  if (entry.parent == kNone) return text(*entry.locale);
   auto parts = [&](auto visit) {
     const Entry* at = &entry;
     visit(text(*at->locale));
