@@ -27,6 +27,10 @@ engine::ObjectRef spawn_template(engine::Scene& scene, const char* name, const c
     t.add_component<game::wall>();
   else
     t.add_component<game::coin>();
+  // A kinematic body: the copies touch the scene's static bodies without being integrated.
+  engine::Rigidbody& body = t.add_component<engine::Rigidbody>();
+  body.kinematic = true;
+  body.use_gravity = false;
   t.add_component<engine::BoxCollider>().size = {0.6f, 1.0f, 1.0f};
   return &t;
 }

@@ -81,6 +81,7 @@ TEST_F(Movers, PhysicsContactWithTheLeftEdgeBody) {
   edge.transform().local_position = {-8.0f, 6.0f, 0.0f};
   edge.add_component<engine::BoxCollider>().size = {1.0f, 20.0f, 4.0f};
   engine::Object& w = mover<game::wall>(5);
+  w.add_component<engine::Rigidbody>().kinematic = true;
   w.add_component<engine::BoxCollider>();
   engine::ObjectRef ref = &w;
   frames(60 * 3);  // x = 9 - 15 = -6: not yet there
