@@ -23,6 +23,8 @@
 #include "engine/widgets.h"
 #include "localization/register.h"
 #include "localization/source/file_translation_source.h"
+#include "game/register.h"
+#include "game/runner_parts.h"
 #ifdef SKIMLARK_WINDOW
 #include "engine/backend/window.h"
 #endif
@@ -31,8 +33,8 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-// Until the game scene exists, runs without --scene use the demo scene of this source tree.
-std::string default_scene() { return std::string(SKIMLARK_SOURCE_DIR) + "/assets/scenes/demo.json"; }
+// Runs without --scene play the game scene of this source tree.
+std::string default_scene() { return std::string(SKIMLARK_SOURCE_DIR) + "/assets/scenes/game.json"; }
 
 int fail(const std::string& message) {
   std::cerr << "skimlark: " << message << '\n';
@@ -60,7 +62,7 @@ int run_headless(const app::Options& options) {
       app::resolve_data_dir(options, [](const char* name) { return std::getenv(name); });
   if (data_dir.empty()) return fail("no data directory: set HOME or pass --data-dir DIR");
 
-  engine::register_engine_components();
+  game::register_game_types();
   try {
     // The store outlives the scene that writes to it, but opens after the runner so that a
     // line about a damaged store is in the first dump's log.
@@ -70,6 +72,7 @@ int run_headless(const app::Options& options) {
     engine::add_world_commands(runner);
     app::start_stand_ins(options, data_dir, &runner);
     app::add_localization_commands(runner);
+    game::add_game_runner_parts(runner);
     store.emplace(data_dir / "settings.sqlite");
     scene.set_settings(*store);
     runner.start_local_clock(options.now ? *options.now : platform.local_now());

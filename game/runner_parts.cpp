@@ -1,0 +1,29 @@
+#include "game/runner_parts.h"
+
+#include "engine/runner.h"
+#include "engine/schema.h"
+#include "game/move.h"
+
+namespace game {
+namespace {
+
+move* controller(engine::Scene& scene) {
+  const std::vector<move*> found = scene.components_of_type<move>();
+  return found.empty() ? nullptr : found.front();
+}
+
+}  // namespace
+
+void add_game_runner_parts(engine::Runner& runner) {
+  runner.set_controller([&runner]() -> engine::Component* { return controller(runner.scene()); });
+  runner.add_dump_section("fields", [](engine::Runner& r) -> nlohmann::ordered_json {
+    const move* m = controller(r.scene());
+    const engine::ComponentType* type = engine::TypeRegistry::instance().find(typeid(move));
+    if (!m || !type) return nullptr;
+    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+    for (const engine::FieldInfo& field : type->fields) fields[field.name] = field.write(*m);
+    return fields;
+  });
+}
+
+}  // namespace game
