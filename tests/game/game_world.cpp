@@ -41,6 +41,12 @@ engine::ObjectRef holder(engine::Scene& scene, const char* name, bool active = t
   return &o;
 }
 
+engine::AnimatorState named_state(std::string_view name) {
+  engine::AnimatorState state;
+  state.name = std::string(name);
+  return state;
+}
+
 }  // namespace
 
 GameWorld::GameWorld(engine::SettingsStore& store) {
@@ -52,7 +58,12 @@ GameWorld::GameWorld(engine::SettingsStore& store) {
   ball_object->transform().local_position = {0.0f, 10.0f, 0.0f};
   body = &ball_object->add_component<engine::Rigidbody>();
   body->use_gravity = false;
-  ball_object->add_component<engine::Animator>().state = "normal";
+  engine::Animator& colours = ball_object->add_component<engine::Animator>();
+  for (const game::BallColor& c : game::kBallColors) {
+    colours.states.push_back(named_state(c.state));
+    colours.states.push_back(named_state(c.flash));
+  }
+  colours.state = "normal";
   ball = &ball_object->add_component<game::move>();
   // The scene's values; the start-up sequence runs at the first frame.
   game::move& m = *ball;
@@ -88,7 +99,9 @@ GameWorld::GameWorld(engine::SettingsStore& store) {
   m.howtoplay = &make(scene, "howtoplay", false);
   m.endscreen = &make(scene, "endscreen", false);
   engine::Object& red = make(scene, "red");
-  red.add_component<engine::Animator>().state = "blank";
+  engine::Animator& overlay = red.add_component<engine::Animator>();
+  for (const char* state : {"blank", "end", "red"}) overlay.states.push_back(named_state(state));
+  overlay.state = "blank";
   m.red = &red;
   m.uselifetoken = &make(scene, "uselifetoken", false);
   m.store = &make(scene, "store", false);
@@ -131,9 +144,11 @@ void GameWorld::start_spawning_round() {
   start_round();
 }
 
-void GameWorld::clear_copies() {
+void GameWorld::clear_copies(float x) {
   for (engine::Object* o : scene.objects())
-    if (!o->is_template() && o->name().ends_with("(Clone)") && !o->is_being_destroyed()) scene.destroy(*o);
+    if (!o->is_template() && o->name().ends_with("(Clone)") && !o->is_being_destroyed() &&
+        o->world_position().x < x)
+      scene.destroy(*o);
 }
 
 engine::Object& GameWorld::object(std::string_view name) const {

@@ -32,8 +32,8 @@ class GameWorld {
   /// Runs the start-up frame, lets rounds spawn at speed 5 (as after the first failed start check) and
   /// starts a round, so that the start check passes.
   void start_spawning_round();
-  /// Requests destruction of every live spawned copy (keeps long spawn runs small).
-  void clear_copies();
+  /// Requests destruction of every live spawned copy left of `x` (keeps long spawn runs small).
+  void clear_copies(float x = 1e9f);
 
   engine::Scene scene;
   game::move* ball = nullptr;

@@ -34,15 +34,19 @@ TEST_F(Rounds, FirstRoundFailsItsStartCheckAndRestartsByItself) {
   w.seconds(1.0 + 3 * game_test::kFrame);  // Startgame has run: no spawner in the first round
   EXPECT_TRUE(m.player);
   EXPECT_FALSE(m.loading);
-  w.seconds(2.95);
-  EXPECT_TRUE(m.gamestart);
-  EXPECT_EQ(w.count("blue wall(Clone)"), 0);
-  w.seconds(0.1);  // the check at 3 seconds fails; the end sequence runs
-  EXPECT_FALSE(m.firstplay);
+  const double start = w.scene.time().game;
+  while (m.firstplay && w.scene.time().game < start + 4.0) {
+    EXPECT_EQ(w.count("blue wall(Clone)"), 0);
+    w.frames(1);
+  }
+  // The check failed at 3 seconds; the next frame runs the end sequence.
+  EXPECT_NEAR(w.scene.time().game - start, 3.0, 0.05);
+  w.frames(1);
   EXPECT_TRUE(w.shown("endscreen"));
+  EXPECT_FALSE(m.gamestart);
   EXPECT_EQ(m.plays, 1);
   EXPECT_FALSE(logged("all is good"));
-  w.frames(3);  // Autorestart, then Restart
+  w.frames(2);  // Autorestart, then Restart
   EXPECT_TRUE(m.gamestart);
   EXPECT_FALSE(m.working);
   EXPECT_FALSE(w.shown("endscreen"));
@@ -51,7 +55,8 @@ TEST_F(Rounds, FirstRoundFailsItsStartCheckAndRestartsByItself) {
   EXPECT_EQ(m.score, 0);
   EXPECT_EQ(m.plays, 1);  // no advert decision after a failed check
   EXPECT_EQ(m.speed, 5);
-  w.seconds(1.0 + 1.95);  // the second round's Startgame, then almost its first spawn
+  while (!m.player) w.frames(1);  // the second round's Startgame
+  w.seconds(1.95);
   EXPECT_EQ(w.count("blue wall(Clone)"), 0);
   w.seconds(0.1);
   EXPECT_GE(w.count("blue wall(Clone)"), 2);

@@ -78,7 +78,7 @@ TEST_F(Routines, ScoreRisesByHundredTimesMultiplierTimesPace) {
 }
 
 TEST_F(Routines, CountUpFollowsTheScoreInSteps) {
-  w.start_round();
+  w.start_spawning_round();
   std::vector<int> shown;
   while (shown.size() < 25) {
     const int before = w.ball->displayscore;
@@ -116,7 +116,7 @@ TEST_F(Routines, CountUpCatchesUpInBigSteps) {
 }
 
 TEST_F(Routines, LabelsMoveLeftAtEachNewDigit) {
-  w.start_round();
+  w.start_spawning_round();
   game::move& m = *w.ball;
   engine::Object& card = w.object("scorecard");
   engine::Object& coins = w.object("coincard");
@@ -141,17 +141,16 @@ TEST_F(Routines, PaceTakesTwentyOneStepsToItsLimit) {
   w.frames(1);
   game::move& m = *w.ball;
   m.Peacespeed = 0.5f;
-  m.speed = 5;  // the pace after a game over
+  w.start_spawning_round();  // from the pace after a game over: speed 5, interval 2.0, level 1
   std::vector<int> levels;
-  w.ball->Startb();
   for (int i = 0; i < 60 * 20; ++i) {
     const int before = m.gamespeed2;
+    w.clear_copies(0.0f);  // keep those ahead of the ball for the start check
     w.frames(1);
     if (m.gamespeed2 != before) levels.push_back(m.gamespeed2);
-    m.gameover = false;  // keep the first round's failed start check from ending the round
-    m.working = false;
   }
-  ASSERT_EQ(levels.size(), 21u);
+  ASSERT_TRUE(m.gamestart);
+  ASSERT_EQ(levels.size(), 21u) << ::testing::PrintToString(levels);
   EXPECT_EQ(levels.back(), 22);
   EXPECT_EQ(m.speed, 7);
   EXPECT_EQ(m.gamespeed, 0.09999969f);
@@ -170,7 +169,7 @@ TEST_F(Routines, HighscoreFollowsTheDisplayedScore) {
 }
 
 TEST_F(Routines, CountersSaturateInsteadOfOverflowing) {
-  w.start_round();
+  w.start_spawning_round();
   game::move& m = *w.ball;
   m.multiplier = 32;
   m.gamespeed2 = 22;

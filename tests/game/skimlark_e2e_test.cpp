@@ -29,19 +29,20 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
-struct Run {
+struct RunResult {
   int status = -1;
   std::vector<json> dumps;
 };
 
 // Runs the script through the program and parses every dump line.
-Run run_script(const test_support::TempDir& dir, const std::string& script, const std::string& lang = "English") {
+RunResult run_script(const test_support::TempDir& dir, const std::string& script,
+                     const std::string& lang = "English") {
   const fs::path script_file = dir / "script.txt";
   std::ofstream(script_file) << script;
-  const std::string command = quoted(skimlark_binary().string()) + " --headless --seed 3 --lang " + lang + " --data-dir " +
-                              quoted((dir / "data").string()) + " " + quoted(script_file.string()) +
-                              " 2>" + quoted((dir / "stderr.txt").string());
-  Run run;
+  const std::string command = quoted(skimlark_binary().string()) + " --headless --seed 3 --lang " + lang +
+                              " --data-dir " + quoted((dir / "data").string()) + " " +
+                              quoted(script_file.string()) + " 2>" + quoted((dir / "stderr.txt").string());
+  RunResult run;
   FILE* out = ::popen(command.c_str(), "r");
   if (!out) return run;
   std::string line;
@@ -80,7 +81,7 @@ class Skimlark : public ::testing::Test {
 };
 
 TEST_F(Skimlark, FirstLaunch) {
-  const Run run = run_script(dir, "frames 1\ndump\n");
+  const RunResult run = run_script(dir, "frames 1\ndump\n");
   ASSERT_EQ(run.status, 0);
   ASSERT_EQ(run.dumps.size(), 1u);
   const json& d = run.dumps[0];
@@ -113,7 +114,7 @@ TEST_F(Skimlark, RoundEndingOnARedWallSavesAndTheNextStartRestores) {
     for (int i = 0; i < 4; ++i) script += "tap\nframes 15\n";
     script += "dump\n";
   }
-  const Run run = run_script(dir, script);
+  const RunResult run = run_script(dir, script);
   ASSERT_EQ(run.status, 0);
   // Find the round's end: the first dump after the restart with the end screen shown.
   std::size_t end = 0;
@@ -129,7 +130,7 @@ TEST_F(Skimlark, RoundEndingOnARedWallSavesAndTheNextStartRestores) {
   EXPECT_EQ(setting(after, "totalcoins"), after["fields"]["totalcoins"]);
   EXPECT_EQ(setting(after, "totaltokens"), after["fields"]["totaltokens"]);
 
-  const Run again = run_script(dir, "frames 1\ndump\n");
+  const RunResult again = run_script(dir, "frames 1\ndump\n");
   ASSERT_EQ(again.status, 0);
   const json& restored = again.dumps.at(0);
   EXPECT_EQ(restored["fields"]["highscore"], highscore);
@@ -140,7 +141,7 @@ TEST_F(Skimlark, RoundEndingOnARedWallSavesAndTheNextStartRestores) {
 }
 
 TEST_F(Skimlark, LanguageOptionPicksTheInterfaceLanguage) {
-  const Run run = run_script(dir, "frames 1\ndump\n", "Portuguese");
+  const RunResult run = run_script(dir, "frames 1\ndump\n", "Portuguese");
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.dumps.at(0)["fields"]["Lang"], 3);
   EXPECT_EQ((*object_named(run.dumps[0], "coincard"))["text"], "Moedas: 0");
@@ -148,9 +149,9 @@ TEST_F(Skimlark, LanguageOptionPicksTheInterfaceLanguage) {
 
 TEST_F(Skimlark, SameSeedAndScriptGiveTheSameDumps) {
   const std::string script = "frames 1\ncall Howtoplay\ncall Startb\nwait 8\ntap\nwait 2\ndump\n";
-  const Run first = run_script(dir, script);
+  const RunResult first = run_script(dir, script);
   test_support::TempDir other;
-  const Run second = run_script(other, script);
+  const RunResult second = run_script(other, script);
   ASSERT_EQ(first.status, 0);
   ASSERT_EQ(first.dumps.size(), 1u);
   ASSERT_EQ(second.dumps.size(), 1u);

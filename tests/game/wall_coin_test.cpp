@@ -44,16 +44,12 @@ TEST_F(Movers, WallAndCoinScrollLeftAtTheirSpeed) {
   EXPECT_NEAR(c->world_position().z, 0.0f, 1e-4f);
 }
 
-TEST_F(Movers, SlowWallMovesOnceAndGoesCoinKeepsMoving) {
+TEST_F(Movers, SlowWallGoesAtOnceCoinKeepsMoving) {
   engine::ObjectRef w = &mover<game::wall>(4);
   engine::ObjectRef c = &mover<game::coin>(4);
   frames(1);
-  ASSERT_TRUE(w);  // destroyed at the end of the frame: it is still there, moved
-  EXPECT_NEAR(w->world_position().x, 9.0f - 4.0f * kFrame, 1e-5f);
-  EXPECT_TRUE(w->is_being_destroyed());
-  frames(1);
-  EXPECT_FALSE(w);
-  frames(58);
+  EXPECT_FALSE(w);  // gone at the end of its first frame
+  frames(59);
   ASSERT_TRUE(c);
   EXPECT_NEAR(c->world_position().x, 5.0f, 1e-3f);
 }
