@@ -39,7 +39,8 @@ RunResult run_script(const test_support::TempDir& dir, const std::string& script
                      const std::string& lang = "English") {
   const fs::path script_file = dir / "script.txt";
   std::ofstream(script_file) << script;
-  const std::string command = quoted(skimlark_binary().string()) + " --headless --seed 3 --lang " + lang +
+  const std::string command = quoted(skimlark_binary().string()) +
+                              " --headless --seed 3 --now 2026-01-05T10:00:00 --lang " + lang +
                               " --data-dir " + quoted((dir / "data").string()) + " " +
                               quoted(script_file.string()) + " 2>" + quoted((dir / "stderr.txt").string());
   RunResult run;
@@ -97,46 +98,72 @@ TEST_F(Skimlark, FirstLaunch) {
   EXPECT_EQ((*object_named(d, "totalcoin"))["text"], "Coins 0");
 }
 
-// Holds the ball in the middle of the field with taps so that it meets the walls; with this
-// seed the round's end comes from a red wall at full health.
-const char* kRedWallRound = R"(frames 1
-call Howtoplay
-call Startb
-wait 1.1
-# the first round's start check fails and the round restarts by itself
-wait 6
-dump
-)";
+// The script of a round: the first round after start-up fails its start check and restarts by
+// itself; 305 frames after Startb the second round's Startgame has run. From there taps hold the
+// ball near height 5.5 (a tap whenever it falls below that faster than 2 units per second, as
+// planned from the ball's free flight), dumping every third frame. With seed 3 this round meets a
+// red wall at full health after about 11 seconds.
+std::string red_wall_round_script() {
+  std::string script = "frames 1\ncall Howtoplay\ncall Startb\nframes 305\ndump\n";
+  double y = 10.0, v = 0.0;
+  for (int frame = 0; frame < 60 * 30; ++frame) {
+    v += -9.81 * (1.0 / 60.0);
+    y += v * (1.0 / 60.0);
+    if (y < 5.5 && v < -2.0) {
+      v += 5.0;
+      script += "tap\n";
+    }
+    script += "frames 1\n";
+    if (frame % 3 == 2) script += "dump\n";
+  }
+  return script;
+}
 
 TEST_F(Skimlark, RoundEndingOnARedWallSavesAndTheNextStartRestores) {
-  std::string script = kRedWallRound;
-  for (int second = 0; second < 90; ++second) {
-    for (int i = 0; i < 4; ++i) script += "tap\nframes 15\n";
-    script += "dump\n";
-  }
-  const RunResult run = run_script(dir, script);
+  const RunResult run = run_script(dir, red_wall_round_script());
   ASSERT_EQ(run.status, 0);
-  // Find the round's end: the first dump after the restart with the end screen shown.
+  ASSERT_FALSE(run.dumps.empty());
+  ASSERT_EQ(run.dumps[0]["fields"]["player"], true);
+  ASSERT_EQ(run.dumps[0]["fields"]["firstplay"], false);
   std::size_t end = 0;
-  for (std::size_t i = 1; i < run.dumps.size() && end == 0; ++i)
-    if ((*object_named(run.dumps[i], "endscreen"))["active"] == true) end = i;
-  ASSERT_GT(end, 1u) << "the round never ended";
-  const json& before = run.dumps[end - 1]["fields"];
+  for (std::size_t i = 1; i < run.dumps.size() && end == 0; ++i) {
+    EXPECT_EQ(run.dumps[i - 1]["fields"]["health"], 2) << "no blue wall on the way";
+    if (run.dumps[i]["fields"]["gamestart"] == false) end = i;
+  }
+  ASSERT_GT(end, 0u) << "the round never ended";
+  // Neither the ground nor the ceiling: the ball was mid-field at full health, so a red wall.
+  const json& ball = *object_named(run.dumps[end - 1], "ball");
+  EXPECT_GT(ball["position"][1].get<double>(), 2.0);
+  EXPECT_LT(ball["position"][1].get<double>(), 11.0);
   const json& after = run.dumps[end];
-  EXPECT_EQ(before["health"], 2) << "a red wall ends the round at full health";
+  EXPECT_EQ((*object_named(after, "endscreen"))["active"], true);
   const int highscore = after["fields"]["highscore"];
   EXPECT_GT(highscore, 0);
   EXPECT_EQ(setting(after, "highscore"), highscore);
   EXPECT_EQ(setting(after, "totalcoins"), after["fields"]["totalcoins"]);
   EXPECT_EQ(setting(after, "totaltokens"), after["fields"]["totaltokens"]);
+  // The summary shows the displayed score of that moment, which a pending count-up step may
+  // have moved on since.
+  const std::string summary = (*object_named(after, "endscreent"))["text"];
+  EXPECT_EQ(summary.rfind("Total:\nCoins: " + std::to_string(after["fields"]["totalcoins"].get<int>()) +
+                              "\nLife Tokens: " + std::to_string(after["fields"]["totaltokens"].get<int>()) +
+                              "\nHighscore: " + std::to_string(highscore) + "\nScore:\n",
+                          0),
+            0u)
+      << summary;
 
+  // Contacts still count on the end screen, so compare the next start with the run's last state.
+  const json& last = run.dumps.back();
   const RunResult again = run_script(dir, "frames 1\ndump\n");
   ASSERT_EQ(again.status, 0);
   const json& restored = again.dumps.at(0);
-  EXPECT_EQ(restored["fields"]["highscore"], highscore);
-  EXPECT_EQ(restored["fields"]["totalcoins"], after["fields"]["totalcoins"]);
+  EXPECT_EQ(restored["fields"]["highscore"], setting(last, "highscore"));
+  EXPECT_GE(restored["fields"]["highscore"], highscore);
+  EXPECT_EQ(restored["fields"]["totalcoins"], setting(last, "totalcoins"));
+  EXPECT_EQ(restored["fields"]["totaltokens"], setting(last, "totaltokens"));
   EXPECT_EQ(restored["fields"]["numberoftimesplayed"], 2);
-  EXPECT_EQ((*object_named(restored, "highscorecard2"))["text"], "Highscore " + std::to_string(highscore));
+  EXPECT_EQ((*object_named(restored, "highscorecard2"))["text"],
+            "Highscore " + std::to_string(setting(last, "highscore")));
   EXPECT_EQ((*object_named(restored, "howtoplay"))["active"], false);
 }
 
