@@ -49,7 +49,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 TEST_F(Skimlark, DemoRunPrintsTheSameDumpEveryTime) {
   const std::string script = "frames 60\ndump\nwait 0.5\ndump\n";
-  RunResult first = headless({"--seed", "7", "-"}, script);
+  RunResult first = headless({"--scene", "assets/scenes/demo.json", "--seed", "7", "-"}, script);
   ASSERT_EQ(first.exit_code, 0) << first.err;
   auto dumps = lines_of(first.out);
   ASSERT_EQ(dumps.size(), 2u);
@@ -66,7 +66,7 @@ TEST_F(Skimlark, DemoRunPrintsTheSameDumpEveryTime) {
   EXPECT_EQ(nlohmann::ordered_json::parse(dumps[1])["time"], 1.5);
   EXPECT_TRUE(std::filesystem::exists(dir / "data" / "settings.sqlite"));
 
-  RunResult second = headless({"--seed", "7", "-"}, script);
+  RunResult second = headless({"--scene", "assets/scenes/demo.json", "--seed", "7", "-"}, script);
   EXPECT_EQ(second.out, first.out);
 }
 
