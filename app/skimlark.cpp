@@ -112,7 +112,7 @@ int run_windowed(const app::Options& options) {
       app::resolve_data_dir(options, [](const char* name) { return std::getenv(name); });
   if (data_dir.empty()) return fail("no data directory: set HOME or pass --data-dir DIR");
 
-  engine::register_engine_components();
+  game::register_game_types();
   Brambleworks::Localization::register_localization_components();
   app::start_stand_ins(options, data_dir, nullptr);
   try {
