@@ -81,11 +81,34 @@ void LookupIn(benchmark::State& state, const char* locale) {
   }
 }
 
+// The overload that writes into a kept buffer, as the text localizers call it: no allocation.
+void LookupIntoBuffer(benchmark::State& state, const char* locale) {
+  ServiceScene::get();
+  LocalizationService::CurrentLocale(Named(locale));
+  std::vector<std::string> keys;
+  for (int i = 0; i < kPhrases; ++i) keys.push_back(PhraseKey(i));
+  std::optional<std::string> text;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    LocalizationService::GetPhraseTranslation(keys[i], text);
+    benchmark::DoNotOptimize(text);
+    i = (i + 1) % keys.size();
+  }
+}
+
 void BM_GetPhraseTranslation_OwnTexts(benchmark::State& state) { LookupIn(state, "fr"); }
 BENCHMARK(BM_GetPhraseTranslation_OwnTexts);
 
 void BM_GetPhraseTranslation_NeutralParent(benchmark::State& state) { LookupIn(state, "fr-FR"); }
 BENCHMARK(BM_GetPhraseTranslation_NeutralParent);
+
+void BM_GetPhraseTranslation_OwnTexts_IntoBuffer(benchmark::State& state) { LookupIntoBuffer(state, "fr"); }
+BENCHMARK(BM_GetPhraseTranslation_OwnTexts_IntoBuffer);
+
+void BM_GetPhraseTranslation_NeutralParent_IntoBuffer(benchmark::State& state) {
+  LookupIntoBuffer(state, "fr-FR");
+}
+BENCHMARK(BM_GetPhraseTranslation_NeutralParent_IntoBuffer);
 
 // Writes the same 1,000 phrases as a PO file and compiles it with msgfmt into a catalogue under
 // a temporary directory; glibc then serves it for LANGUAGE=fr under the C.UTF-8 locale.

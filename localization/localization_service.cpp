@@ -144,6 +144,7 @@ bool LocalizationService::SelectLocale(const std::optional<std::string>& localeN
 
 void LocalizationService::SetCurrentLocale(const std::optional<std::string>& locale, bool dontSave) {
   _currentLocale = Locale::FromString(locale);
+  _lookupChain.clear();
   if (_saveLocale && !dontSave) WriteLocaleToPrefs();
   if (!_localeChangeEvent.empty()) _localeChangeEvent.invoke(_currentLocale);
 }
@@ -200,6 +201,7 @@ void LocalizationService::OnServiceUnregister() {
 
 void LocalizationService::on_start() {
   _currentLocale = (*_localeDatabase)[_currentLocale.Name()];
+  _lookupChain.clear();
   if (!_localeChangeEvent.empty()) _localeChangeEvent.invoke(_currentLocale);
 }
 
@@ -266,31 +268,51 @@ void LocalizationService::RemoveLocalizationSource(std::string_view phrase, std:
 }
 
 std::optional<std::string> LocalizationService::GetPhraseTranslation(std::string_view phrase) {
-  if (!IsReady()) return std::string("Error: no active and enabled Localization instances in scene.");
-  return Instance()->DoGetPhraseTranslation(phrase);
+  std::optional<std::string> out;
+  GetPhraseTranslation(phrase, out);
+  return out;
+}
+
+void LocalizationService::GetPhraseTranslation(std::string_view phrase, std::optional<std::string>& out) {
+  if (LocalizationService* service = Instance()) return service->DoGetPhraseTranslation(phrase, out);
+  out = "Error: no active and enabled Localization instances in scene.";
 }
 
 // ---- phrases and sources ----
 
+namespace {
+
+using SourcesByLocale = std::vector<std::pair<std::string, ITranslationSource*>>;
+
+SourcesByLocale::iterator FindLocale(SourcesByLocale& sources, std::string_view locale) {
+  for (auto it = sources.begin(); it != sources.end(); ++it)
+    if (it->first == locale) return it;
+  return sources.end();
+}
+
+}  // namespace
+
 bool LocalizationService::DoAddPhrase(std::string_view phrase) {
-  return _translationSources->try_emplace(std::string(phrase)).second;
+  return _translationSources->try_emplace(phrase).second;
 }
 
 bool LocalizationService::DoAddLocalizationSource(std::string_view phrase, std::string_view locale,
                                                   ITranslationSource* source) {
-  auto entry = _translationSources->find(phrase);
-  if (entry != _translationSources->end()) {
-    auto pair = entry->second.find(locale);
-    if (pair != entry->second.end() && pair->second == source) return false;
+  SourcesByLocale* sources = _translationSources->find(phrase);
+  if (sources) {
+    auto pair = FindLocale(*sources, locale);
+    if (pair != sources->end() && pair->second == source) return false;
   } else {
     DoAddPhrase(phrase);
-    entry = _translationSources->find(phrase);
+    sources = _translationSources->find(phrase);
   }
-  auto [slot, inserted] = entry->second.try_emplace(std::string(locale), source);
-  if (!inserted) {
+  auto pair = FindLocale(*sources, locale);
+  if (pair == sources->end()) {
+    sources->emplace_back(std::string(locale), source);
+  } else {
     LogWarn("Multiple localization sources for phrase {0}, locale {1}, old source: {2}, new source: {3}",
-            phrase, locale, slot->second->mono().name(), source->mono().name());
-    slot->second = source;
+            phrase, locale, pair->second->mono().name(), source->mono().name());
+    pair->second = source;
   }
   _changedTranslations->insert(phrase, locale);
   return true;
@@ -298,17 +320,16 @@ bool LocalizationService::DoAddLocalizationSource(std::string_view phrase, std::
 
 bool LocalizationService::DoRemoveLocalizationSource(std::string_view phrase, std::string_view locale,
                                                      ITranslationSource* source) {
-  auto entry = _translationSources->find(phrase);
-  if (entry == _translationSources->end()) return false;
-  auto pair = entry->second.find(locale);
-  if (pair == entry->second.end() || pair->second != source) return false;
-  entry->second.erase(pair);
+  SourcesByLocale* sources = _translationSources->find(phrase);
+  if (!sources) return false;
+  auto pair = FindLocale(*sources, locale);
+  if (pair == sources->end() || pair->second != source) return false;
+  sources->erase(pair);
   _changedTranslations->insert(phrase, locale);
   return true;
 }
 
 void LocalizationService::RefreshLookupChain() const {
-  _lookupParent = _currentLocale.Parent();
   _lookupDatabase = _localeDatabase.get();
   _lookupChain.clear();
   _lookupChain.push_back(_currentLocale.Name());
@@ -322,27 +343,43 @@ void LocalizationService::RefreshLookupChain() const {
 }
 
 std::optional<std::string> LocalizationService::DoGetPhraseTranslation(std::string_view phrase) const {
-  if (phrase.empty()) return std::string("Error: phrase is null or empty");
+  std::optional<std::string> out;
+  DoGetPhraseTranslation(phrase, out);
+  return out;
+}
+
+void LocalizationService::DoGetPhraseTranslation(std::string_view phrase,
+                                                 std::optional<std::string>& out) const {
+  // Assigning into `out` reuses its buffer, so a localizer that refreshes often allocates nothing.
+  auto put = [&out](std::string_view text) {
+    if (!out) out.emplace();
+    out->assign(text);
+  };
+  if (phrase.empty()) return put("Error: phrase is null or empty");
   const std::optional<std::string>& current = _currentLocale.Name();
-  if (!current || current->empty()) return std::string("Error: current locale is null or empty");
-  auto entry = _translationSources->find(phrase);
-  if (entry == _translationSources->end()) return "Error: phrase '" + std::string(phrase) + "' not found.";
+  if (!current || current->empty()) return put("Error: current locale is null or empty");
+  std::size_t hash = Source::OrderedTextMap<SourcesByLocale>::hash_of(phrase);
+  SourcesByLocale* sources = _translationSources->find(phrase, hash);
+  if (!sources) return put("Error: phrase '" + std::string(phrase) + "' not found.");
 
   // The chain depends only on the current record and the database, so it is computed once per
-  // change of either rather than walking the database on every look-up.
-  if (_lookupChain.empty() || _lookupChain.front() != current || _lookupParent != _currentLocale.Parent() ||
-      _lookupDatabase != _localeDatabase.get())
+  // change of either (the service drops it when it sets the current locale; the name and
+  // database checks catch other writes) rather than walking the database on every look-up.
+  if (_lookupChain.empty() || _lookupDatabase != _localeDatabase.get() || _lookupChain.front() != current)
     RefreshLookupChain();
   for (const std::optional<std::string>& name : _lookupChain) {
     if (!name) break;
-    auto source = entry->second.find(*name);
-    if (source == entry->second.end()) continue;
-    const std::string* text = source->second->GetTranslation(phrase, *name);
-    if (!text) return std::nullopt;
-    return *text;
+    auto source = FindLocale(*sources, *name);
+    if (source == sources->end()) continue;
+    const std::string* text = source->second->GetTranslationHashed(phrase, hash, *name);
+    if (!text) {
+      out.reset();
+      return;
+    }
+    return put(*text);
   }
-  return "Error: phrase '" + std::string(phrase) + " has no translation in " + *current +
-         " nor its neutral locales.";
+  put("Error: phrase '" + std::string(phrase) + " has no translation in " + *current +
+      " nor its neutral locales.");
 }
 
 void LocalizationService::DoAddTranslationChangeListener(std::string_view phrase,

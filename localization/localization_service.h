@@ -97,6 +97,8 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
                                        ITranslationSource* source);
   /// The phrase's text in the current locale, null when its source has none, or an error text.
   static std::optional<std::string> GetPhraseTranslation(std::string_view phrase);
+  /// The same, written into `out` (reusing its buffer).
+  static void GetPhraseTranslation(std::string_view phrase, std::optional<std::string>& out);
 
   // ---- engine hooks ----
   void on_create() override;
@@ -118,8 +120,8 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
  private:
   friend class LocalizationServiceTest;
 
-  using SourcesByLocale =
-      std::unordered_map<std::string, ITranslationSource*, Source::TextHash, std::equal_to<>>;
+  // The sources of one phrase by locale name; a phrase has few locales, so a scan beats a hash.
+  using SourcesByLocale = std::vector<std::pair<std::string, ITranslationSource*>>;
 
   /// The pairs marked changed since the last delivery, in first-insertion order.
   class ChangedPairs {
@@ -161,6 +163,7 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   bool DoRemoveLocalizationSource(std::string_view phrase, std::string_view locale,
                                   ITranslationSource* source);
   std::optional<std::string> DoGetPhraseTranslation(std::string_view phrase) const;
+  void DoGetPhraseTranslation(std::string_view phrase, std::optional<std::string>& out) const;
   void DoAddTranslationChangeListener(std::string_view phrase, TranslationChangeDelegate::Listener action);
   void DoRemoveTranslationChangeListener(std::string_view phrase, TranslationChangeDelegate::Listener action);
   void ProcessChangedTranslations();
@@ -172,13 +175,11 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
       std::unordered_map<std::string, TranslationChangeDelegate, Source::TextHash, std::equal_to<>>>
       _translationChangeEvents;
   std::unique_ptr<ChangedPairs> _changedTranslations;
-  std::unique_ptr<std::unordered_map<std::string, SourcesByLocale, Source::TextHash, std::equal_to<>>>
-      _translationSources;
+  std::unique_ptr<Source::OrderedTextMap<SourcesByLocale>> _translationSources;
   std::shared_ptr<LocaleDatabase> _localeDatabase;
   // The current locale's name and its ancestors' names, in walk order (a null name ends it), and
-  // the parent and database it was computed for.
+  // the database it was computed with.
   mutable std::vector<std::optional<std::string>> _lookupChain;
-  mutable std::optional<std::string> _lookupParent;
   mutable const LocaleDatabase* _lookupDatabase = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 // The contracts of the package components that attach to the localization service.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,13 @@ class ITranslationSource : public ILocalizationServiceComponent {
   /// The source's text for `phrase` in the locale named `language`, or null when it has none.
   /// The text stays valid until the source's texts change.
   virtual const std::string* GetTranslation(std::string_view phrase, std::string_view language) const = 0;
+  /// The same, given the phrase's hash (Source::TextHash) that the service already computed, so
+  /// a source indexed by that hash need not hash the phrase again.
+  virtual const std::string* GetTranslationHashed(std::string_view phrase, std::size_t phrase_hash,
+                                                  std::string_view language) const {
+    (void)phrase_hash;
+    return GetTranslation(phrase, language);
+  }
 };
 
 }  // namespace Brambleworks::Localization

@@ -119,7 +119,7 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
   const std::optional<std::string>& translation() const { return _translation; }
 
   void UpdateComponent() final {
-    _translation = LocalizationService::GetPhraseTranslation(_phrase);
+    LocalizationService::GetPhraseTranslation(_phrase, _translation);
     UpdatePhrasedComponent();
   }
   /// Puts `_translation` on the driven component.

@@ -5,11 +5,13 @@
 namespace Brambleworks::Localization::Localizers {
 
 void TextLocalizer::UpdatePhrasedComponent() {
-  if (engine::Label* label = component()) label->text = _translation.value_or("");
+  if (engine::Label* label = component())
+    label->text.assign(_translation ? *_translation : std::string_view());
 }
 
 void RichTextLocalizer::UpdatePhrasedComponent() {
-  if (engine::RichLabel* label = component()) label->text = _translation.value_or("");
+  if (engine::RichLabel* label = component())
+    label->text.assign(_translation ? *_translation : std::string_view());
 }
 
 void ImageTransformLocalizer::UpdateComponent() {

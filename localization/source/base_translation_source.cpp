@@ -53,6 +53,13 @@ bool BaseTranslationSource::DisconnectLocalization() {
   return true;
 }
 
+const std::string* BaseTranslationSource::GetTranslationHashed(std::string_view phrase,
+                                                               std::size_t phrase_hash,
+                                                               std::string_view locale) const {
+  const LocaleTexts* texts = _translations.find(phrase, phrase_hash);
+  return texts ? texts->find(locale) : nullptr;
+}
+
 const std::string* BaseTranslationSource::GetTranslation(std::string_view phrase,
                                                          std::string_view locale) const {
   const LocaleTexts* texts = _translations.find(phrase);

@@ -28,6 +28,8 @@ class BaseTranslationSource : public Common::BrambleBehaviour, public ITranslati
 
   /// The text stored for exactly (phrase, locale), or null.
   const std::string* GetTranslation(std::string_view phrase, std::string_view locale) const override;
+  const std::string* GetTranslationHashed(std::string_view phrase, std::size_t phrase_hash,
+                                          std::string_view locale) const override;
 
   void on_create() override;
   void on_enable() override;

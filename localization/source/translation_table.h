@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -21,25 +20,45 @@ struct TextHash {
 
 /// A map from text to V that iterates in insertion order. Keys are compared exactly. Pointers
 /// to values stay valid until the next insertion or removal.
+///
+/// Look-ups are on the hot path of every translation, so the index is a flat open-addressing
+/// table of (hash, position) slots, and a caller that looks the same key up in several maps
+/// (the service, then the source) computes its hash once (`hash_of`). Small maps, like the
+/// locales of one phrase, are scanned instead of hashed.
 template <class V>
 class OrderedTextMap {
  public:
   using Entry = std::pair<std::string, V>;
 
+  static std::size_t hash_of(std::string_view key) { return TextHash{}(key); }
+
   /// The value under `key`, or null.
   V* find(std::string_view key) {
-    auto it = index_.find(key);
-    return it == index_.end() ? nullptr : &entries_[it->second].second;
+    return entries_.size() <= kScanLimit ? scan(key) : find(key, hash_of(key));
   }
   const V* find(std::string_view key) const { return const_cast<OrderedTextMap*>(this)->find(key); }
-  bool contains(std::string_view key) const { return index_.find(key) != index_.end(); }
+  /// The same, with `hash` = hash_of(key).
+  V* find(std::string_view key, std::size_t hash) {
+    if (entries_.size() <= kScanLimit) return scan(key);
+    std::size_t slot = find_slot(key, hash);
+    return slots_[slot].position == kEmpty ? nullptr : &entries_[slots_[slot].position].second;
+  }
+  const V* find(std::string_view key, std::size_t hash) const {
+    return const_cast<OrderedTextMap*>(this)->find(key, hash);
+  }
+  bool contains(std::string_view key) const { return find(key) != nullptr; }
 
   /// Adds `key` -> `value` at the end when `key` is absent. Returns the stored value and
   /// whether it was added.
   std::pair<V*, bool> try_emplace(std::string_view key, V value = V{}) {
     if (V* existing = find(key)) return {existing, false};
     entries_.emplace_back(std::string(key), std::move(value));
-    index_.emplace(entries_.back().first, entries_.size() - 1);
+    if (entries_.size() > kScanLimit) {
+      if ((entries_.size() + 1) * 2 > slots_.size())
+        rebuild();
+      else
+        place(hash_of(entries_.back().first), entries_.size() - 1);
+    }
     return {&entries_.back().second, true};
   }
   /// The value under `key`, added (default-constructed) at the end when absent.
@@ -48,35 +67,33 @@ class OrderedTextMap {
   void set(std::string_view key, V value) { *try_emplace(key).first = std::move(value); }
   /// Removes `key`; the others keep their order. Returns whether it was present.
   bool erase(std::string_view key) {
-    auto it = index_.find(key);
-    if (it == index_.end()) return false;
-    std::size_t at = it->second;
-    index_.erase(it);
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
-    for (auto& [k, i] : index_)
-      if (i > at) --i;
-    return true;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+      if (entries_[i].first == key) {
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+        rebuild();
+        return true;
+      }
+    return false;
   }
   /// Moves the value under `from` to `to`, in `from`'s place; when `to` is present already, its
   /// value is replaced and `from` removed. Returns whether `from` was present.
   bool rename(std::string_view from, std::string_view to) {
-    auto it = index_.find(from);
-    if (it == index_.end()) return false;
+    V* value = find(from);
+    if (!value) return false;
     if (from == to) return true;
-    std::size_t at = it->second;
     if (V* existing = find(to)) {
-      *existing = std::move(entries_[at].second);
+      *existing = std::move(*value);
       erase(from);
       return true;
     }
-    index_.erase(it);
-    entries_[at].first = std::string(to);
-    index_.emplace(entries_[at].first, at);
+    for (Entry& e : entries_)
+      if (e.first == from) e.first = std::string(to);
+    rebuild();
     return true;
   }
   void clear() {
     entries_.clear();
-    index_.clear();
+    slots_.clear();
   }
 
   std::size_t size() const { return entries_.size(); }
@@ -96,8 +113,44 @@ class OrderedTextMap {
   }
 
  private:
+  static constexpr std::size_t kScanLimit = 8;
+  static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
+  struct Slot {
+    std::size_t hash = 0;
+    std::size_t position = kEmpty;
+  };
+
+  V* scan(std::string_view key) {
+    for (Entry& e : entries_)
+      if (e.first == key) return &e.second;
+    return nullptr;
+  }
+  // The slot holding `key`, or the empty slot where it would go.
+  std::size_t find_slot(std::string_view key, std::size_t hash) const {
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (s.position == kEmpty || (s.hash == hash && entries_[s.position].first == key)) return i;
+    }
+  }
+  void place(std::size_t hash, std::size_t position) {
+    std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].position != kEmpty) i = (i + 1) & mask;
+    slots_[i] = Slot{hash, position};
+  }
+  // Re-indexes every entry, at most half full; small maps keep no index.
+  void rebuild() {
+    slots_.clear();
+    if (entries_.size() <= kScanLimit) return;
+    std::size_t capacity = 16;
+    while (capacity < entries_.size() * 2 + 2) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+    for (std::size_t i = 0; i < entries_.size(); ++i) place(hash_of(entries_[i].first), i);
+  }
+
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> index_;
+  std::vector<Slot> slots_;
 };
 
 /// Texts of one phrase: locale name -> text.
