@@ -215,13 +215,13 @@ Object* Scene::find_by_path(std::string_view path) const {
 
 // ---- lifecycle ----
 
-void Scene::create_component(Component& c) {
+void Scene::create_component(Component& c, bool added_in_editor) {
   if (!hooks_run(c)) return;
   if (!c.created_) {
     c.created_ = true;
     c.on_create();
     // A component added by hand in the editor starts from its defaults, as on a reset.
-    if (edit_mode()) c.on_reset();
+    if (added_in_editor && edit_mode()) c.on_reset();
   }
   refresh_enabled(c);
 }

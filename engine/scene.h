@@ -162,7 +162,10 @@ class Scene {
   friend class Component;
   Object& new_object(std::string name, Object* parent, bool is_template);
   Object& copy_tree(const Object& original, Object* parent);
-  void create_component(Component& component);
+  /// Runs on_create (and on_enable when active). `added_in_editor`: a component added to a live
+  /// object while editing also gets on_reset, as the editor does for a new component; one loaded
+  /// with its scene keeps its saved fields.
+  void create_component(Component& component, bool added_in_editor = false);
   void refresh_enabled(Component& component);
   void refresh_tree(Object& object);
   void start_new_components();

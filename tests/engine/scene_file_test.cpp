@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/load_error.h"
+#include "engine/platform.h"
 #include "engine/schema.h"
 #include "tests/support/hook_recorder.h"
 #include "tests/support/temp_dir.h"
@@ -147,6 +148,24 @@ TEST_F(SceneFile, EachObjectGoesLiveWithItsChildrenBeforeTheNext) {
   EXPECT_EQ(
       test_support::HookRecorder::journal(),
       (std::vector<std::string>{"loaded 2", "loaded 3", "create 2", "enable 2", "create 3", "enable 3"}));
+}
+
+// A recorder that also runs while the scene is edited.
+struct EditModeRecorder : test_support::HookRecorder {
+  EditModeRecorder() { edit_mode_too = true; }
+  static void describe(engine::SchemaBuilder<EditModeRecorder>& s) { s.field("label", &HookRecorder::label); }
+};
+
+TEST_F(SceneFile, LoadingInEditModeKeepsTheSavedFields) {
+  // Opening a saved scene in the editor is not adding components: nothing is reset.
+  engine::register_component<EditModeRecorder>("EditModeRecorder");
+  engine::Platform::instance().edit_mode = true;
+  engine::load_scene_text(scene, R"({"objects": [{"name": "o", "components": [
+    {"type": "EditModeRecorder", "label": "kept"}]}]})");
+  engine::Platform::instance().edit_mode = false;
+  EXPECT_EQ(test_support::HookRecorder::journal(),
+            (std::vector<std::string>{"loaded kept", "create kept", "enable kept"}));
+  EXPECT_EQ(scene.find("o")->get_component<EditModeRecorder>()->label, "kept");
 }
 
 TEST_F(SceneFile, BadFilesNameTheJsonPathAndWhatWasExpected) {
