@@ -7,6 +7,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -70,6 +71,12 @@ template <class T>
 concept HasToStringMember = requires(const T& v) {
   { v.ToString() } -> std::convertible_to<std::string>;
 };
+// A text form that may be null, such as a record whose name is null.
+template <class T>
+concept HasOptionalToStringMember = requires(const T& v) {
+  { v.ToString().has_value() } -> std::convertible_to<bool>;
+  { *v.ToString() } -> std::convertible_to<std::string_view>;
+};
 template <class T>
 concept HasAdlToString = requires(const T& v) {
   { to_string(v) } -> std::convertible_to<std::string>;
@@ -83,6 +90,10 @@ struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 template <class T>
+struct IsReferenceWrapper : std::false_type {};
+template <class T>
+struct IsReferenceWrapper<std::reference_wrapper<T>> : std::true_type {};
+template <class T>
 struct IsSmartPointer : std::false_type {};
 template <class T>
 struct IsSmartPointer<std::shared_ptr<T>> : std::true_type {};
@@ -91,7 +102,8 @@ struct IsSmartPointer<std::unique_ptr<T, D>> : std::true_type {};
 }  // namespace detail
 
 /// The FormatArg for any value: built-in forms first, then the value's own text form. An empty
-/// optional and a null pointer are null.
+/// optional, a null pointer and a text form that is null are null; a reference wrapper is read
+/// through.
 template <class T>
 FormatArg MakeFormatArg(const T& value) {
   using V = std::remove_cvref_t<T>;
@@ -109,8 +121,14 @@ FormatArg MakeFormatArg(const T& value) {
     return MakeFormatArg(*value);
   } else if constexpr (std::is_convertible_v<const V&, std::string_view>) {
     return FormatArg(std::string_view(value));
+  } else if constexpr (detail::IsReferenceWrapper<V>::value) {
+    return MakeFormatArg(value.get());
   } else if constexpr (detail::HasToStringMember<V>) {
     return FormatArg::owned(std::string(value.ToString()));
+  } else if constexpr (detail::HasOptionalToStringMember<V>) {
+    const auto& text = value.ToString();
+    if (!text.has_value()) return FormatArg();
+    return FormatArg::owned(std::string(std::string_view(*text)));
   } else if constexpr (detail::HasAdlToString<V>) {
     return FormatArg::owned(std::string(to_string(value)));
   } else if constexpr (std::is_enum_v<V>) {

@@ -424,11 +424,8 @@ bool LocaleDatabase::LoadFromJson(std::string_view jsonText) {
     return false;
   }
   bool taken = LoadFromCollection(std::move(locales), true);
-  std::vector<std::string_view> names;
-  names.reserve(Count());
-  for (const Locale& locale : _allLocalesListByName) names.push_back(ViewOf(locale.Name()));
   SceneObjectLoggerExt::LogLog<LocaleDatabase>("loaded locale db: {0} entries\n{1}", Count(),
-                                               Common::ToStringExts::ToStringExt(names));
+                                               Common::ToStringExts::ToStringExt(_allLocalesListByName));
   return taken;
 }
 

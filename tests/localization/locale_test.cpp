@@ -4,8 +4,12 @@
 #include <unicode/locid.h>
 
 #include <clocale>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "common/composite_format.h"
+#include "common/to_string_exts.h"
 #include "engine/platform.h"
 #include "localization/database/locales_data.h"
 #include "localization/locale_database.h"
@@ -61,6 +65,17 @@ TEST(Locale, EqualityIsByExactName) {
   EXPECT_NE(EmptyLocale(), Locale("", "", "", false, "", "", false));  // null is not empty
   EXPECT_EQ(full.ToString(), "fr-FR");
   EXPECT_EQ(EmptyLocale().ToString(), std::nullopt);
+}
+
+TEST(Locale, ListsPrintTheirNames) {
+  using Common::ToStringExts;
+  const Locale fr("fr", "French", "français", true, "", "fra", false);
+  const Locale de("de", "German", "Deutsch", true, "", "deu", false);
+  EXPECT_EQ(ToStringExts::ToStringExt(std::vector<Locale>{}), "[]");
+  EXPECT_EQ(ToStringExts::ToStringExt(std::vector<Locale>{fr, de}), "[fr, de]");
+  EXPECT_EQ(ToStringExts::ToStringExt(std::vector<Locale>{fr, EmptyLocale(), de}), "[fr, , de]");
+  EXPECT_EQ(ToStringExts::ToStringExt(std::vector<std::reference_wrapper<const Locale>>{de, fr}), "[de, fr]");
+  EXPECT_EQ(Common::Format("{0}!", fr), "fr!");
 }
 
 TEST(Locale, EmptyLocaleHasNullTextsAndNoFlags) {
