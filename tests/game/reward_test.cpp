@@ -119,6 +119,20 @@ TEST_F(DailyReward, AnUnreadableDateIsReplacedAndTheStreakResumesNextDay) {
   }
 }
 
+TEST_F(DailyReward, TheDeveloperResetStartsOverWithTheFirstReward) {
+  start_at(0);
+  start_at(24);
+  reward->Fix();
+  EXPECT_EQ(store.get_int("daynum", -1), 0);
+  EXPECT_EQ(store.get_int("firstreward", -1), 0);
+  EXPECT_EQ(store.get_string("PlayDate"), "2026-03-02T10:00:00") << "the reset leaves the date alone";
+  EXPECT_EQ(start_at(25), (Offer{20, 0, true})) << "the same day, as after a first launch";
+  EXPECT_EQ(store.get_string("PlayDate"), "2026-03-02T11:00:00");
+  EXPECT_EQ(store.get_int("firstreward", -1), 1);
+  EXPECT_EQ(store.get_int("daynum", -1), 2);
+  EXPECT_EQ(start_at(49), (Offer{40, 0, true}));
+}
+
 TEST_F(DailyReward, TestModeOffersTwentyAtEveryStartAndKeepsTheCounters) {
   for (std::int64_t hours : {0, 1, 30}) {
     SCOPED_TRACE(hours);
