@@ -90,6 +90,19 @@ TEST_F(Flight, SecondBlueWallWithinTheRecoveryEndsTheRound) {
   EXPECT_EQ(w.ball->plays, 1);
 }
 
+TEST_F(Flight, HitSoonAfterARecoveryIsUndoneByAPendingRecovery) {
+  w.start_spawning_round();
+  contact("wallb");
+  w.seconds(5.1);
+  ASSERT_EQ(w.ball->health, 2);
+  // Every hurt frame scheduled a recovery: those still pending restore a new hit at once.
+  contact("wallb");
+  w.frames(2);
+  EXPECT_EQ(w.ball->health, 2);
+  EXPECT_EQ(w.ball_animator().state, "normal");
+  EXPECT_FALSE(w.ball->gameover);
+}
+
 TEST_F(Flight, TwoBlueWallsInOneFrameStillEndTheRound) {
   w.start_spawning_round();
   contact("wallb");

@@ -156,6 +156,31 @@ TEST_F(Routines, PaceTakesTwentyOneStepsToItsLimit) {
   EXPECT_EQ(m.gamespeed, 0.09999969f);
 }
 
+TEST_F(Routines, PaceWaitOutlastingItsRoundRunsBesideTheNextRoundsChain) {
+  w.frames(1);
+  game::move& m = *w.ball;
+  m.Peacespeed = 10.0f;
+  w.start_spawning_round();
+  const double first_start = w.scene.time().game;
+  w.seconds(3.0);
+  m.on_contact_begin(engine::Contact{nullptr, "Ground"});
+  w.frames(1);
+  ASSERT_FALSE(m.gamestart);
+  m.Restart();
+  w.seconds(1.0 + 2 * game_test::kFrame);  // the new round's Startgame and its own pace chain
+  ASSERT_TRUE(m.player);
+  const double second_start = w.scene.time().game;
+  // The ended round's pace wait still completes, and its successor sees a running round.
+  w.seconds(first_start + 10.1 - w.scene.time().game);
+  EXPECT_EQ(m.gamespeed2, 2);
+  EXPECT_EQ(m.speed, 6);
+  w.seconds(second_start + 10.1 - w.scene.time().game);
+  EXPECT_EQ(m.gamespeed2, 3);
+  // Two chains: two pace steps in each later interval.
+  w.seconds(10.0);
+  EXPECT_EQ(m.gamespeed2, 5);
+}
+
 TEST_F(Routines, HighscoreFollowsTheDisplayedScore) {
   w.start_round();
   game::move& m = *w.ball;
