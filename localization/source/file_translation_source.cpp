@@ -35,10 +35,14 @@ void FileTranslationSource::NormalizeLocaleNames() {
   if (!database) return;
   for (const std::string& phrase : _translations.keys()) {
     LocaleTexts* texts = _translations.find(phrase);
-    for (const std::string& key : texts->keys()) {
+    // Rebuilt in table order, so when two keys name the same locale ("French" and "fr") the
+    // later one's text wins, whichever of them is already spelt as the database spells it.
+    LocaleTexts normalised;
+    for (const auto& [key, text] : *texts) {
       const Locale& record = (*database)[key];
-      if (record.Name()) texts->rename(key, *record.Name());
+      normalised.set(record.Name() ? std::string_view(*record.Name()) : std::string_view(key), text);
     }
+    *texts = std::move(normalised);
   }
 }
 

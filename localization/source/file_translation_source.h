@@ -43,7 +43,8 @@ class FileTranslationSource : public BaseTranslationSource {
   virtual bool ImportTranslations() = 0;
   /// Moves each locale key that the service's database knows (by name or English name, any
   /// letter case) to the database's own spelling of the name ("french" and "FR" give "fr",
-  /// "fr-fr" gives "fr-FR"). Without a registered service, nothing changes.
+  /// "fr-fr" gives "fr-FR"). When two keys of a phrase give the same name, the later key's text
+  /// wins. Without a registered service, nothing changes.
   void NormalizeLocaleNames();
   /// Logs each problem as a warning.
   void ReportProblems(const std::vector<ParseProblem>& problems);

@@ -135,6 +135,28 @@ TEST_F(TranslationSourcesTest, CsvSourceServesDatabaseSpellingsOfItsColumns) {
   EXPECT_EQ(LocalizationService::GetPhraseTranslation("hello"), "Bonjour");
 }
 
+TEST_F(TranslationSourcesTest, CsvColumnsNamingTheSameLocaleLetTheLaterOneWin) {
+  struct Case {
+    const char* header;
+    const char* expected;  // the "fr" text after normalising "first,second"
+  };
+  const Case cases[] = {
+      {"phrase,French,fr", "second"},  // the later column is already spelt as the database spells it
+      {"phrase,fr,French", "second"},
+      {"phrase,FR,french", "second"},
+  };
+  AddService();
+  for (const Case& c : cases) {
+    auto& csv = AddConfigured<CsvTranslationSource>(scene.create_object("Csv"), [&](CsvTranslationSource& s) {
+      s._textAsset = {"", std::string(c.header) + "\nhello,first,second\n", true};
+    });
+    Frame();
+    EXPECT_EQ(csv.translations().find("hello")->keys(), (std::vector<std::string>{"fr"})) << c.header;
+    EXPECT_EQ(*csv.GetTranslation("hello", "fr"), c.expected) << c.header;
+    csv.set_enabled(false);
+  }
+}
+
 TEST_F(TranslationSourcesTest, PoSourceReportsBadEntriesWithFileAndLine) {
   AddService();
   AddConfigured<PoTranslationSource>(scene.create_object("Po"), [](PoTranslationSource& s) {
