@@ -1,5 +1,6 @@
 #include "localization/source/base_translation_source.h"
 
+#include "common/editor_utilities.h"
 #include "localization/localization_service.h"
 
 namespace Brambleworks::Localization::Source {
@@ -34,8 +35,14 @@ void BaseTranslationSource::ForEachPair(F&& f) const {
       for (const std::string& locale : texts->keys()) f(phrase, locale);
 }
 
+bool BaseTranslationSource::CanReachLocalization() const {
+  // A source in an isolated editing stage stays out of the scene's service.
+  return Common::EditorUtilities::IsInMainStage(object()) && _readyToConnect &&
+         LocalizationService::IsReady();
+}
+
 bool BaseTranslationSource::ConnectLocalization() {
-  if (!_readyToConnect || !LocalizationService::IsReady()) return false;
+  if (!CanReachLocalization()) return false;
   if (IsConnectedLocalization()) DisconnectLocalization();
   ForEachPair([this](const std::string& phrase, const std::string& locale) {
     LocalizationService::AddLocalizationSource(phrase, locale, this);
@@ -45,7 +52,7 @@ bool BaseTranslationSource::ConnectLocalization() {
 }
 
 bool BaseTranslationSource::DisconnectLocalization() {
-  if (!_readyToConnect || !LocalizationService::IsReady()) return false;
+  if (!CanReachLocalization()) return false;
   ForEachPair([this](const std::string& phrase, const std::string& locale) {
     LocalizationService::RemoveLocalizationSource(phrase, locale, this);
   });

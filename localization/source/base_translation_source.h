@@ -50,6 +50,9 @@ class BaseTranslationSource : public Common::BrambleBehaviour, public ITranslati
   /// Unregisters every pair under the same conditions. Returns whether it ran.
   bool DisconnectLocalization();
   bool IsConnectedLocalization() const;
+  /// Whether connecting or disconnecting may run: the object is in the main stage, the
+  /// component is enabled and the service is registered.
+  bool CanReachLocalization() const;
   /// Calls f(phrase, locale) for every pair, in table order.
   template <class F>
   void ForEachPair(F&& f) const;
