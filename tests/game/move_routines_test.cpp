@@ -156,6 +156,26 @@ TEST_F(Routines, PaceTakesTwentyOneStepsToItsLimit) {
   EXPECT_EQ(m.gamespeed, 0.09999969f);
 }
 
+TEST_F(Routines, WaitsPendingAtTheEndOfARoundCompleteOnceMore) {
+  w.frames(1);
+  game::move& m = *w.ball;
+  m.Peacespeed = 10.0f;
+  w.start_spawning_round();
+  w.seconds(3.5);
+  m.on_contact_begin(engine::Contact{nullptr, "Ground"});
+  w.frames(1);
+  ASSERT_FALSE(m.gamestart);
+  const int score = m.score;
+  w.seconds(1.0);
+  EXPECT_EQ(m.score, score + 100);  // the pending score step, then the chain ends
+  w.seconds(6.0);
+  EXPECT_EQ(m.gamespeed2, 2);  // the pending pace step, on the values game over reset
+  EXPECT_EQ(m.speed, 6);
+  w.seconds(20.0);
+  EXPECT_EQ(m.score, score + 100);
+  EXPECT_EQ(m.gamespeed2, 2);
+}
+
 TEST_F(Routines, PaceWaitOutlastingItsRoundRunsBesideTheNextRoundsChain) {
   w.frames(1);
   game::move& m = *w.ball;
