@@ -16,12 +16,24 @@ template <class... Args>
 class ListenerList {
  public:
   class Listener {
+    // The class that declares a member function (for `&Derived::f` inherited from Base, Base).
+    template <class M>
+    struct OwnerOf;
+    template <class R, class C, class... P>
+    struct OwnerOf<R (C::*)(P...)> {
+      using type = C;
+    };
+    template <auto Member>
+    using Owner = typename OwnerOf<decltype(Member)>::type;
+
    public:
     /// The listener that calls `Member` on `object` (borrowed: it must be removed before the
-    /// object goes away).
+    /// object goes away). The object is kept as a pointer to the member's class, so the same
+    /// object reached through a base or a derived pointer makes an equal listener.
     template <auto Member, class C>
     static Listener bind(C* object) {
-      return Listener(object, &thunk<Member, C>);
+      Owner<Member>* owner = object;
+      return Listener(owner, &thunk<Member>);
     }
     void operator()(Args... args) const { thunk_(object_, args...); }
     friend bool operator==(const Listener& a, const Listener& b) {
@@ -31,10 +43,10 @@ class ListenerList {
    private:
     using Thunk = void (*)(void*, Args...);
     Listener(void* object, Thunk thunk) : object_(object), thunk_(thunk) {}
-    // One function per (class, member), so its address identifies the member.
-    template <auto Member, class C>
+    // One function per member, so its address identifies the member.
+    template <auto Member>
     static void thunk(void* object, Args... args) {
-      (static_cast<C*>(object)->*Member)(args...);
+      (static_cast<Owner<Member>*>(object)->*Member)(args...);
     }
     void* object_;
     Thunk thunk_;

@@ -42,6 +42,13 @@ TEST(ListenerList, OrderEqualityRemovalAndVirtualDispatch) {
   log.clear();
   list.invoke(2);
   EXPECT_EQ(log, (std::vector<std::string>{"base 2", "derived 2", "other 2"}));
+
+  // The same object through a base pointer is the same listener, so it removes the one added
+  // through the derived pointer.
+  list.remove(List::Listener::bind<&Base::On>(static_cast<Base*>(&d)));
+  log.clear();
+  list.invoke(3);
+  EXPECT_EQ(log, (std::vector<std::string>{"base 3", "other 3"}));
 }
 
 }  // namespace
