@@ -1,7 +1,9 @@
 #include "localization/locale.h"
 
 #include <gtest/gtest.h>
+
 #include <unicode/locid.h>
+#include <utility>
 
 #include <clocale>
 #include <functional>
@@ -87,7 +89,8 @@ TEST(Locale, EmptyLocaleHasNullTextsAndNoFlags) {
 }
 
 TEST(Locale, ConversionWithoutServiceGivesStandAloneRecord) {
-  ASSERT_EQ(Locale::ServiceDatabaseHook, nullptr);
+  // Earlier tests in the same process may have installed a service's hook.
+  const auto saved = std::exchange(Locale::ServiceDatabaseHook, nullptr);
   for (const OptionalText& text : {OptionalText("xx"), OptionalText("fr"), OptionalText()}) {
     Locale converted = Locale::FromString(text);
     EXPECT_EQ(converted.Name(), text);
@@ -97,6 +100,7 @@ TEST(Locale, ConversionWithoutServiceGivesStandAloneRecord) {
     EXPECT_EQ(converted.Parent(), "_");
     EXPECT_FALSE(converted.IsNeutral() || converted.IsRTL());
   }
+  Locale::ServiceDatabaseHook = saved;
 }
 
 TEST(Locale, ConversionUsesTheServiceDatabase) {
