@@ -14,6 +14,7 @@
 #include "engine/platform.h"
 #include "engine/scene.h"
 #include "localization/localization_service.h"
+#include "tests/localization/test_helpers.h"
 
 namespace localization_test {
 
@@ -62,11 +63,7 @@ class ServiceTest : public ::testing::Test {
   }
   /// Whether a captured line of `type` ends with `message`.
   bool Logged(engine::LogType type, std::string_view message) const {
-    for (const engine::LogLine& line : log.lines())
-      if (line.type == type && line.text.size() >= message.size() &&
-          std::string_view(line.text).substr(line.text.size() - message.size()) == message)
-        return true;
-    return false;
+    return localization_test::Logged(log, type, message);
   }
   void Frame() { scene.step(1.0f / 60.0f); }
 

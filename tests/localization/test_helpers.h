@@ -12,11 +12,6 @@
 
 namespace localization_test {
 
-/// Whether `text` ends with `tail`.
-inline bool EndsWith(std::string_view text, std::string_view tail) {
-  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
 /// The texts of the captured lines of `type`, in order.
 inline std::vector<std::string> Messages(const engine::LogCapture& capture, engine::LogType type) {
   std::vector<std::string> out;
@@ -29,7 +24,7 @@ inline std::vector<std::string> Messages(const engine::LogCapture& capture, engi
 /// Whether some captured line of `type` ends with `message`.
 inline bool Logged(const engine::LogCapture& capture, engine::LogType type, std::string_view message) {
   for (const engine::LogLine& line : capture.lines()) {
-    if (line.type == type && EndsWith(line.text, message)) return true;
+    if (line.type == type && line.text.ends_with(message)) return true;
   }
   return false;
 }
