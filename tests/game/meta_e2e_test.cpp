@@ -1,20 +1,16 @@
 // Several starts of `skimlark --headless` on one data directory, with the clock moved forward.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -29,40 +25,22 @@ struct Outcome {
 class MetaEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* build = std::getenv("SKIMLARK_BUILD_DIR");
-    program = std::string(build ? build : "build") + "/app/skimlark";
-    if (!std::ifstream(program)) GTEST_SKIP() << "no skimlark program at " << program;
+    program = test_support::built_program("skimlark").string();
+    if (!std::filesystem::exists(program)) GTEST_SKIP() << "no skimlark program at " << program;
   }
 
   /// Runs one start of the game at local time `now` with `script`; extra options after.
   Outcome start(const std::string& now, const std::string& script, std::vector<std::string> extra = {}) {
-    const auto script_file = dir / "script.txt", out_file = dir / "out.txt", err_file = dir / "err.txt";
-    std::ofstream(script_file) << script;
+    test_support::write_file(dir / "script.txt", script);
     std::vector<std::string> args = {
         program, "--headless", "--scene", "assets/scenes/game.json", "--data-dir", (dir / "data").string(),
         "--now", now};
     args.insert(args.end(), extra.begin(), extra.end());
-    args.push_back(script_file.string());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Outcome run;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::ifstream out(out_file);
+    args.push_back((dir / "script.txt").string());
+    const test_support::ChildResult child = test_support::run_child(args, dir.path());
+    Outcome run{child.exit_code, {}, child.err};
+    std::istringstream out(child.out);
     for (std::string line; std::getline(out, line);) run.dumps.push_back(json::parse(line));
-    std::ifstream err(err_file);
-    run.errors.assign(std::istreambuf_iterator<char>(err), {});
     return run;
   }
 

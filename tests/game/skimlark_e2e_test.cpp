@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -18,16 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-fs::path skimlark_binary() {
-  const char* build = std::getenv("SKIMLARK_BUILD_DIR");
-  return build ? fs::path(build) / "app" / "skimlark" : fs::path();
-}
-
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+fs::path skimlark_binary() { return test_support::built_program("skimlark"); }
 
 struct RunResult {
   int status = -1;
@@ -37,25 +26,14 @@ struct RunResult {
 // Runs the script through the program and parses every dump line.
 RunResult run_script(const test_support::TempDir& dir, const std::string& script,
                      const std::string& lang = "English") {
-  const fs::path script_file = dir / "script.txt";
-  std::ofstream(script_file) << script;
-  const std::string command = quoted(skimlark_binary().string()) +
-                              " --headless --seed 3 --now 2026-01-05T10:00:00 --lang " + lang +
-                              " --data-dir " + quoted((dir / "data").string()) + " " +
-                              quoted(script_file.string()) + " 2>" + quoted((dir / "stderr.txt").string());
-  RunResult run;
-  FILE* out = ::popen(command.c_str(), "r");
-  if (!out) return run;
-  std::string line;
-  char buffer[1 << 16];
-  while (std::fgets(buffer, sizeof buffer, out)) {
-    line += buffer;
-    if (!line.empty() && line.back() == '\n') {
-      run.dumps.push_back(json::parse(line));
-      line.clear();
-    }
-  }
-  run.status = ::pclose(out);
+  test_support::write_file(dir / "script.txt", script);
+  const test_support::ChildResult child = test_support::run_child(
+      {skimlark_binary().string(), "--headless", "--seed", "3", "--now", "2026-01-05T10:00:00", "--lang",
+       lang, "--data-dir", (dir / "data").string(), (dir / "script.txt").string()},
+      dir.path());
+  RunResult run{child.exit_code, {}};
+  std::istringstream out(child.out);
+  for (std::string line; std::getline(out, line);) run.dumps.push_back(json::parse(line));
   return run;
 }
 

@@ -4,26 +4,18 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <fstream>
-#include <iterator>
+#include <cstdlib>
+
+#include "tests/support/temp_dir.h"
 
 extern char** environ;
 
 namespace test_support {
 
-namespace {
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-}  // namespace
-
 ChildResult run_child(const std::vector<std::string>& argv, const std::filesystem::path& dir,
                       const std::string& input,
                       const std::map<std::string, std::optional<std::string>>& env) {
-  std::ofstream(dir / "stdin", std::ios::binary) << input;
+  write_file(dir / "stdin", input);
   std::vector<std::string> args = argv;
   std::vector<char*> arg_pointers;
   for (auto& a : args) arg_pointers.push_back(a.data());
@@ -56,6 +48,11 @@ ChildResult run_child(const std::vector<std::string>& argv, const std::filesyste
   result.out = read_file(dir / "stdout");
   result.err = read_file(dir / "stderr");
   return result;
+}
+
+std::filesystem::path built_program(const std::string& name) {
+  const char* build = std::getenv("SKIMLARK_BUILD_DIR");
+  return std::filesystem::path(build ? build : "build") / "app" / name;
 }
 
 }  // namespace test_support

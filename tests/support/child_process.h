@@ -24,4 +24,8 @@ ChildResult run_child(const std::vector<std::string>& argv, const std::filesyste
                       const std::string& input = "",
                       const std::map<std::string, std::optional<std::string>>& env = {});
 
+/// The program `app/<name>` of this build: under $SKIMLARK_BUILD_DIR (set by CTest), else under
+/// ./build.
+std::filesystem::path built_program(const std::string& name);
+
 }  // namespace test_support

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace test_support {
 
@@ -19,5 +20,11 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+/// The whole content of the file at `path`, byte for byte; empty when it cannot be read.
+std::string read_file(const std::filesystem::path& path);
+
+/// Replaces the file at `path` with `bytes`.
+void write_file(const std::filesystem::path& path, const std::string& bytes);
 
 }  // namespace test_support
