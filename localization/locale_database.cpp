@@ -103,20 +103,23 @@ std::string LocaleDatabase::GetLocaleEnglishNamePath(const Locale& locale, std::
   return JoinPath(locale, delimiter, [](const Locale& l) -> const OptionalText& { return l.EnglishName(); });
 }
 
-std::optional<std::string_view> LocaleDatabase::LocalePath(std::string_view localeName) const {
+const LocaleDatabase::Entry* LocaleDatabase::FindByName(std::string_view localeName) const {
   NormalizedKey key(localeName);
   std::uint32_t found = _allLocalesByName.Find(key.view(), detail::TextIndex::Hash(key.view()),
                                                [this](std::uint32_t i) { return _entries[i].key; });
-  if (found == kNone) return std::nullopt;
-  return _entries[found].path;
+  return found == kNone ? nullptr : &_entries[found];
+}
+
+std::optional<std::string_view> LocaleDatabase::LocalePath(std::string_view localeName) const {
+  const Entry* found = FindByName(localeName);
+  if (!found) return std::nullopt;
+  return found->path;
 }
 
 std::optional<std::string_view> LocaleDatabase::LocaleEnglishPath(std::string_view localeName) const {
-  NormalizedKey key(localeName);
-  std::uint32_t found = _allLocalesByName.Find(key.view(), detail::TextIndex::Hash(key.view()),
-                                               [this](std::uint32_t i) { return _entries[i].key; });
-  if (found == kNone) return std::nullopt;
-  return _entries[found].englishPath;
+  const Entry* found = FindByName(localeName);
+  if (!found) return std::nullopt;
+  return found->englishPath;
 }
 
 LocaleDatabase::ChildList LocaleDatabase::Children(std::string_view parentName) const {
@@ -129,7 +132,7 @@ LocaleDatabase::ChildList LocaleDatabase::Children(std::string_view parentName) 
 }
 
 std::string_view LocaleDatabase::KeyOf(const OptionalText& text) {
-  if (!text || text->empty()) return {};
+  if (IsNullOrEmpty(text)) return {};
   char* out = _texts.Allocate(text->size());
   if (detail::LowerSimpleText(*text, out)) return {out, text->size()};
   return _texts.Copy(Locale::NormalizeLocaleName(std::string_view(*text)));

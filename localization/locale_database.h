@@ -151,6 +151,8 @@ class LocaleDatabase {
   void ComputePathCaches();
   bool ValidateDatabase() const;
   const Entry* Find(std::string_view normalizedName) const;
+  // The entry named `localeName` (any case, not an English name), or nullptr.
+  const Entry* FindByName(std::string_view localeName) const;
   std::uint32_t FindIndex(std::string_view normalizedName, std::size_t hash) const;
   std::string_view KeyOf(const OptionalText& text);
   template <class Walk>
