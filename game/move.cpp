@@ -288,30 +288,28 @@ void move::Devonly() {
 
   // The reset always speaks English, whatever the device language.
   constexpr int kEnglish = 0;
-  const auto english = [](const LabelRef& label, Text row) {
-    if (engine::Label* l = label.get()) l->text.assign(text(row, kEnglish));
-  };
-  const auto english_number = [](const LabelRef& label, Text row, int number) {
-    if (engine::Label* l = label.get()) write_prefixed(l->text, row, kEnglish, number);
-  };
-  english(yellowbuttontext, Text::color_yellow_price);
-  english(greenbuttontext, Text::color_green_price);
-  english(purplebuttontext, Text::color_purple_price);
-  english(pinkbuttontext, Text::color_pink_price);
-  english_number(highscorecard2, Text::highscore, 0);
-  english_number(totallife, Text::tokens_total, 0);
-  english_number(totalcoin, Text::coins_total, 0);
-  english(mutebuttontext, Text::sounds_on);
+  write_in(kEnglish, yellowbuttontext, Text::color_yellow_price);
+  write_in(kEnglish, greenbuttontext, Text::color_green_price);
+  write_in(kEnglish, purplebuttontext, Text::color_purple_price);
+  write_in(kEnglish, pinkbuttontext, Text::color_pink_price);
+  write_in(kEnglish, highscorecard2, Text::highscore, 0);
+  write_in(kEnglish, totallife, Text::tokens_total, 0);
+  write_in(kEnglish, totalcoin, Text::coins_total, 0);
+  write_in(kEnglish, mutebuttontext, Text::sounds_on);
 }
 
 // ---- helpers ----
 
-void move::write(const LabelRef& label, Text row, int number) const {
-  if (engine::Label* l = label.get()) write_prefixed(l->text, row, Lang, number);
+void move::write(const LabelRef& label, Text row, int number) const { write_in(Lang, label, row, number); }
+
+void move::write(const LabelRef& label, Text row) const { write_in(Lang, label, row); }
+
+void move::write_in(int lang, const LabelRef& label, Text row, int number) {
+  if (engine::Label* l = label.get()) write_prefixed(l->text, row, lang, number);
 }
 
-void move::write(const LabelRef& label, Text row) const {
-  if (engine::Label* l = label.get()) l->text.assign(text(row, Lang));
+void move::write_in(int lang, const LabelRef& label, Text row) {
+  if (engine::Label* l = label.get()) l->text.assign(text(row, lang));
 }
 
 void move::show(const engine::ObjectRef& object, bool visible) {

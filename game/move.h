@@ -263,6 +263,9 @@ class move : public engine::Component, public sdk::AdvertisingListener {
   // Small helpers that tolerate a reference that reads as none.
   void write(const LabelRef& label, Text row, int number) const;
   void write(const LabelRef& label, Text row) const;
+  // The same in language `lang` rather than Lang.
+  static void write_in(int lang, const LabelRef& label, Text row, int number);
+  static void write_in(int lang, const LabelRef& label, Text row);
   static void show(const engine::ObjectRef& object, bool visible);
   static void play_state(const AnimatorRef& animator, std::string_view state);
   void play_sound(const SoundRef& sound) const;
