@@ -7,7 +7,7 @@ namespace engine {
 
 /// The one exception the engine raises, only while loading a scene file, an asset or a JSON
 /// document. `what()` is "FILE: JSON_PATH: expected WHAT" (or "FILE: WHAT" without a path), one
-/// line that the programs print as it is.
+/// line that the programs print as it is (control characters in it are escaped).
 class LoadError : public std::runtime_error {
  public:
   /// `json_path` is like "$.objects[2].components[0].speed2"; empty when the fault has no place.

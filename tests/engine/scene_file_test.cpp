@@ -208,6 +208,8 @@ TEST_F(SceneFile, BadFilesNameTheJsonPathAndWhatWasExpected) {
        "components[0].asset.file: expected a readable text file"},
       {R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe", "target": "@a"}]} ,]})",
        "<memory>: expected valid JSON (line 1, column"},
+      // A newline in a key stays escaped: the message is one line.
+      {R"({"objects": [{"name": "a", "bad\nkey": 1}]})", "$.objects[0].bad\\nkey: expected a member"},
   };
   for (const Case& c : cases) {
     try {
@@ -215,6 +217,7 @@ TEST_F(SceneFile, BadFilesNameTheJsonPathAndWhatWasExpected) {
       ADD_FAILURE() << "loaded: " << c.text;
     } catch (const LoadError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << e.what();
     }
     // Nothing of a failed file stays behind.
     EXPECT_TRUE(scene.objects().empty()) << c.text;
