@@ -20,11 +20,14 @@ void add_world_commands(Runner& runner) {
     return {};
   });
   runner.add_command("click", [](Runner& r, const std::vector<std::string>& args) -> std::string {
-    if (args.size() != 1) return "click takes one object path";
-    Object* object = r.scene().find_by_path(args[0]);
-    if (!object) return "no object at '" + args[0] + "'";
+    // Object names may hold spaces, so the path is every word after the command.
+    std::string path;
+    for (const std::string& word : args) path += (path.empty() ? "" : " ") + word;
+    if (path.empty()) return "click takes one object path";
+    Object* object = r.scene().find_by_path(path);
+    if (!object) return "no object at '" + path + "'";
     auto* button = object->get_component<Button>();
-    if (!button) return "'" + args[0] + "' has no Button";
+    if (!button) return "'" + path + "' has no Button";
     button->click();  // a hidden or inactive button does nothing
     return {};
   });

@@ -46,6 +46,8 @@ constexpr const char* kScene = R"({
           { "type": "Button", "size": [300, 84, 0],
             "onClick": { "target": "ball", "component": "Counter", "method": "Press" } },
           { "type": "Label", "text": "Play", "font_size": 36, "color": "#ff8000" } ] },
+        { "name": "Play again", "components": [
+          { "type": "Button", "onClick": { "target": "ball", "component": "Counter", "method": "Press" } } ] },
         { "name": "Bar", "components": [ { "type": "Slider", "direction": "RightToLeft", "value": 0.25 } ] } ] } ] }
   ]
 })";
@@ -192,6 +194,10 @@ TEST_F(Widgets, ScriptLinesDriveInputButtonsAndDump) {
   std::ostringstream bad_out;
   std::istringstream bad("click Canvas/Nowhere\n");
   EXPECT_EQ(runner.run_script(bad, bad_out).line, 1);
+  // A path whose names hold spaces is every word after "click".
+  std::istringstream spaced("activate Canvas/Startscreen\nclick Canvas/Startscreen/Play again\n");
+  EXPECT_EQ(runner.run_script(spaced, bad_out).line, 0);
+  EXPECT_EQ(scene.find_by_path("ball")->get_component<Counter>()->presses, 2);
 
   auto dump = runner.dump();
   bool saw_label = false, saw_slider = false, saw_animator = false;
