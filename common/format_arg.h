@@ -49,9 +49,6 @@ class FormatArg {
   FormatArg(double value) : value_(value) {}                            // NOLINT
   FormatArg(long double value) : value_(static_cast<double>(value)) {}  // NOLINT
 
-  bool is_null() const { return std::holds_alternative<std::monostate>(value_); }
-  bool is_number() const { return value_.index() >= kFirstNumber; }
-
   /// Appends the value's text to `out`. `spec` is the format specifier of the placeholder (the
   /// part after ':'; empty for none): numbers honour custom formats ("0.00", "#,##0.0#", "0%")
   /// and the standard ones F, N, D, X and G; other values ignore it. Returns false, appending
@@ -59,8 +56,7 @@ class FormatArg {
   bool append_to(std::string& out, std::string_view spec = {}) const;
 
  private:
-  static constexpr std::size_t kFirstNumber = 5;
-  // Order matters: every alternative from kFirstNumber on is a number.
+  // append_to switches on the alternative's index: keep the order.
   std::variant<std::monostate, std::string_view, std::string, bool, char, long long, unsigned long long,
                float, double>
       value_;
