@@ -3,7 +3,6 @@
 // Checked integer arithmetic for counters that a long round (or a stored value) can push past
 // the 32-bit range: results clamp to the int range instead of overflowing.
 
-#include <cstdint>
 #include <limits>
 
 namespace game {
