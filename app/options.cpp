@@ -132,7 +132,7 @@ JSON line on standard output.
 
 Options:
   --headless         run without a window, driven by the script
-  --scene PATH       the scene file to run (default: the demo scene)
+  --scene PATH       the scene file to run (default: the game scene, assets/scenes/game.json)
   --data-dir DIR     where the settings store and other saved data live
                      (default: $XDG_DATA_HOME/skimlark, else ~/.local/share/skimlark)
   --seed N           seed of the random numbers (a headless run without it uses 0)
@@ -158,8 +158,10 @@ Script lines, one command each, run in order between frames; "#" starts a commen
   activate OBJECT                show an object (OBJECT is its path, like Canvas/Start)
   deactivate OBJECT              hide an object
   locale NAME                    request a locale from the localization service (like fr)
-  dump                           print the state as one JSON line: time, settings, objects
-                                 (with label text, slider direction, animator state), log
+  ad finished|skipped|failed     end the advert on show with that result
+  dump                           print the state as one JSON line: time, fields (of the game
+                                 controller), settings, objects (with label text, slider
+                                 direction, animator state), reminders, events, ads, links, log
 
 A bad script line stops the run with its line number; a bad scene file or script exits with
 code 2.

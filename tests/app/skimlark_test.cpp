@@ -117,6 +117,31 @@ TEST_F(Skimlark, HelpWindowAndOptionErrors) {
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_NE(help.out.find("Usage: skimlark [--headless]"), std::string::npos);
   EXPECT_NE(help.out.find("call OBJECT.Component.METHOD"), std::string::npos);
+  // Every option, script line and dump member is described.
+  const char* const described[] = {"--headless",
+                                   "--scene",
+                                   "--data-dir",
+                                   "--seed",
+                                   "--lang",
+                                   "--culture",
+                                   "--now",
+                                   "--fps",
+                                   "--ads",
+                                   "--frames",
+                                   "--screenshot",
+                                   "frames N",
+                                   "wait SECONDS",
+                                   "tap",
+                                   "jump",
+                                   "click OBJECT",
+                                   "call METHOD",
+                                   "activate OBJECT",
+                                   "deactivate OBJECT",
+                                   "locale NAME",
+                                   "ad finished|skipped|failed",
+                                   "time, fields",
+                                   "reminders, events, ads, links, log"};
+  for (const char* text : described) EXPECT_NE(help.out.find(text), std::string::npos) << text;
 
   RunResult shot = run({"--screenshot", (dir / "x.png").string()});
   EXPECT_EQ(shot.exit_code, 2);
