@@ -2,10 +2,9 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
+#include "engine/platform.h"
 #include "engine/scene.h"
 
 namespace engine {
@@ -117,12 +116,14 @@ void FieldTraits<TextAsset>::read(TextAsset& out, const json::Value& v, const Fi
   if (!name || name->empty()) ctx.member("file").fail("a file path (string)");
   std::filesystem::path path(*name);
   if (path.is_relative() && !ctx.base_dir.empty()) path = std::filesystem::path(ctx.base_dir) / path;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  if (in) content << in.rdbuf();
-  if (!in || in.bad())
-    ctx.member("file").fail("a readable text file, but cannot read \"" + path.string() + "\"");
-  out = TextAsset{std::string(*name), std::move(content).str(), true, path.string()};
+  // The engine's one text-file reader, so that a directory or an unreadable file fails here too.
+  std::string content;
+  try {
+    content = load_text_file(path.string());
+  } catch (const LoadError& e) {
+    ctx.member("file").fail(e.expected() + ", but cannot read \"" + path.string() + "\"");
+  }
+  out = TextAsset{std::string(*name), std::move(content), true, path.string()};
 }
 
 nlohmann::ordered_json FieldTraits<TextAsset>::write(const TextAsset& value) {

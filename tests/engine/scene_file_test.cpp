@@ -206,6 +206,8 @@ TEST_F(SceneFile, BadFilesNameTheJsonPathAndWhatWasExpected) {
        "components[0].entries[0].cuont: expected no unknown member"},
       {R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe", "target": "@a", "asset": {"file": "none.txt"}}]}]})",
        "components[0].asset.file: expected a readable text file"},
+      {R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe", "target": "@a", "asset": {"file": "."}}]}]})",
+       "components[0].asset.file: expected a readable text file"},
       {R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe", "target": "@a"}]} ,]})",
        "<memory>: expected valid JSON (line 1, column"},
       // A newline in a key stays escaped: the message is one line.
