@@ -78,6 +78,7 @@ Component& Object::attach(std::unique_ptr<Component> component) {
   c.object_ = this;
   if (!c.type_) c.type_ = TypeRegistry::instance().find(std::type_index(typeid(c)));
   components_.push_back(std::move(component));
+  scene_->physics_.track(c);
   if (live_) scene_->create_component(c, /*added_in_editor=*/true);
   return c;
 }

@@ -13,6 +13,7 @@ namespace engine {
 
 class Component;
 class Object;
+class PhysicsWorld;
 class Scene;
 
 /// A weak reference to a scene object: reads as none once the object is destroyed (its slot's
@@ -32,6 +33,7 @@ class ObjectRef {
   Scene* scene_ = nullptr;
   std::uint32_t index_ = 0;
   std::uint32_t generation_ = 0;
+  std::uint64_t serial_ = 0;  // creation order within the scene
 };
 
 /// Local position, rotation (Euler degrees) and scale of an object, relative to its parent.
@@ -117,6 +119,7 @@ class Object {
  private:
   friend class Scene;
   friend class ObjectRef;
+  friend class PhysicsWorld;
   explicit Object(Scene& scene) : scene_(&scene) {}
   static void set_cloner(Component& component, Cloner cloner);
 
@@ -134,6 +137,7 @@ class Object {
   std::vector<std::unique_ptr<Component>> components_;
   std::uint32_t slot_ = 0;
   std::uint32_t generation_ = 0;
+  std::uint64_t serial_ = 0;  // creation order within the scene
 };
 
 }  // namespace engine

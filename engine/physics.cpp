@@ -1,6 +1,7 @@
 #include "engine/physics.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/scene.h"
@@ -51,44 +52,82 @@ void BoxCollider::describe(SchemaBuilder<BoxCollider>& s) {
   s.field("center", &BoxCollider::center);
 }
 
+void PhysicsWorld::track(Component& component) {
+  Tracked entry;
+  entry.component = &component;
+  entry.object_serial = component.object().serial_;
+  // Called right after the component joined its object's list, so it is the last one there.
+  assert(component.object().components().back().get() == &component);
+  entry.index = static_cast<std::uint32_t>(component.object().components().size() - 1);
+  if (dynamic_cast<Rigidbody*>(&component)) insert_sorted(bodies_, entry);
+  if (dynamic_cast<SphereCollider*>(&component)) {
+    entry.sphere = true;
+    insert_sorted(colliders_, entry);
+  } else if (dynamic_cast<BoxCollider*>(&component)) {
+    insert_sorted(colliders_, entry);
+  }
+}
+
+void PhysicsWorld::insert_sorted(std::vector<Tracked>& list, const Tracked& entry) {
+  auto before = [](const Tracked& a, const Tracked& b) {
+    return a.object_serial != b.object_serial ? a.object_serial < b.object_serial : a.index < b.index;
+  };
+  // Components are mostly attached to the newest object, so this is nearly always the end.
+  list.insert(std::upper_bound(list.begin(), list.end(), entry, before), entry);
+}
+
+void PhysicsWorld::forget_removed() {
+  auto removing = [](const Tracked& t) { return t.component->object().removing_; };
+  std::erase_if(bodies_, removing);
+  std::erase_if(colliders_, removing);
+}
+
 void PhysicsWorld::step(Scene& scene, float dt) {
-  integrate(scene, dt);
-  collect_shapes(scene);
+  assert(&scene.physics() == this && "a physics world steps the scene that owns it");
+  (void)scene;
+  integrate(dt);
+  collect_shapes();
   find_new_contacts();
   deliver_contacts();
 }
 
-void PhysicsWorld::integrate(Scene& scene, float dt) {
-  scene.for_each_component([&](Component& c) {
-    auto* body = dynamic_cast<Rigidbody*>(&c);
-    if (!body || body->kinematic || !body->is_active_and_enabled()) return;
+void PhysicsWorld::integrate(float dt) {
+  for (const Tracked& t : bodies_) {
+    auto* body = static_cast<Rigidbody*>(t.component);
+    if (body->kinematic || !body->is_active_and_enabled()) continue;
     if (body->use_gravity) body->velocity += gravity * dt;
     Object& object = body->object();
     object.set_world_position(object.world_position() + body->velocity * dt);
-  });
+  }
 }
 
-void PhysicsWorld::collect_shapes(Scene& scene) {
+void PhysicsWorld::collect_shapes() {
   shapes_.clear();
-  scene.for_each_component([&](Component& c) {
-    auto* sphere = dynamic_cast<SphereCollider*>(&c);
-    auto* box = sphere ? nullptr : dynamic_cast<BoxCollider*>(&c);
-    if ((!sphere && !box) || !c.is_active_and_enabled()) return;
+  // Both lists are in the same order, so one walk finds each collider's first body.
+  std::size_t next_body = 0;
+  for (const Tracked& t : colliders_) {
+    Component& c = *t.component;
+    if (!c.is_active_and_enabled()) continue;
+    while (next_body < bodies_.size() && bodies_[next_body].object_serial < t.object_serial) ++next_body;
+    const Component* body = next_body < bodies_.size() && bodies_[next_body].object_serial == t.object_serial
+                                ? bodies_[next_body].component
+                                : nullptr;
     Object& object = c.object();
-    const Rigidbody* body = object.get_component<Rigidbody>();
     Shape shape;
     shape.object = &object;
     shape.has_body = body && body->is_active_and_enabled();
     Vec3 scale = absolute(world_scale(object));
     Mat3 rotation = object.world_rotation();
-    if (sphere) {
+    if (t.sphere) {
+      const auto& sphere = static_cast<const SphereCollider&>(c);
       shape.sphere = true;
-      shape.center = object.world_position() + rotation.apply(sphere->center * scale);
-      shape.radius = sphere->radius * std::max({scale.x, scale.y, scale.z});
+      shape.center = object.world_position() + rotation.apply(sphere.center * scale);
+      shape.radius = sphere.radius * std::max({scale.x, scale.y, scale.z});
     } else {
-      shape.center = object.world_position() + rotation.apply(box->center * scale);
+      const auto& box = static_cast<const BoxCollider&>(c);
+      shape.center = object.world_position() + rotation.apply(box.center * scale);
       // The world-aligned bounds of the rotated box: exact for the quarter turns scenes use.
-      Vec3 h = box->size * scale * 0.5f;
+      Vec3 h = box.size * scale * 0.5f;
       const auto& m = rotation.m;
       shape.half_extent = {
           std::fabs(m[0][0]) * h.x + std::fabs(m[0][1]) * h.y + std::fabs(m[0][2]) * h.z,
@@ -97,7 +136,7 @@ void PhysicsWorld::collect_shapes(Scene& scene) {
       };
     }
     shapes_.push_back(shape);
-  });
+  }
 }
 
 bool PhysicsWorld::was_touching(const Object* a, const Object* b) const {

@@ -3,6 +3,7 @@
 // Rigid bodies, sphere and box colliders, and begin-contact notices handed out after the step.
 // Contacts only: there is no collision response, because nothing needs one.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -66,11 +67,27 @@ class PhysicsWorld {
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   /// Integrates the scene's bodies over `dt` seconds, then hands new contacts (pairs that were
-  /// not touching at the previous step) to both sides' components.
+  /// not touching at the previous step) to both sides' components. `scene` is the scene that
+  /// owns this world.
   void step(Scene& scene, float dt);
   Vec3 gravity{0.0f, -9.81f, 0.0f};
 
+  // ---- kept up to date by the scene; not for game code ----
+  /// Remembers `component` when it is a body or a collider (called as it is attached).
+  void track(Component& component);
+  /// Forgets the bodies and colliders of objects being removed now.
+  void forget_removed();
+
  private:
+  // A tracked body or collider. Entries stay sorted by (object creation, component index), the
+  // order a scan of every component would meet them, so contacts come out in the same order.
+  struct Tracked {
+    Component* component = nullptr;
+    std::uint64_t object_serial = 0;
+    std::uint32_t index = 0;  // position among its object's components
+    bool sphere = false;      // colliders: a sphere, else a box
+  };
+  static void insert_sorted(std::vector<Tracked>& list, const Tracked& entry);
   // Pairs are held through weak handles, so that a destroyed object's pair never matches a new
   // object that happens to reuse its memory.
   struct Pair {
@@ -86,12 +103,14 @@ class PhysicsWorld {
     Vec3 half_extent;  // boxes: half size of the world-aligned bounds
     float radius = 0;  // spheres
   };
-  void integrate(Scene& scene, float dt);
-  void collect_shapes(Scene& scene);
+  void integrate(float dt);
+  void collect_shapes();
   void find_new_contacts();
   void deliver_contacts();
   bool was_touching(const Object* a, const Object* b) const;
 
+  std::vector<Tracked> bodies_;
+  std::vector<Tracked> colliders_;
   std::vector<Shape> shapes_;
   std::vector<Pair> touching_;
   std::vector<Pair> now_touching_;

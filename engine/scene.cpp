@@ -73,6 +73,7 @@ Object& Scene::new_object(std::string name, Object* parent, bool is_template) {
   Object& object = *slots_[slot].object;
   object.name_ = std::move(name);
   object.slot_ = slot;
+  object.serial_ = next_serial_++;
   object.generation_ = slots_[slot].generation;
   object.is_template_ = is_template;
   if (parent) {
@@ -146,6 +147,7 @@ void Scene::discard(Object& root) {
 void Scene::remove_objects() {
   std::erase_if(pending_start_, [](Component* c) { return c->object().removing_; });
   std::erase_if(objects_, [](Object* o) { return o->removing_; });
+  physics_.forget_removed();
   for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {
     Slot& s = slots_[slot];
     if (!s.object || !s.object->removing_) continue;

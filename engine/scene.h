@@ -179,6 +179,7 @@ class Scene {
   };
   std::vector<Object*> objects_;  // creation order
   std::vector<Slot> slots_;
+  std::uint64_t next_serial_ = 0;  // creation order of objects, never reused
   std::vector<std::uint32_t> free_slots_;
   std::vector<ObjectRef> pending_destroy_;
   std::vector<ObjectRef> destroy_batch_;  // reused by destroy_pending
