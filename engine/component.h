@@ -74,6 +74,8 @@ class Component {
   bool enabled_called_ = false;      // on_enable has run more recently than on_disable
   bool started_ = false;             // on_start has run
   Object::Cloner cloner_ = nullptr;  // set by Object::add_component for copyable classes
+  // False when the class is known to keep the base's empty on_frame: the frame phase skips it.
+  bool frame_hook_ = true;
 };
 
 /// A weak reference to a component: reads as none once its object is destroyed.

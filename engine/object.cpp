@@ -73,12 +73,15 @@ std::string Object::path() const {
 
 void Object::set_cloner(Component& component, Cloner cloner) { component.cloner_ = cloner; }
 
+void Object::set_frame_hook(Component& component, bool frame_hook) { component.frame_hook_ = frame_hook; }
+
 Component& Object::attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
   if (!c.type_) c.type_ = TypeRegistry::instance().find(std::type_index(typeid(c)));
+  if (c.type_) c.frame_hook_ = c.type_->frame_hook;
   components_.push_back(std::move(component));
-  scene_->physics_.track(c);
+  scene_->track(c);
   if (live_) scene_->create_component(c, /*added_in_editor=*/true);
   return c;
 }

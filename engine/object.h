@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,8 +14,15 @@ namespace engine {
 
 class Component;
 class Object;
-class PhysicsWorld;
+class OrderedComponents;
 class Scene;
+
+/// Whether class T may have an on_frame of its own: false only when `&T::on_frame` names the
+/// base's (an override that cannot be seen from here counts as one).
+template <class T>
+inline constexpr bool has_frame_hook = !requires {
+  { &T::on_frame } -> std::same_as<void (Component::*)()>;
+};
 
 /// A weak reference to a scene object: reads as none once the object is destroyed (its slot's
 /// generation moves on). Cheap to copy; never owns.
@@ -107,6 +115,7 @@ class Object {
       set_cloner(ref, [](const Component& c) -> std::unique_ptr<Component> {
         return std::make_unique<T>(static_cast<const T&>(c));
       });
+    set_frame_hook(ref, has_frame_hook<T>);
     attach(std::move(owned));
     return ref;
   }
@@ -119,9 +128,10 @@ class Object {
  private:
   friend class Scene;
   friend class ObjectRef;
-  friend class PhysicsWorld;
+  friend class OrderedComponents;
   explicit Object(Scene& scene) : scene_(&scene) {}
   static void set_cloner(Component& component, Cloner cloner);
+  static void set_frame_hook(Component& component, bool frame_hook);
 
   Scene* scene_;
   std::string name_;

@@ -53,33 +53,16 @@ void BoxCollider::describe(SchemaBuilder<BoxCollider>& s) {
 }
 
 void PhysicsWorld::track(Component& component) {
-  Tracked entry;
-  entry.component = &component;
-  entry.object_serial = component.object().serial_;
-  // Called right after the component joined its object's list, so it is the last one there.
-  assert(component.object().components().back().get() == &component);
-  entry.index = static_cast<std::uint32_t>(component.object().components().size() - 1);
-  if (dynamic_cast<Rigidbody*>(&component)) insert_sorted(bodies_, entry);
-  if (dynamic_cast<SphereCollider*>(&component)) {
-    entry.sphere = true;
-    insert_sorted(colliders_, entry);
-  } else if (dynamic_cast<BoxCollider*>(&component)) {
-    insert_sorted(colliders_, entry);
-  }
-}
-
-void PhysicsWorld::insert_sorted(std::vector<Tracked>& list, const Tracked& entry) {
-  auto before = [](const Tracked& a, const Tracked& b) {
-    return a.object_serial != b.object_serial ? a.object_serial < b.object_serial : a.index < b.index;
-  };
-  // Components are mostly attached to the newest object, so this is nearly always the end.
-  list.insert(std::upper_bound(list.begin(), list.end(), entry, before), entry);
+  if (dynamic_cast<Rigidbody*>(&component)) bodies_.insert(component);
+  if (dynamic_cast<SphereCollider*>(&component))
+    colliders_.insert(component, 1);
+  else if (dynamic_cast<BoxCollider*>(&component))
+    colliders_.insert(component, 0);
 }
 
 void PhysicsWorld::forget_removed() {
-  auto removing = [](const Tracked& t) { return t.component->object().removing_; };
-  std::erase_if(bodies_, removing);
-  std::erase_if(colliders_, removing);
+  bodies_.erase_removed();
+  colliders_.erase_removed();
 }
 
 void PhysicsWorld::step(Scene& scene, float dt) {
@@ -92,7 +75,7 @@ void PhysicsWorld::step(Scene& scene, float dt) {
 }
 
 void PhysicsWorld::integrate(float dt) {
-  for (const Tracked& t : bodies_) {
+  for (const OrderedComponents::Entry& t : bodies_.entries()) {
     auto* body = static_cast<Rigidbody*>(t.component);
     if (body->kinematic || !body->is_active_and_enabled()) continue;
     if (body->use_gravity) body->velocity += gravity * dt;
@@ -105,7 +88,7 @@ void PhysicsWorld::collect_shapes() {
   shapes_.clear();
   // Both lists are in the same order, so one walk finds each collider's first body.
   std::size_t next_body = 0;
-  for (const Tracked& t : colliders_) {
+  for (const OrderedComponents::Entry& t : colliders_.entries()) {
     Component& c = *t.component;
     if (!c.is_active_and_enabled()) continue;
     while (next_body < bodies_.size() && bodies_[next_body].object_serial < t.object_serial) ++next_body;
@@ -113,12 +96,13 @@ void PhysicsWorld::collect_shapes() {
                                 ? bodies_[next_body].component
                                 : nullptr;
     Object& object = c.object();
-    Shape shape;
+    // Filled in place: a copy of a shape built field by field stalls on store forwarding.
+    Shape& shape = shapes_.emplace_back();
     shape.object = &object;
     shape.has_body = body && body->is_active_and_enabled();
     Vec3 scale = absolute(world_scale(object));
     Mat3 rotation = object.world_rotation();
-    if (t.sphere) {
+    if (t.tag == 1) {
       const auto& sphere = static_cast<const SphereCollider&>(c);
       shape.sphere = true;
       shape.center = object.world_position() + rotation.apply(sphere.center * scale);
@@ -135,7 +119,6 @@ void PhysicsWorld::collect_shapes() {
           std::fabs(m[2][0]) * h.x + std::fabs(m[2][1]) * h.y + std::fabs(m[2][2]) * h.z,
       };
     }
-    shapes_.push_back(shape);
   }
 }
 
@@ -144,30 +127,65 @@ bool PhysicsWorld::was_touching(const Object* a, const Object* b) const {
                      [&](const Pair& p) { return p.a.get() == a && p.b.get() == b; });
 }
 
+bool PhysicsWorld::overlap(const Shape& s, const Shape& t) {
+  return s.sphere && t.sphere
+             ? distance_squared(s.center, t.center) <= (s.radius + t.radius) * (s.radius + t.radius)
+         : s.sphere ? sphere_box_overlap(s.center, s.radius, t.center, t.half_extent)
+         : t.sphere ? sphere_box_overlap(t.center, t.radius, s.center, s.half_extent)
+                    : boxes_overlap(s.center, s.half_extent, t.center, t.half_extent);
+}
+
+void PhysicsWorld::find_overlaps() {
+  overlaps_.clear();
+  spans_.clear();
+  unbounded_.clear();
+  auto consider = [&](std::uint32_t i, std::uint32_t j) {
+    if (i > j) std::swap(i, j);
+    const Shape& s = shapes_[i];
+    const Shape& t = shapes_[j];
+    if (s.object == t.object || (!s.has_body && !t.has_body)) return;
+    if (overlap(s, t)) overlaps_.push_back({i, j});
+  };
+  // Sweep along x: only shapes whose x ranges meet can overlap. The ranges are widened a little
+  // so that rounding never drops a pair the exact test would keep.
+  for (std::uint32_t i = 0; i < shapes_.size(); ++i) {
+    const Shape& shape = shapes_[i];
+    const float extent = std::fabs(shape.sphere ? shape.radius : shape.half_extent.x);
+    const float slack = (std::fabs(shape.center.x) + extent) * 1e-5f + 1e-30f;
+    const Span span{shape.center.x - extent - slack, shape.center.x + extent + slack, i};
+    if (std::isfinite(span.min_x) && std::isfinite(span.max_x))
+      spans_.push_back(span);
+    else
+      unbounded_.push_back(i);  // NaN or infinite: tested against everything
+  }
+  std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& b) {
+    return a.min_x != b.min_x ? a.min_x < b.min_x : a.shape < b.shape;
+  });
+  for (std::size_t a = 0; a < spans_.size(); ++a)
+    for (std::size_t b = a + 1; b < spans_.size() && spans_[b].min_x <= spans_[a].max_x; ++b)
+      consider(spans_[a].shape, spans_[b].shape);
+  for (std::size_t u = 0; u < unbounded_.size(); ++u) {
+    for (const Span& span : spans_) consider(unbounded_[u], span.shape);
+    for (std::size_t v = u + 1; v < unbounded_.size(); ++v) consider(unbounded_[u], unbounded_[v]);
+  }
+  // Back to the order of a scan of every pair, which fixes the order contacts are delivered in.
+  std::sort(overlaps_.begin(), overlaps_.end());
+}
+
 void PhysicsWorld::find_new_contacts() {
   now_touching_.clear();
   new_contacts_.clear();
-  for (std::size_t i = 0; i < shapes_.size(); ++i) {
-    for (std::size_t j = i + 1; j < shapes_.size(); ++j) {
-      const Shape& s = shapes_[i];
-      const Shape& t = shapes_[j];
-      if (s.object == t.object || (!s.has_body && !t.has_body)) continue;
-      bool overlap = s.sphere && t.sphere ? distance_squared(s.center, t.center) <=
-                                                (s.radius + t.radius) * (s.radius + t.radius)
-                     : s.sphere ? sphere_box_overlap(s.center, s.radius, t.center, t.half_extent)
-                     : t.sphere ? sphere_box_overlap(t.center, t.radius, s.center, s.half_extent)
-                                : boxes_overlap(s.center, s.half_extent, t.center, t.half_extent);
-      if (!overlap) continue;
-      // One pair per two objects, however many colliders each has. Shapes come in creation
-      // order, so the earlier object is always `a` and delivery order is the same every run.
-      Object* a = s.object;
-      Object* b = t.object;
-      if (std::any_of(now_touching_.begin(), now_touching_.end(),
-                      [&](const Pair& p) { return p.a.get() == a && p.b.get() == b; }))
-        continue;
-      now_touching_.push_back(Pair{a, b});
-      if (!was_touching(a, b)) new_contacts_.push_back(Pair{a, b});
-    }
+  find_overlaps();
+  for (const auto& [i, j] : overlaps_) {
+    // One pair per two objects, however many colliders each has. Shapes come in creation
+    // order, so the earlier object is always `a` and delivery order is the same every run.
+    Object* a = shapes_[i].object;
+    Object* b = shapes_[j].object;
+    if (std::any_of(now_touching_.begin(), now_touching_.end(),
+                    [&](const Pair& p) { return p.a.get() == a && p.b.get() == b; }))
+      continue;
+    now_touching_.push_back(Pair{a, b});
+    if (!was_touching(a, b)) new_contacts_.push_back(Pair{a, b});
   }
   touching_.swap(now_touching_);
 }

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/component.h"
 #include "engine/field_types.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/ordered_components.h"
 #include "engine/schema.h"
 
 namespace engine {
@@ -79,15 +81,6 @@ class PhysicsWorld {
   void forget_removed();
 
  private:
-  // A tracked body or collider. Entries stay sorted by (object creation, component index), the
-  // order a scan of every component would meet them, so contacts come out in the same order.
-  struct Tracked {
-    Component* component = nullptr;
-    std::uint64_t object_serial = 0;
-    std::uint32_t index = 0;  // position among its object's components
-    bool sphere = false;      // colliders: a sphere, else a box
-  };
-  static void insert_sorted(std::vector<Tracked>& list, const Tracked& entry);
   // Pairs are held through weak handles, so that a destroyed object's pair never matches a new
   // object that happens to reuse its memory.
   struct Pair {
@@ -105,13 +98,26 @@ class PhysicsWorld {
   };
   void integrate(float dt);
   void collect_shapes();
+  // An x range of one shape, for the sweep that finds candidate pairs.
+  struct Span {
+    float min_x = 0;
+    float max_x = 0;
+    std::uint32_t shape = 0;
+  };
+  static bool overlap(const Shape& s, const Shape& t);
+  void find_overlaps();
   void find_new_contacts();
   void deliver_contacts();
   bool was_touching(const Object* a, const Object* b) const;
 
-  std::vector<Tracked> bodies_;
-  std::vector<Tracked> colliders_;
+  // Bodies and colliders (tagged 1 for spheres), in the order a scan of every component would
+  // meet them, so contacts come out in the same order.
+  OrderedComponents bodies_;
+  OrderedComponents colliders_;
   std::vector<Shape> shapes_;
+  std::vector<Span> spans_;
+  std::vector<std::uint32_t> unbounded_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> overlaps_;  // shape indices, i < j
   std::vector<Pair> touching_;
   std::vector<Pair> now_touching_;
   std::vector<Pair> new_contacts_;

@@ -111,6 +111,7 @@ Object& Scene::copy_tree(const Object& original, Object* parent) {
     }
     clone->type_ = c->type_;
     clone->cloner_ = c->cloner_;
+    clone->frame_hook_ = c->frame_hook_;
     copy.attach(std::move(clone));
   }
   for (const Object* child : original.children_) copy_tree(*child, &copy);
@@ -148,6 +149,9 @@ void Scene::remove_objects() {
   std::erase_if(pending_start_, [](Component* c) { return c->object().removing_; });
   std::erase_if(objects_, [](Object* o) { return o->removing_; });
   physics_.forget_removed();
+  // The frame phase may be under way (a load that failed inside on_frame): keep its place.
+  const std::size_t gone = framed_.erase_removed(frame_cursor_);
+  if (in_frame_hooks_) frame_cursor_ -= gone;
   for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {
     Slot& s = slots_[slot];
     if (!s.object || !s.object->removing_) continue;
@@ -284,17 +288,26 @@ void Scene::start_new_components() {
   start_batch_.clear();
 }
 
+void Scene::track(Component& c) {
+  physics_.track(c);
+  if (!c.frame_hook_) return;
+  const std::size_t at = framed_.insert(c);
+  // Added before the component being run now (to an older object): keep the walk's place.
+  if (in_frame_hooks_ && at <= frame_cursor_) ++frame_cursor_;
+}
+
 void Scene::run_frame_hooks() {
   const bool editing = edit_mode();
-  // Index loops: on_frame may create objects and components, which start next frame.
-  for (std::size_t i = 0; i < objects_.size(); ++i) {
-    Object& o = *objects_[i];
-    if (!o.live_) continue;
-    for (std::size_t j = 0; j < o.components_.size(); ++j) {
-      Component& c = *o.components_[j];
-      if (c.started_ && c.enabled_called_ && (!editing || c.runs_in_edit_mode())) c.on_frame();
-    }
+  // An index walk: on_frame may add objects and components (they start next frame), and
+  // track() keeps the index on the same component when one lands before it.
+  in_frame_hooks_ = true;
+  for (frame_cursor_ = 0; frame_cursor_ < framed_.size(); ++frame_cursor_) {
+    Component& c = *framed_[frame_cursor_].component;
+    if (c.object_->live_ && c.started_ && c.enabled_called_ && (!editing || c.runs_in_edit_mode()))
+      c.on_frame();
   }
+  in_frame_hooks_ = false;
+  frame_cursor_ = 0;
 }
 
 void Scene::destroy_pending() {

@@ -11,6 +11,7 @@
 #include "engine/component.h"
 #include "engine/input.h"
 #include "engine/object.h"
+#include "engine/ordered_components.h"
 #include "engine/physics.h"
 #include "engine/routine.h"
 
@@ -167,6 +168,8 @@ class Scene {
   /// with its scene keeps its saved fields.
   void create_component(Component& component, bool added_in_editor = false);
   void refresh_enabled(Component& component);
+  /// Adds a just-attached component to the lists of the phases that need it.
+  void track(Component& component);
   void refresh_tree(Object& object);
   void start_new_components();
   void run_frame_hooks();
@@ -185,6 +188,9 @@ class Scene {
   std::vector<ObjectRef> destroy_batch_;  // reused by destroy_pending
   std::vector<Component*> pending_start_;
   std::vector<Component*> start_batch_;  // reused by start_new_components
+  OrderedComponents framed_;             // components that may have an on_frame
+  std::size_t frame_cursor_ = 0;         // the one run_frame_hooks is at
+  bool in_frame_hooks_ = false;
   Time time_;
   Input input_;
   PhysicsWorld physics_;

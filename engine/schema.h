@@ -67,7 +67,7 @@ struct RecordSchema;
 struct TextAsset {
   std::string name;  ///< file path as written, or empty for inline text
   std::string text;
-  bool present = false;  ///< false: no asset set
+  bool present = false;   ///< false: no asset set
   std::string path = {};  ///< the file's path as opened (relative paths resolved); empty for inline text
 };
 
@@ -98,6 +98,7 @@ class ComponentType {
   std::function<std::unique_ptr<Component>(const Component&)> clone;
   std::vector<FieldInfo> fields;    ///< declaration order
   std::vector<MethodInfo> methods;  ///< registration order
+  bool frame_hook = true;           ///< the class may have an on_frame of its own
 
   const FieldInfo* find_field(std::string_view field_name) const;
   const MethodInfo* find_method(std::string_view method_name) const;
@@ -162,7 +163,8 @@ class SchemaBuilder {
   template <class C>
   SchemaBuilder& method(std::string_view name, void (C::*fn)()) {
     static_assert(std::is_base_of_v<C, T>);
-    type_.methods.push_back(MethodInfo{std::string(name), [fn](Component& c) { (static_cast<T&>(c).*fn)(); }});
+    type_.methods.push_back(
+        MethodInfo{std::string(name), [fn](Component& c) { (static_cast<T&>(c).*fn)(); }});
     return *this;
   }
 
@@ -195,8 +197,11 @@ const ComponentType& register_component(std::string_view name) {
   auto type = std::make_unique<ComponentType>();
   type->name = std::string(name);
   type->type = typeid(T);
+  type->frame_hook = has_frame_hook<T>;
   type->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
-  type->clone = [](const Component& c) { return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(c))); };
+  type->clone = [](const Component& c) {
+    return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(c)));
+  };
   SchemaBuilder<T> builder(*type);
   T::describe(builder);
   return TypeRegistry::instance().add(std::move(type));
@@ -285,7 +290,9 @@ struct FieldTraits<ComponentRef<U>> {
         *object, type_name, typeid(U), [](Component* c) { return dynamic_cast<U*>(c) != nullptr; }, ctx);
     out = ComponentRef<U>(dynamic_cast<U*>(found));
   }
-  static nlohmann::ordered_json write(const ComponentRef<U>& value) { return write_component_reference(value.get()); }
+  static nlohmann::ordered_json write(const ComponentRef<U>& value) {
+    return write_component_reference(value.get());
+  }
   static bool is_set(const ComponentRef<U>& value) { return static_cast<bool>(value); }
 };
 
@@ -343,7 +350,9 @@ struct FieldTraits<std::vector<R>> {
         e.for_each_member([&](std::string_view key, json::Value) {
           bool known = false;
           for (const auto& f : record_fields()) known = known || f.name == key;
-          if (!known) at.member(key).fail("no unknown member: the record has no field named '" + std::string(key) + "'");
+          if (!known)
+            at.member(key).fail("no unknown member: the record has no field named '" + std::string(key) +
+                                "'");
         });
         for (const auto& f : record_fields())
           if (auto member = e.find(f.name)) f.read(item, *member, at.member(f.name));

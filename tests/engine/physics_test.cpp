@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,48 @@ TEST_F(Physics, CollidersWithoutBodiesAndInactiveObjectsMakeNoContact) {
   hidden.set_active(true);
   scene.step(kFrame);
   EXPECT_EQ(log.tags, std::vector<std::string>{"hidden"});
+}
+
+// Notes "<own tag> meets <other tag>" in a log shared by every witness of a test.
+class Witness : public engine::Component {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void on_contact_begin(const engine::Contact& contact) override {
+    log->push_back(object().tag() + " meets " + std::string(contact.other_tag));
+  }
+};
+
+TEST_F(Physics, ContactsComeInObjectCreationOrderWhateverTheOrderOfAttachingOrPlace) {
+  // The objects stand right to left, and their colliders and bodies are attached newest object
+  // first, a body after its collider: delivery still follows the order the objects were made.
+  Scene scene;
+  std::vector<std::string> log;
+  std::vector<Object*> objects;
+  for (const char* tag : {"a", "b", "c"}) {
+    Object& o = scene.create_object(tag);
+    o.set_tag(tag);
+    o.transform().local_position = {0.3f * static_cast<float>(3 - objects.size()), 0, 0};
+    objects.push_back(&o);
+  }
+  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+    (*it)->add_component<BoxCollider>();
+    (*it)->add_component<Rigidbody>().use_gravity = false;
+    (*it)->add_component<Witness>().log = &log;
+  }
+  scene.step(kFrame);
+  EXPECT_EQ(log, (std::vector<std::string>{"a meets b", "b meets a", "a meets c", "c meets a", "b meets c",
+                                           "c meets b"}));
+
+  // A position that is not a number overlaps no box, and is no trouble for the search.
+  log.clear();
+  Object& lost = scene.create_object("lost");
+  lost.set_tag("lost");
+  lost.transform().local_position = {std::nanf(""), 0, 0};
+  lost.add_component<BoxCollider>();
+  lost.add_component<Rigidbody>().use_gravity = false;
+  lost.add_component<Witness>().log = &log;
+  scene.step(kFrame);
+  EXPECT_TRUE(log.empty());
 }
 
 // Destroys the other object and spawns a copy of a template in its handler.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/platform.h"
+#include "engine/widgets.h"
 #include "tests/support/hook_recorder.h"
 
 namespace {
@@ -47,6 +50,38 @@ TEST_F(SceneTest, LifecycleRunsCreateEnableThenStartAndFrameFromTheNextFrame) {
   EXPECT_EQ(take(), (Lines{"disable A", "enable A", "frame A"}));
   scene.step(0.1f);
   EXPECT_EQ(take(), (Lines{"frame A", "disable A"}));
+}
+
+TEST_F(SceneTest, FrameHooksRunOnceEachInCreationOrderWhenAnOlderObjectGainsAComponent) {
+  // Adds a recorder to the first object from its on_frame, once: the new one starts next frame
+  // and then runs right after the first object's other components, and nobody runs twice.
+  struct Grafter : HookRecorder {
+    Object* onto = nullptr;
+    void on_frame() override {
+      HookRecorder::on_frame();
+      if (std::exchange(onto, nullptr)) scene().find("a")->add_component<HookRecorder>().label = "A2";
+    }
+  };
+  // A class derived from an engine widget gets on_frame when it has one of its own.
+  struct TickingLabel : engine::Label {
+    void on_frame() override { HookRecorder::journal().push_back("frame label"); }
+  };
+  Scene scene;
+  Object& a = scene.create_object("a");
+  recorder(a, "A");
+  a.add_component<engine::Label>();
+  recorder(scene.create_object("b"), "B");
+  Object& c = scene.create_object("c");
+  auto& grafter = c.add_component<Grafter>();
+  grafter.label = "C";
+  c.add_component<TickingLabel>();
+  scene.step(0.1f);
+  take();
+  grafter.onto = &a;
+  scene.step(0.1f);
+  EXPECT_EQ(take(), (Lines{"frame A", "frame B", "frame C", "create ", "enable ", "frame label"}));
+  scene.step(0.1f);
+  EXPECT_EQ(take(), (Lines{"start A2", "frame A", "frame A2", "frame B", "frame C", "frame label"}));
 }
 
 TEST_F(SceneTest, DisabledComponentStartsOnlyOnceEnabled) {

@@ -1,0 +1,38 @@
+#include "engine/ordered_components.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/component.h"
+
+namespace engine {
+
+std::size_t OrderedComponents::insert(Component& component, std::uint32_t tag) {
+  const Object& object = component.object();
+  assert(object.components().back().get() == &component);
+  const Entry entry{&component, object.serial_, static_cast<std::uint32_t>(object.components().size() - 1),
+                    tag};
+  // Components are nearly always attached to the newest object, so this is the end.
+  auto at = std::upper_bound(entries_.begin(), entries_.end(), entry, [](const Entry& a, const Entry& b) {
+    return a.object_serial != b.object_serial ? a.object_serial < b.object_serial : a.index < b.index;
+  });
+  const auto position = static_cast<std::size_t>(at - entries_.begin());
+  entries_.insert(at, entry);
+  return position;
+}
+
+std::size_t OrderedComponents::erase_removed(std::size_t position) {
+  std::size_t before = 0;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].component->object().removing_) {
+      if (i <= position) ++before;
+      continue;
+    }
+    entries_[kept++] = entries_[i];
+  }
+  entries_.resize(kept);
+  return before;
+}
+
+}  // namespace engine

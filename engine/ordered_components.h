@@ -1,0 +1,40 @@
+#pragma once
+
+// A list of components kept in the order a scan of every object's components meets them, so
+// that engine phases can walk only the components they need and still visit them in creation
+// order.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Component;
+
+/// Components sorted by (object creation, position among the object's components).
+class OrderedComponents {
+ public:
+  struct Entry {
+    Component* component = nullptr;
+    std::uint64_t object_serial = 0;
+    std::uint32_t index = 0;  ///< position among its object's components
+    std::uint32_t tag = 0;    ///< free for the owner of the list
+  };
+
+  /// Adds `component`, which must be the last one its object has now; returns where it went.
+  /// Allocates only when the list outgrows its capacity.
+  std::size_t insert(Component& component, std::uint32_t tag = 0);
+  /// Drops the components of objects being removed now; returns how many of them stood at or
+  /// before `position`.
+  std::size_t erase_removed(std::size_t position = 0);
+
+  const std::vector<Entry>& entries() const { return entries_; }
+  std::size_t size() const { return entries_.size(); }
+  const Entry& operator[](std::size_t i) const { return entries_[i]; }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+}  // namespace engine
