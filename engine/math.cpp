@@ -1,5 +1,6 @@
 #include "engine/math.h"
 
+#include <cmath>
 #include <numbers>
 
 namespace engine {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cmath>
-
 namespace engine {
 
 /// A 3D vector of floats; positions in scene units, velocities in units per second.

@@ -12,7 +12,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
