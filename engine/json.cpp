@@ -48,18 +48,6 @@ Type Value::type() const {
   return Type::Null;
 }
 
-std::optional<std::string_view> Value::string() const {
-  std::string_view out;
-  if (!present_ || element_.get_string().get(out) != simdjson::SUCCESS) return std::nullopt;
-  return out;
-}
-
-std::optional<bool> Value::boolean() const {
-  bool out = false;
-  if (!present_ || element_.get_bool().get(out) != simdjson::SUCCESS) return std::nullopt;
-  return out;
-}
-
 std::optional<double> Value::number() const {
   if (type() != Type::Number) return std::nullopt;
   double out = 0;

@@ -27,10 +27,19 @@ class Value {
   explicit Value(simdjson::dom::element element) : element_(element), present_(true) {}
 
   Type type() const;
-  bool is_null() const { return type() == Type::Null; }
+  bool is_null() const { return !present_ || element_.is_null(); }
   /// The text of a string value; nullopt for any other type. Views into the Document.
-  std::optional<std::string_view> string() const;
-  std::optional<bool> boolean() const;
+  // The two readers every loader calls per member stay inline.
+  std::optional<std::string_view> string() const {
+    std::string_view out;
+    if (!present_ || element_.get_string().get(out) != simdjson::SUCCESS) return std::nullopt;
+    return out;
+  }
+  std::optional<bool> boolean() const {
+    bool out = false;
+    if (!present_ || element_.get_bool().get(out) != simdjson::SUCCESS) return std::nullopt;
+    return out;
+  }
   /// Any number as a double; nullopt for any other type.
   std::optional<double> number() const;
   /// A number that is a whole number and fits; nullopt otherwise.

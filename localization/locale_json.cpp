@@ -1,6 +1,5 @@
 #include "localization/locale_json.h"
 
-#include <simdjson.h>
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -30,10 +29,6 @@ std::string PlaceOfFirstValue(std::string_view text) {
 }
 
 std::string Found(Value value) { return "found " + std::string(engine::json::type_phrase(value.type())); }
-
-using Element = simdjson::dom::element;
-
-std::string Found(Element element) { return Found(Value(element)); }
 
 // The members a record reads, in the order in which their faults are reported.
 enum Member { kName, kEnglishName, kNativeName, kIso, kParent, kRtl, kNeutral, kMembers };
@@ -73,7 +68,7 @@ std::string PathOf(std::size_t index, Member member) {
 
 // The members of one record, each the first of its key; an absent member reads as null.
 struct RecordMembers {
-  Element member[kMembers];
+  Value member[kMembers];
   bool present[kMembers] = {};
 };
 
@@ -81,21 +76,23 @@ struct RecordMembers {
 bool ReadText(const RecordMembers& record, std::size_t index, Member which, Locale::TextView& out,
               std::string& error) {
   if (!record.present[which] || record.member[which].is_null()) return true;
-  std::string_view text;
-  if (record.member[which].get_string().get(text) != simdjson::SUCCESS) {
+  const std::optional<std::string_view> text = record.member[which].string();
+  if (!text) {
     error = PathOf(index, which) + ": expected a string, " + Found(record.member[which]);
     return false;
   }
-  out = text;
+  out = *text;
   return true;
 }
 
 bool ReadFlag(const RecordMembers& record, std::size_t index, Member which, bool& out, std::string& error) {
   if (!record.present[which] || record.member[which].is_null()) return true;
-  if (record.member[which].get_bool().get(out) != simdjson::SUCCESS) {
+  const std::optional<bool> flag = record.member[which].boolean();
+  if (!flag) {
     error = PathOf(index, which) + ": expected true or false, " + Found(record.member[which]);
     return false;
   }
+  out = *flag;
   return true;
 }
 
@@ -124,39 +121,39 @@ std::string Dump(const nlohmann::ordered_json& json, int indent) {
 
 bool ReadLocalesJson(std::string_view jsonText, std::vector<Locale>& locales, std::string& error) {
   locales.clear();
-  // The records are read from simdjson's document directly into their final strings; a text that
-  // does not parse goes to the engine's reader, which tells where and why.
-  simdjson::dom::parser parser;
-  Element root;
-  if (simdjson::error_code code = parser.parse(jsonText.data(), jsonText.size(), true).get(root)) {
-    engine::json::ParseFailure failure;
-    failure.reason = simdjson::error_message(code);
-    engine::json::Document::try_parse(jsonText, &failure);
+  // The records are read from the document directly into their final strings; a text that does
+  // not parse is reported with where and why.
+  engine::json::ParseFailure failure;
+  const std::optional<engine::json::Document> document =
+      engine::json::Document::try_parse(jsonText, &failure);
+  if (!document) {
     error = failure.describe();
     return false;
   }
-  simdjson::dom::array array;
-  if (root.get_array().get(array) != simdjson::SUCCESS) {
+  const Value root = document->root();
+  if (root.type() != engine::json::Type::Array) {
     error = PlaceOfFirstValue(jsonText) + ": expected an array of locale records, " + Found(root);
     return false;
   }
   std::vector<Locale> read;
-  read.reserve(array.size());
+  read.reserve(root.size());
   std::size_t index = 0;
-  for (Element element : array) {
-    simdjson::dom::object object;
-    if (element.get_object().get(object) != simdjson::SUCCESS) {
+  bool failed = false;
+  root.for_each_element([&](Value element) {
+    if (failed) return;
+    if (element.type() != engine::json::Type::Object) {
       error = "$[" + std::to_string(index) + "]: expected an object, " + Found(element);
-      return false;
+      failed = true;
+      return;
     }
     RecordMembers record;
-    for (simdjson::dom::key_value_pair field : object) {
-      int m = MemberOf(field.key);
+    element.for_each_member([&](std::string_view key, Value value) {
+      int m = MemberOf(key);
       if (m >= 0 && !record.present[m]) {
         record.present[m] = true;
-        record.member[m] = field.value;
+        record.member[m] = value;
       }
-    }
+    });
     Locale::TextView name, englishName, nativeName, iso, parent;
     bool rtl = false, neutral = false;
     if (!(ReadText(record, index, kName, name, error) &&
@@ -164,11 +161,13 @@ bool ReadLocalesJson(std::string_view jsonText, std::vector<Locale>& locales, st
           ReadText(record, index, kNativeName, nativeName, error) &&
           ReadText(record, index, kIso, iso, error) && ReadText(record, index, kParent, parent, error) &&
           ReadFlag(record, index, kRtl, rtl, error) && ReadFlag(record, index, kNeutral, neutral, error))) {
-      return false;
+      failed = true;
+      return;
     }
     read.emplace_back(Locale::CopyTexts{}, name, englishName, nativeName, neutral, parent, iso, rtl);
     ++index;
-  }
+  });
+  if (failed) return false;
   locales = std::move(read);
   return true;
 }
