@@ -163,8 +163,6 @@ void Scene::remove_objects() {
 
 // ---- lookups ----
 
-ObjectRef Scene::ref_of(const Object& object) const { return ObjectRef(&object); }
-
 Object* Scene::resolve(std::uint32_t slot, std::uint32_t generation) const {
   if (slot >= slots_.size() || slots_[slot].generation != generation) return nullptr;
   return slots_[slot].object.get();

@@ -155,7 +155,6 @@ class Scene {
   /// Removes `object` (and its children) at once, running no hook: only for objects that never
   /// went live (a load that failed half-way).
   void discard(Object& object);
-  ObjectRef ref_of(const Object& object) const;
   Object* resolve(std::uint32_t slot, std::uint32_t generation) const;
 
  private:

@@ -103,6 +103,12 @@ void write_prefixed(std::string& out, Text row, int lang, int number) {
   append_number(out, number);
 }
 
+void write_suffixed(std::string& out, int number, Text row, int lang) {
+  out.clear();
+  append_number(out, number);
+  out.append(text(row, lang));
+}
+
 void write_end_summary(std::string& out, int lang, int coins, int tokens, int highscore, int score) {
   out.assign(text(Text::end_coins, lang));
   append_number(out, coins);

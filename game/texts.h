@@ -60,6 +60,8 @@ void append_number(std::string& out, int number);
 
 /// Replaces `out` with the entry of `row` followed directly by `number`, reusing its buffer.
 void write_prefixed(std::string& out, Text row, int lang, int number);
+/// Replaces `out` with `number` followed directly by the entry of `row` (a suffix row).
+void write_suffixed(std::string& out, int number, Text row, int lang);
 
 /// Replaces `out` with the end-screen summary: coins, tokens, highscore and score after their
 /// pieces, joined without separators.

@@ -25,7 +25,6 @@ class Audio {
   Audio(const Audio&) = delete;
   Audio& operator=(const Audio&) = delete;
 
-  bool silent() const { return !open_; }
   /// Starts, stops and finishes sounds as the scene's sources asked since the last call.
   void update(Scene& scene);
 
