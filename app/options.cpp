@@ -152,7 +152,13 @@ Script lines, one command each, run in order between frames; "#" starts a commen
   wait SECONDS                   run as many frames as that much game time takes
   tap                            a touch begins in the next frame
   jump                           the "Jump" button goes down in the next frame
-  click OBJECT                   press the button at that path (nothing when it is hidden)
+  press X Y                      a finger goes down at canvas pixel X, Y (origin top left): a
+                                 touch begins and the button the finger is on is pressed
+  press OBJECT                   the same at the centre of that object's on-screen rectangle
+  drag X Y                       the finger moves to X, Y
+  release                        the finger lifts
+  click OBJECT                   call the handler of the button at that path by name, without a
+                                 touch (nothing when it is hidden)
   call OBJECT.Component.METHOD   call a registered method of a component
   call METHOD                    call a registered method of the game controller
   activate OBJECT                show an object (OBJECT is its path, like Canvas/Start)
@@ -161,7 +167,8 @@ Script lines, one command each, run in order between frames; "#" starts a commen
   ad finished|skipped|failed     end the advert on show with that result
   dump                           print the state as one JSON line: time, fields (of the game
                                  controller), settings, objects (with label text, slider
-                                 direction, animator state), reminders, events, ads, links, log
+                                 direction, animator state, on-screen rect), reminders, events,
+                                 ads, links, log
 
 A bad script line stops the run with its line number; a bad scene file or script exits with
 code 2.

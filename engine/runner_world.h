@@ -1,13 +1,22 @@
 #pragma once
 
 // The runner's script lines and dump details for input and widgets: `tap`, `jump`,
-// `click OBJECT`, and each object's label `text`, slider `direction` and animator `state`.
+// `press X Y`, `press OBJECT`, `drag X Y`, `release`, `click OBJECT`, and each object's label
+// `text`, slider `direction`, animator `state` and on-screen `rect`.
 
+#include <functional>
+
+#include "engine/canvas.h"
 #include "engine/runner.h"
 
 namespace engine {
 
-/// Adds the commands `tap`, `jump` and `click OBJECT` and the widget dump details to `runner`.
-void add_world_commands(Runner& runner);
+/// Where the finger of `press`, `drag` and `release` goes: an action at canvas pixel (x, y).
+using PointerDevice = std::function<void(PointerAction, float x, float y)>;
+
+/// Adds the input and widget commands and the widget dump details to `runner`. The finger goes
+/// to `device` when one is given (the window feeds it through its own events), else straight to
+/// a Pointer on the runner's scene.
+void add_world_commands(Runner& runner, PointerDevice device = {});
 
 }  // namespace engine

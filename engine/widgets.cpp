@@ -108,6 +108,8 @@ void Image::describe(SchemaBuilder<Image>& s) {
   s.field("sprite", &Image::sprite);
   s.field("size", &Image::size);
   s.field("color", &Image::color);
+  s.field("blocks_presses", &Image::blocks_presses);
+  s.field("modal", &Image::modal);
 }
 
 void Slider::describe(SchemaBuilder<Slider>& s) {

@@ -99,6 +99,12 @@ class Image : public Component {
   Sprite sprite;
   Vec3 size{100.0f, 100.0f, 0.0f};
   Color color;
+  /// A press on the shown image stops here: buttons drawn under it do not get it (a screen's
+  /// background shields the screens beneath). Off for decoration that presses pass through.
+  bool blocks_presses = true;
+  /// While shown, presses reach only the buttons of this object and its children, and the game
+  /// does not see them as touches (a full-screen advert).
+  bool modal = false;
   static void describe(SchemaBuilder<Image>& s);
 };
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/backend/layout.h"
+#include "engine/canvas.h"
 #include "engine/object.h"
 #include "engine/widgets.h"
 

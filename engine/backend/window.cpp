@@ -10,7 +10,7 @@
 
 #include "engine/backend/audio.h"
 #include "engine/backend/frame_clock.h"
-#include "engine/backend/layout.h"
+#include "engine/canvas.h"
 #include "engine/backend/painter.h"
 #include "engine/backend/png.h"
 #include "engine/input.h"
@@ -134,7 +134,7 @@ int run_window(Scene& scene, const WindowOptions& options) {
   const Uint64 ticks_per_second = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
   FrameClock clock;
-  bool mouse_down = false;
+  Pointer pointer(scene);
   PixelRect view{};
   int result = 0;
 
@@ -158,6 +158,7 @@ int run_window(Scene& scene, const WindowOptions& options) {
           quit = true;
           break;
         case SDL_KEYDOWN:
+          if (event.key.keysym.sym == SDLK_ESCAPE) quit = true;  // as the window's close button
           if (!event.key.repeat) input.key_down(key_of(event.key.keysym.sym));
           break;
         case SDL_KEYUP:
@@ -166,20 +167,17 @@ int run_window(Scene& scene, const WindowOptions& options) {
         case SDL_MOUSEBUTTONDOWN:
           if (event.button.button != SDL_BUTTON_LEFT) break;
           to_canvas(event.button.x, event.button.y, px, py);
-          mouse_down = true;
-          input.touch_began(0, layout.canvas_to_ui(px, py));
-          if (Button* button = button_at(scene, layout, px, py)) button->click();
+          pointer.press(px, py);
           break;
         case SDL_MOUSEMOTION:
-          if (!mouse_down) break;
           to_canvas(event.motion.x, event.motion.y, px, py);
-          input.touch_moved(0, layout.canvas_to_ui(px, py));
+          pointer.drag(px, py);
           break;
         case SDL_MOUSEBUTTONUP:
-          if (event.button.button != SDL_BUTTON_LEFT || !mouse_down) break;
+          if (event.button.button != SDL_BUTTON_LEFT) break;
           to_canvas(event.button.x, event.button.y, px, py);
-          mouse_down = false;
-          input.touch_ended(0, layout.canvas_to_ui(px, py));
+          pointer.drag(px, py);
+          pointer.release();
           break;
         default:
           break;

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/backend/layout.h"
+#include "engine/canvas.h"
 #include "engine/backend/png.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"

@@ -133,6 +133,10 @@ TEST_F(Skimlark, HelpWindowAndOptionErrors) {
                                    "wait SECONDS",
                                    "tap",
                                    "jump",
+                                   "press X Y",
+                                   "press OBJECT",
+                                   "drag X Y",
+                                   "release",
                                    "click OBJECT",
                                    "call METHOD",
                                    "activate OBJECT",
@@ -140,7 +144,8 @@ TEST_F(Skimlark, HelpWindowAndOptionErrors) {
                                    "locale NAME",
                                    "ad finished|skipped|failed",
                                    "time, fields",
-                                   "reminders, events, ads, links, log"};
+                                   "on-screen rect), reminders, events,",
+                                   "ads, links, log"};
   for (const char* text : described) EXPECT_NE(help.out.find(text), std::string::npos) << text;
 
   RunResult shot = run({"--screenshot", (dir / "x.png").string()});

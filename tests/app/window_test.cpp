@@ -8,14 +8,14 @@
 #include <set>
 #include <string>
 
-#include "engine/backend/layout.h"
+#include "engine/canvas.h"
 #include "engine/backend/png.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-using engine::backend::PixelRect;
+using engine::PixelRect;
 using engine::backend::RgbaImage;
 
 constexpr const char* kScene = R"({
@@ -75,7 +75,7 @@ TEST_F(Window, ScreenshotShowsTheSceneWhereTheLayoutPutsIt) {
   ASSERT_EQ(engine::backend::read_png(shot, image), "");
 
   const PixelRect view =
-      engine::backend::letterbox(540, 960, static_cast<float>(image.width), static_cast<float>(image.height));
+      engine::letterbox(540, 960, static_cast<float>(image.width), static_cast<float>(image.height));
   std::set<std::uint32_t> colours;
   for (std::size_t i = 0; i < image.pixels.size(); i += 4)
     colours.insert(image.pixels[i] << 16 | image.pixels[i + 1] << 8 | image.pixels[i + 2]);
