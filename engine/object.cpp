@@ -15,6 +15,8 @@ ObjectRef::ObjectRef(const Object* object) {
 
 Object* ObjectRef::get() const { return scene_ ? scene_->resolve(index_, generation_) : nullptr; }
 
+Object::Object(Scene& scene) : scene_(&scene) {}
+
 Object::~Object() = default;
 
 bool Object::active_in_hierarchy() const {

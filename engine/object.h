@@ -128,7 +128,7 @@ class Object {
   friend class Scene;
   friend class ObjectRef;
   friend class OrderedComponents;
-  explicit Object(Scene& scene) : scene_(&scene) {}
+  explicit Object(Scene& scene);
   static void set_cloner(Component& component, Cloner cloner);
   static void set_frame_hook(Component& component, bool frame_hook);
 

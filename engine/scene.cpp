@@ -1,6 +1,7 @@
 #include "engine/scene.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/log.h"
 #include "engine/platform.h"
@@ -134,6 +135,7 @@ void Scene::destroy(Object& object) {
 }
 
 void Scene::discard(Object& root) {
+  assert(!root.live_ && "only an object that never went live is discarded");
   std::vector<Object*> gone;
   pre_order(root, [&](Object& o) {
     o.removing_ = true;
@@ -164,6 +166,8 @@ void Scene::remove_objects() {
 // ---- lookups ----
 
 Object* Scene::resolve(std::uint32_t slot, std::uint32_t generation) const {
+  // Slots are never given back, so a handle made in this scene always names one of them.
+  assert(slot < slots_.size() && generation != 0 && "a handle of another scene, or a corrupt one");
   if (slot >= slots_.size() || slots_[slot].generation != generation) return nullptr;
   return slots_[slot].object.get();
 }
@@ -251,6 +255,7 @@ void Scene::refresh_tree(Object& object) {
 
 void Scene::go_live(Object& object) {
   if (object.is_template_) return;
+  assert(!object.live_ && "an object goes live once");
   pre_order(object, [&](Object& o) {
     o.live_ = true;
     for (std::size_t i = 0; i < o.components_.size(); ++i) create_component(*o.components_[i]);
@@ -260,6 +265,9 @@ void Scene::go_live(Object& object) {
 // ---- the frame ----
 
 void Scene::step(float dt) {
+  // A hook that steps its own scene would run the frame's phases inside one of them.
+  assert(!stepping_ && "Scene::step called from inside a frame");
+  stepping_ = true;
   time_.real_delta = dt;
   time_.delta = dt * time_.time_scale;
   time_.real += dt;
@@ -272,6 +280,7 @@ void Scene::step(float dt) {
   scheduler_.run_due_calls();
   scheduler_.resume_due_routines();
   destroy_pending();
+  stepping_ = false;
 }
 
 void Scene::start_new_components() {

@@ -14,6 +14,7 @@
 #include "engine/ordered_components.h"
 #include "engine/physics.h"
 #include "engine/routine.h"
+#include "engine/scheduler.h"
 
 namespace engine {
 
@@ -28,37 +29,6 @@ struct Time {
   float real_delta = 0.0f;  ///< this frame's real seconds
   float time_scale = 1.0f;  ///< 0 pauses game time
   std::uint64_t frame = 0;  ///< frames stepped so far
-};
-
-/// Delayed calls by method name and suspended routines, in the frame order's two phases.
-class Scheduler {
- public:
-  explicit Scheduler(Scene& scene);
-  ~Scheduler();
-  Scheduler(const Scheduler&) = delete;
-  Scheduler& operator=(const Scheduler&) = delete;
-
-  /// Schedules `method` of `target` at game time now + delay.
-  void call_later(Component& target, const MethodInfo& method, float delay);
-  /// Runs the first step of `routine` for `owner` and keeps it while it waits.
-  RoutineHandle start(Component& owner, Routine routine);
-  /// Destroys every routine `owner` has (its component is going away).
-  void drop_owner(const Component& owner);
-  /// Whether routine `id` is still waiting.
-  bool running(std::uint64_t id) const;
-
-  /// The delayed-call phase of a frame: calls made before this phase began whose deadline has
-  /// come, in deadline order, then in the order they were made.
-  void run_due_calls();
-  /// The routine phase of a frame: waits made in an earlier frame whose deadline has come.
-  void resume_due_routines();
-
-  std::size_t pending_calls() const;
-  std::size_t waiting_routines() const;
-
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
 };
 
 /// Owns the objects of the loaded scene files, the clocks, input, physics and the scheduler,
@@ -190,6 +160,7 @@ class Scene {
   OrderedComponents framed_;             // components that may have an on_frame
   std::size_t frame_cursor_ = 0;         // the one run_frame_hooks is at
   bool in_frame_hooks_ = false;
+  bool stepping_ = false;  // inside step(): checked in builds with assertions
   Time time_;
   Input input_;
   PhysicsWorld physics_;

@@ -170,26 +170,42 @@ void move::describe(engine::SchemaBuilder<move>& s) {
   s.method("Devonly", &move::Devonly);
 }
 
+namespace {
+
+// The progress kept in the settings store: each key, the field that holds it, and its value on a
+// first launch. Start-up reads every key; the developer reset writes every one back.
+struct SavedKey {
+  std::string_view key;
+  int move::*field;
+  int first_launch;
+};
+constexpr SavedKey kSavedKeys[] = {
+    {"highscore", &move::highscore, 0},
+    {"totalcoins", &move::totalcoins, 0},
+    {"totaltokens", &move::totaltokens, 0},
+    {"multiplier", &move::multiplier, 1},
+    {"playedbefore", &move::playedbefore, 0},
+    {"ownyellow", &move::ownyellow, 0},
+    {"owngreen", &move::owngreen, 0},
+    {"ownpurple", &move::ownpurple, 0},
+    {"ownpink", &move::ownpink, 0},
+    {"playercolor", &move::playercolor, 0},
+    {"numberoftimesplayed", &move::numberoftimesplayed, 0},
+    {"ratenumber", &move::ratenumber, 5},
+    {"rateshow", &move::rateshow, 0},
+    {"soundon", &move::soundon, 1},
+};
+
+}  // namespace
+
 void move::on_start() {
   engine::SettingsStore& settings = scene().settings();
 
   Lang = language_index(engine::Platform::instance().system_language);
 
   // An absent key keeps the field's current value (its default or the scene's).
-  highscore = settings.get_int("highscore", highscore);
-  totalcoins = settings.get_int("totalcoins", totalcoins);
-  totaltokens = settings.get_int("totaltokens", totaltokens);
-  multiplier = settings.get_int("multiplier", multiplier);
-  playedbefore = settings.get_int("playedbefore", playedbefore);
-  ownyellow = settings.get_int("ownyellow", ownyellow);
-  owngreen = settings.get_int("owngreen", owngreen);
-  ownpurple = settings.get_int("ownpurple", ownpurple);
-  ownpink = settings.get_int("ownpink", ownpink);
-  playercolor = settings.get_int("playercolor", playercolor);
-  numberoftimesplayed = settings.get_int("numberoftimesplayed", numberoftimesplayed);
-  ratenumber = settings.get_int("ratenumber", ratenumber);
-  rateshow = settings.get_int("rateshow", rateshow);
-  soundon = settings.get_int("soundon", soundon);
+  for (const SavedKey& saved : kSavedKeys)
+    this->*saved.field = settings.get_int(saved.key, this->*saved.field);
 
   const auto sound_of = [](const engine::ObjectRef& holder) -> SoundRef {
     return holder ? holder->get_component<engine::AudioSource>() : nullptr;
@@ -255,36 +271,11 @@ void move::on_start() {
 }
 
 void move::Devonly() {
-  playercolor = 0;
-  highscore = 0;
-  totalcoins = 0;
-  totaltokens = 0;
-  multiplier = 1;
-  playedbefore = 0;
-  ownyellow = 0;
-  owngreen = 0;
-  ownpurple = 0;
-  ownpink = 0;
-  soundon = 1;
-  numberoftimesplayed = 0;
-  ratenumber = 5;
-  rateshow = 0;
+  for (const SavedKey& saved : kSavedKeys) {
+    this->*saved.field = saved.first_launch;
+    write_key(saved.key, saved.first_launch);
+  }
   color = "normal";
-
-  write_key("highscore", highscore);
-  write_key("totalcoins", totalcoins);
-  write_key("totaltokens", totaltokens);
-  write_key("multiplier", multiplier);
-  write_key("playedbefore", playedbefore);
-  write_key("playercolor", playercolor);
-  write_key("ownyellow", ownyellow);
-  write_key("owngreen", owngreen);
-  write_key("ownpurple", ownpurple);
-  write_key("ownpink", ownpink);
-  write_key("numberoftimesplayed", numberoftimesplayed);
-  write_key("ratenumber", ratenumber);
-  write_key("rateshow", rateshow);
-  write_key("soundon", soundon);
 
   // The reset always speaks English, whatever the device language.
   constexpr int kEnglish = 0;

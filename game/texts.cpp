@@ -8,73 +8,112 @@ namespace {
 
 using Row = std::array<std::string_view, 6>;
 
+struct Entry {
+  Text id;
+  Row row;
+};
+
+// Keyed by id, so that a row can be added anywhere without shifting the others.
 // Columns: English, Spanish, French, Portuguese, German, Italian.
-constexpr std::array<Row, kTextCount> kTable = {{
-    {"Coins ", "Monedas: ", "Pièces de monnaie: ", "Moedas: ", "Münzen: ", "Monete: "},  // coins-total
-    {"Life Tokens ", "Fichas de vida: ", "Jetons de vie: ", "Fichas de vida: ", "Lebenstoken: ",
-     "Segnalini Vita: "},  // tokens-total
-    {"multiplier: ", "multiplicador: ", "multiplicateur: ", "multiplicador: ", "Multiplikator: ",
-     "moltiplicatore: "},  // multiplier-total
-    {"Highscore ", "Puntuación más alta: ", "Score élevé: ", "Pontuação máxima: ", "Highscore: ",
-     "Punteggio alto: "},                                                              // highscore
-    {"Coins ", "Monedas ", "Pièces de monnaie ", "Moedas: ", "Münzen: ", "Monete: "},  // coins-counter
-    {"Life Tokens ", "Fichas de vida ", "Jetons de vie ",
-     "Fichas de vida: ", "Lebenstoken: ", "Segnalini Vita: "},           // tokens-counter
-    {"Score ", "Puntuación ", "But ", "Ponto ", "Ergebnis ", "Punto "},  // score
-    {"Multiplier: ", "Multiplicadora: ", "Multiplicateur: ", "multiplicador: ", "Multiplikator: ",
-     "moltiplicatore: "},  // multiplier-store
-    {"Player Color Yellow 100 Coins.", "Jugadora Color Amarillo 100 Monedas.",
-     "Joueur couleur jaune 100 pièces.", "Jogador Cor Amarelo 100 Moedas.", "Spielerfarbe Gelb 100 Münzen.",
-     "Colore giocatore giallo 100 monete."},  // color-yellow-price
-    {"Player Color Green 100 Coins.", "Jugadora Color Verde 100 Monedas.", "Joueur couleur vert 100 pièces.",
-     "Jogador Cor Verde 100 Moedas.", "Spielerfarbe Grün 100 Münzen.",
-     "Colore giocatore verde 100 monete."},  // color-green-price
-    {"Player Color Purple 100 Coins.", "Jugadora Color Púrpura 100 Monedas.",
-     "Joueur couleur violet 100 pièces.", "Jogador Cor Roxo 100 Moedas.", "Spielerfarbe Lila 100 Münzen.",
-     "Colore giocatore viola 100 monete."},  // color-purple-price
-    {"Player Color Pink 100 Coins.", "Jugadora Color Rosa 100 Monedas.", "Joueur couleur rose 100 pièces.",
-     "Jogador Cor Rosa 100 Moedas.", "Spielerfarbe Pink 100 Münzen.",
-     "Colore giocatore rosa 100 monete."},  // color-pink-price
-    {"Player Color Yellow Owned", "Jugadora Color Amarillo Propiedad", "Joueur Couleur Jaune Possédé",
-     "Jogador cor amarela propriedade.", "Spielerfarbe Gelb im Besitz.",
-     "Colore giocatore giallo di proprietà."},  // color-yellow-owned
-    {"Player Color Green Owned", "Jugadora Color Verde Propiedad", "Couleur du joueur appartenant au vert",
-     "Jogador Cor Verde Possuído.", "Spielerfarbe Grün im Besitz.",
-     "Giocatore di colore verde di proprietà."},  // color-green-owned
-    {"Player Color Purple Owned", "Color del jugador Púrpura Propiedad", "Joueur Couleur Violet Possédé",
-     "Jogador Cor Roxo Possuído.", "Spielerfarbe Lila im Besitz.",
-     "Giocatore di colore viola di proprietà."},  // color-purple-owned
-    {"Player Color Pink Owned", "Jugadora Color Rosa Propiedad", "Joueur Couleur Rose Possédé",
-     "Jogador cor rosa possuído.", "Spielerfarbe Pink im Besitz.",
-     "Giocatore di colore rosa di proprietà."},  // color-pink-owned
-    {"Player Color Yellow Owned", "Jugadora Color Amarillo Propiedad", "Joueur Couleur Jaune Possédé",
-     "Jogador cor amarela propriedade", "Spielerfarbe Gelb im Besitz",
-     "Colore giocatore giallo di proprietà"},  // color-yellow-bought
-    {"Player Color Green Owned", "Jugadora Color Verde Propiedad", "Couleur du joueur appartenant au vert",
-     "Jogador Cor Verde Possuído", "Spielerfarbe Grün im Besitz",
-     "Giocatore di colore verde di proprietà"},  // color-green-bought
-    {"Player Color Purple Owned", "Color del jugador Púrpura Propiedad", "Joueur Couleur Violet Possédé",
-     "Jogador Cor Roxo Possuído", "Spielerfarbe Lila im Besitz",
-     "Giocatore di colore viola di proprietà"},  // color-purple-bought
-    {"Player Color Pink Owned", "Jugadora Color Rosa Propiedad", "Joueur Couleur Rose Possédé",
-     "Jogador cor rosa possuído", "Spielerfarbe Pink im Besitz",
-     "Giocatore di colore rosa di proprietà"},                                  // color-pink-bought
-    {"Sounds on.", "Suena en.", "Sonne sur.", "Soa.", "Klingt an.", "Suona."},  // sounds-on
-    {"Sounds off.", "Suena apagado.", "Ça sonne.", "Soa estranho.", "Klingt aus.",
-     "Suona fuori."},                                                               // sounds-off
-    {" Coins", " Monedas", " Pièces de monnaie", "Moedas.", "Münzen.", "Monete."},  // daily-coins
-    {" Life Tokens", " Fichas de vida", " Jetons de vie", " Fichas de vida", " Lebenstoken",
-     " Segnalini Vita"},  // daily-tokens
-    {"Total:\nCoins: ", "Total:\nMonedas: ", "Totale:\nPièces de monnaie: ", "Total: \nMoedas: ",
-     "Gesamt:\nMünzen: ", "Totale: \nMonete: "},  // end-coins
-    {"\nLife Tokens: ", "\nFichas de vida: ", "\nJetons de vie: ", "\nFichas de vida: ", "\nLebenstoken: ",
-     "\nSegnalini Vita: "},  // end-tokens
-    {"\nHighscore: ", "\nPuntuación más alta: ", "\nScore élevé: ", "\nPontuação máxima: ", "\nHighscore: ",
-     "\nPunteggio alto: "},  // end-highscore
-    {"\nScore:\n", "\nPuntuación: \n", "\nBut: \n", "\nPonto: \n", "\nErgebnis: \n",
-     "\nPunto: \n"},                                               // end-score
-    {"Coins ", "Coins ", "Coins ", "Coins ", "Coins ", "Coins "},  // ad-coins
-}};
+constexpr Entry kEntries[] = {
+    {Text::coins_total, {"Coins ", "Monedas: ", "Pièces de monnaie: ", "Moedas: ", "Münzen: ", "Monete: "}},
+    {Text::tokens_total,
+     {"Life Tokens ",
+      "Fichas de vida: ", "Jetons de vie: ", "Fichas de vida: ", "Lebenstoken: ", "Segnalini Vita: "}},
+    {Text::multiplier_total,
+     {"multiplier: ", "multiplicador: ", "multiplicateur: ", "multiplicador: ", "Multiplikator: ",
+      "moltiplicatore: "}},
+    {Text::highscore,
+     {"Highscore ",
+      "Puntuación más alta: ", "Score élevé: ", "Pontuação máxima: ", "Highscore: ", "Punteggio alto: "}},
+    {Text::coins_counter, {"Coins ", "Monedas ", "Pièces de monnaie ", "Moedas: ", "Münzen: ", "Monete: "}},
+    {Text::tokens_counter,
+     {"Life Tokens ", "Fichas de vida ", "Jetons de vie ",
+      "Fichas de vida: ", "Lebenstoken: ", "Segnalini Vita: "}},
+    {Text::score, {"Score ", "Puntuación ", "But ", "Ponto ", "Ergebnis ", "Punto "}},
+    {Text::multiplier_store,
+     {"Multiplier: ", "Multiplicadora: ", "Multiplicateur: ", "multiplicador: ", "Multiplikator: ",
+      "moltiplicatore: "}},
+    {Text::color_yellow_price,
+     {"Player Color Yellow 100 Coins.", "Jugadora Color Amarillo 100 Monedas.",
+      "Joueur couleur jaune 100 pièces.", "Jogador Cor Amarelo 100 Moedas.", "Spielerfarbe Gelb 100 Münzen.",
+      "Colore giocatore giallo 100 monete."}},
+    {Text::color_green_price,
+     {"Player Color Green 100 Coins.", "Jugadora Color Verde 100 Monedas.", "Joueur couleur vert 100 pièces.",
+      "Jogador Cor Verde 100 Moedas.", "Spielerfarbe Grün 100 Münzen.",
+      "Colore giocatore verde 100 monete."}},
+    {Text::color_purple_price,
+     {"Player Color Purple 100 Coins.", "Jugadora Color Púrpura 100 Monedas.",
+      "Joueur couleur violet 100 pièces.", "Jogador Cor Roxo 100 Moedas.", "Spielerfarbe Lila 100 Münzen.",
+      "Colore giocatore viola 100 monete."}},
+    {Text::color_pink_price,
+     {"Player Color Pink 100 Coins.", "Jugadora Color Rosa 100 Monedas.", "Joueur couleur rose 100 pièces.",
+      "Jogador Cor Rosa 100 Moedas.", "Spielerfarbe Pink 100 Münzen.", "Colore giocatore rosa 100 monete."}},
+    {Text::color_yellow_owned,
+     {"Player Color Yellow Owned", "Jugadora Color Amarillo Propiedad", "Joueur Couleur Jaune Possédé",
+      "Jogador cor amarela propriedade.", "Spielerfarbe Gelb im Besitz.",
+      "Colore giocatore giallo di proprietà."}},
+    {Text::color_green_owned,
+     {"Player Color Green Owned", "Jugadora Color Verde Propiedad", "Couleur du joueur appartenant au vert",
+      "Jogador Cor Verde Possuído.", "Spielerfarbe Grün im Besitz.",
+      "Giocatore di colore verde di proprietà."}},
+    {Text::color_purple_owned,
+     {"Player Color Purple Owned", "Color del jugador Púrpura Propiedad", "Joueur Couleur Violet Possédé",
+      "Jogador Cor Roxo Possuído.", "Spielerfarbe Lila im Besitz.",
+      "Giocatore di colore viola di proprietà."}},
+    {Text::color_pink_owned,
+     {"Player Color Pink Owned", "Jugadora Color Rosa Propiedad", "Joueur Couleur Rose Possédé",
+      "Jogador cor rosa possuído.", "Spielerfarbe Pink im Besitz.",
+      "Giocatore di colore rosa di proprietà."}},
+    {Text::color_yellow_bought,
+     {"Player Color Yellow Owned", "Jugadora Color Amarillo Propiedad", "Joueur Couleur Jaune Possédé",
+      "Jogador cor amarela propriedade", "Spielerfarbe Gelb im Besitz",
+      "Colore giocatore giallo di proprietà"}},
+    {Text::color_green_bought,
+     {"Player Color Green Owned", "Jugadora Color Verde Propiedad", "Couleur du joueur appartenant au vert",
+      "Jogador Cor Verde Possuído", "Spielerfarbe Grün im Besitz", "Giocatore di colore verde di proprietà"}},
+    {Text::color_purple_bought,
+     {"Player Color Purple Owned", "Color del jugador Púrpura Propiedad", "Joueur Couleur Violet Possédé",
+      "Jogador Cor Roxo Possuído", "Spielerfarbe Lila im Besitz", "Giocatore di colore viola di proprietà"}},
+    {Text::color_pink_bought,
+     {"Player Color Pink Owned", "Jugadora Color Rosa Propiedad", "Joueur Couleur Rose Possédé",
+      "Jogador cor rosa possuído", "Spielerfarbe Pink im Besitz", "Giocatore di colore rosa di proprietà"}},
+    {Text::sounds_on, {"Sounds on.", "Suena en.", "Sonne sur.", "Soa.", "Klingt an.", "Suona."}},
+    {Text::sounds_off,
+     {"Sounds off.", "Suena apagado.", "Ça sonne.", "Soa estranho.", "Klingt aus.", "Suona fuori."}},
+    {Text::daily_coins, {" Coins", " Monedas", " Pièces de monnaie", "Moedas.", "Münzen.", "Monete."}},
+    {Text::daily_tokens,
+     {" Life Tokens", " Fichas de vida", " Jetons de vie", " Fichas de vida", " Lebenstoken",
+      " Segnalini Vita"}},
+    {Text::end_coins,
+     {"Total:\nCoins: ", "Total:\nMonedas: ", "Totale:\nPièces de monnaie: ", "Total: \nMoedas: ",
+      "Gesamt:\nMünzen: ", "Totale: \nMonete: "}},
+    {Text::end_tokens,
+     {"\nLife Tokens: ", "\nFichas de vida: ", "\nJetons de vie: ", "\nFichas de vida: ", "\nLebenstoken: ",
+      "\nSegnalini Vita: "}},
+    {Text::end_highscore,
+     {"\nHighscore: ", "\nPuntuación más alta: ", "\nScore élevé: ", "\nPontuação máxima: ", "\nHighscore: ",
+      "\nPunteggio alto: "}},
+    {Text::end_score,
+     {"\nScore:\n", "\nPuntuación: \n", "\nBut: \n", "\nPonto: \n", "\nErgebnis: \n", "\nPunto: \n"}},
+    {Text::ad_coins, {"Coins ", "Coins ", "Coins ", "Coins ", "Coins ", "Coins "}},
+};
+
+// The rows by id. Fails to compile when an id has no row or two rows.
+constexpr std::array<Row, kTextCount> index_by_id() {
+  std::array<Row, kTextCount> table{};
+  std::array<bool, kTextCount> seen{};
+  for (const Entry& entry : kEntries) {
+    const auto at = static_cast<std::size_t>(entry.id);
+    if (seen[at]) throw "two rows for one text id";
+    seen[at] = true;
+    table[at] = entry.row;
+  }
+  for (bool found : seen)
+    if (!found) throw "a text id without a row";
+  return table;
+}
+constexpr std::array<Row, kTextCount> kTable = index_by_id();
 
 }  // namespace
 

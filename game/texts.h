@@ -44,7 +44,7 @@ enum class Text : std::uint8_t {
   ad_coins,
 };
 
-/// Number of rows in the table.
+/// Number of rows in the table (ad_coins stays the last id).
 inline constexpr int kTextCount = static_cast<int>(Text::ad_coins) + 1;
 
 /// The language index for the device's language name: 5 Italian, 4 German, 3 Portuguese,

@@ -270,4 +270,27 @@ TEST(Math, TranslateLocalMovesAlongTheObjectsOwnAxes) {
   EXPECT_NEAR(o.world_position().z, 3.0f, 1e-5f);
 }
 
+// A programmer error the engine asserts on in builds with assertions: a hook that steps the
+// scene it runs in.
+class Restepper : public engine::Component {
+ public:
+  void on_frame() override { scene().step(0.1f); }
+};
+
+TEST(SceneInvariants, SteppingFromInsideAFrameAsserts) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "assertions are compiled out";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        Scene scene;
+        scene.create_object("a").add_component<Restepper>();
+        scene.step(0.1f);
+        scene.step(0.1f);
+      },
+      "called from inside a frame");
+#endif
+}
+
 }  // namespace
