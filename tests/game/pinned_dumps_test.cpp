@@ -28,6 +28,9 @@ struct Session {
 const Session kSessions[] = {
     {"pinned_session", "assets/scenes/game.json"},
     {"pinned_localization", "assets/scenes/localization_demo.json"},
+    {"pinned_round", "assets/scenes/game.json"},
+    {"pinned_store_options", "assets/scenes/game.json"},
+    {"pinned_demo", "assets/scenes/demo.json"},
 };
 
 const fs::path kData = "tests/game/data";
