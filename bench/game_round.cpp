@@ -8,10 +8,12 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
 
+#include "bench/engine_allocations.h"
 #include "engine/physics.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
@@ -95,10 +97,20 @@ void BM_GameRound(benchmark::State& state) {
     state.ResumeTiming();
 
     long rss_warm = 0;
+    const std::size_t allocations_at_start = heap_allocations();
+    std::size_t allocations_after_minute = 0;
+    std::size_t most_in_a_frame = 0;
     for (int frame = 0; frame < kRoundFrames; ++frame) {
+      const std::size_t before = heap_allocations();
       step(scene, ball, body, target);
+      if (frame >= 60 * 60) {
+        const std::size_t made = heap_allocations() - before;
+        allocations_after_minute += made;
+        most_in_a_frame = std::max(most_in_a_frame, made);
+      }
       if (frame == 10 * 60 * 60) rss_warm = peak_rss_kib();
     }
+    const std::size_t allocations = heap_allocations() - allocations_at_start;
 
     state.PauseTiming();
     state.counters["frames"] = kRoundFrames;
@@ -108,6 +120,9 @@ void BM_GameRound(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(kRoundFrames), benchmark::Counter::kIsRate);
     state.counters["peak_rss_kib"] = static_cast<double>(peak_rss_kib());
     state.counters["rss_growth_after_10min_kib"] = static_cast<double>(peak_rss_kib() - rss_warm);
+    state.counters["allocs"] = static_cast<double>(allocations);
+    state.counters["allocs_after_first_minute"] = static_cast<double>(allocations_after_minute);
+    state.counters["most_allocs_in_a_later_frame"] = static_cast<double>(most_in_a_frame);
     state.counters["pace_level"] = ball.gamespeed2;
     state.counters["speed"] = ball.speed;
     state.counters["spawn_interval"] = ball.gamespeed;

@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <memory>
+#include <cctype>
 #include <string>
+#include <unordered_map>
 
 #include "engine/log.h"
 #include "localization/database/built_in_rows.h"
@@ -105,6 +107,29 @@ BENCHMARK(BM_ContainsLocaleByName);
 BENCHMARK(BM_ContainsLocaleByEnglishName);
 BENCHMARK(BM_IndexerByName);
 BENCHMARK(BM_IndexerByEnglishName);
+
+// The reference for look-ups: lower-case the text, then find it in a hash map of lower-cased
+// names (or English names) to records.
+template <std::size_t N>
+void LowerCaseMapFind(benchmark::State& state, const char* const (&texts)[N], bool english) {
+  std::unordered_map<std::string, const Locale*> by;
+  auto lower = [](std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+  };
+  for (const Locale& l : LocalesData::data())
+    by.emplace(lower(english ? l.EnglishName().value_or("") : l.Name().value_or("")), &l);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    auto found = by.find(lower(texts[i++ % N]));
+    benchmark::DoNotOptimize(found);
+  }
+}
+void BM_LowerCaseMapFindByName(benchmark::State& state) { LowerCaseMapFind(state, kByName, false); }
+void BM_LowerCaseMapFindByEnglishName(benchmark::State& state) { LowerCaseMapFind(state, kByEnglish, true); }
+BENCHMARK(BM_LowerCaseMapFindByName);
+BENCHMARK(BM_LowerCaseMapFindByEnglishName);
 
 // Non-ASCII text goes through ICU's case mapping.
 void BM_IndexerByNativeText(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/platform.h"
@@ -161,6 +162,23 @@ void BM_dgettext(benchmark::State& state) {
 }
 BENCHMARK(BM_dgettext);
 
+// The other reference for look-ups: a find in a hash map of the same phrases to their texts.
+void BM_UnorderedMapFind(benchmark::State& state) {
+  std::unordered_map<std::string, std::string> texts;
+  std::vector<std::string> keys;
+  for (int i = 0; i < kPhrases; ++i) {
+    keys.push_back(PhraseKey(i));
+    texts.emplace(keys.back(), FrenchText(i));
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    auto found = texts.find(keys[i]);
+    benchmark::DoNotOptimize(found);
+    i = (i + 1) % keys.size();
+  }
+}
+BENCHMARK(BM_UnorderedMapFind);
+
 // 10,000 labels with text localizers, all connected; each iteration switches the locale, which
 // refreshes every label.
 void BM_LocaleSwitch_10000TextLocalizers(benchmark::State& state) {
@@ -186,5 +204,25 @@ void BM_LocaleSwitch_10000TextLocalizers(benchmark::State& state) {
   state.counters["localizers"] = 10000;
 }
 BENCHMARK(BM_LocaleSwitch_10000TextLocalizers)->Unit(benchmark::kMillisecond);
+
+// The reference for the switch: 10,000 plain labels given the texts of the other language.
+void BM_Refresh10000PlainLabels(benchmark::State& state) {
+  engine::Scene scene;
+  std::vector<engine::Label*> labels;
+  for (int i = 0; i < 10000; ++i)
+    labels.push_back(&scene.create_object("Label" + std::to_string(i)).add_component<engine::Label>());
+  std::vector<std::string> texts[2];
+  for (int i = 0; i < kPhrases; ++i) {
+    texts[0].push_back(FrenchText(i));
+    texts[1].push_back(PhraseKey(i));
+  }
+  int n = 0;
+  for (auto _ : state) {
+    const std::vector<std::string>& now = texts[n++ & 1];
+    for (std::size_t i = 0; i < labels.size(); ++i) labels[i]->text = now[i % now.size()];
+    benchmark::DoNotOptimize(labels.data());
+  }
+}
+BENCHMARK(BM_Refresh10000PlainLabels)->Unit(benchmark::kMillisecond);
 
 }  // namespace

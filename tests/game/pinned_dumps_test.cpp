@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ struct Session {
   const char* name;   // the script is data/<name>.script, its output data/<name>.out
   const char* scene;  // relative to the source tree
 };
+
+void PrintTo(const Session& session, std::ostream* out) { *out << session.name; }
 
 const Session kSessions[] = {
     {"pinned_session", "assets/scenes/game.json"},
