@@ -17,8 +17,8 @@ namespace {
 
 // The members of a dump, in the order they are printed whatever order they were added in.
 // Sections with other names come after these and before "log", in the order they were added.
-constexpr std::string_view kDumpOrder[] = {"time",      "fields", "settings", "objects",
-                                           "reminders", "events", "ads",      "links"};
+constexpr std::string_view kDumpOrder[] = {"time",   "fields", "settings", "objects", "reminders",
+                                           "events", "ads",    "links",    "notice"};
 
 std::size_t dump_rank(std::string_view name) {
   if (name == "log") return std::size(kDumpOrder) + 1;
@@ -248,6 +248,9 @@ nlohmann::ordered_json Runner::dump() {
 }
 
 std::string Runner::run_line(std::string_view line, std::ostream& out) {
+  // A line's writes (a click on a purchase) commit together when it is done; frames it runs
+  // commit at their own ends.
+  SettingsStore::Batch batch(scene_.settings());
   std::vector<std::string> words = split_words(trim(line));
   if (words.empty()) return {};
   const std::string name = words.front();

@@ -268,6 +268,9 @@ void Scene::step(float dt) {
   // A hook that steps its own scene would run the frame's phases inside one of them.
   assert(!stepping_ && "Scene::step called from inside a frame");
   stepping_ = true;
+  // The frame's settings writes commit together at its end, so a handler's writes are saved
+  // whole; a commit that failed before is retried here too.
+  SettingsStore::Batch batch(*settings_);
   time_.real_delta = dt;
   time_.delta = dt * time_.time_scale;
   time_.real += dt;
@@ -280,6 +283,7 @@ void Scene::step(float dt) {
   scheduler_.run_due_calls();
   scheduler_.resume_due_routines();
   destroy_pending();
+  settings_->commit();
   stepping_ = false;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/scene.h"
+#include "engine/settings_store.h"
 
 namespace engine {
 
@@ -130,6 +131,9 @@ bool Button::click() {
     if (!c->type() || c->type()->name != onClick.component) continue;
     const MethodInfo* method = c->type()->find_method(onClick.method);
     if (!method) break;
+    // The handler's writes (a purchase) commit together, also when a press outside a frame
+    // calls it.
+    SettingsStore::Batch batch(scene().settings());
     method->invoke(*c);
     return true;
   }

@@ -8,6 +8,7 @@
 #include "game/move.h"
 #include "game/note.h"
 #include "game/reward.h"
+#include "game/save_notice.h"
 #include "game/wall.h"
 #include "sdk/dispatcher.h"
 
@@ -22,6 +23,7 @@ void register_game_types() {
   engine::register_component<Bannerad>("Bannerad");
   engine::register_component<note>("note");
   engine::register_component<analytics>("analytics");
+  engine::register_component<SaveNotice>("SaveNotice");
   sdk::register_sdk_components();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/runner.h"
 #include "engine/schema.h"
 #include "game/move.h"
+#include "game/save_notice.h"
 
 namespace game {
 namespace {
@@ -23,6 +24,11 @@ void add_game_runner_parts(engine::Runner& runner) {
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
     for (const engine::FieldInfo& field : type->fields) fields[field.name] = field.write(*m);
     return fields;
+  });
+  runner.add_dump_section("notice", [](engine::Runner& r) -> nlohmann::ordered_json {
+    for (const SaveNotice* notice : r.scene().components_of_type<SaveNotice>())
+      if (const std::string* text = notice->shown_text()) return *text;
+    return nullptr;
   });
 }
 

@@ -97,6 +97,23 @@ constexpr Entry kEntries[] = {
     {Text::end_score,
      {"\nScore:\n", "\nPuntuación: \n", "\nBut: \n", "\nPonto: \n", "\nErgebnis: \n", "\nPunto: \n"}},
     {Text::ad_coins, {"Coins ", "Coins ", "Coins ", "Coins ", "Coins ", "Coins "}},
+    {Text::save_disk_full,
+     {"Progress cannot be saved: the disk is full", "No se puede guardar el progreso: el disco está lleno",
+      "Impossible d'enregistrer la progression : le disque est plein",
+      "Não é possível salvar o progresso: o disco está cheio",
+      "Fortschritt kann nicht gespeichert werden: Der Speicher ist voll",
+      "Impossibile salvare i progressi: il disco è pieno"}},
+    {Text::save_read_only,
+     {"Progress cannot be saved: the storage is read-only",
+      "No se puede guardar el progreso: el almacenamiento es de solo lectura",
+      "Impossible d'enregistrer la progression : le stockage est en lecture seule",
+      "Não é possível salvar o progresso: o armazenamento é somente leitura",
+      "Fortschritt kann nicht gespeichert werden: Der Speicher ist schreibgeschützt",
+      "Impossibile salvare i progressi: la memoria è di sola lettura"}},
+    {Text::save_failed,
+     {"Progress cannot be saved", "No se puede guardar el progreso", "Impossible d'enregistrer la progression",
+      "Não é possível salvar o progresso", "Fortschritt kann nicht gespeichert werden",
+      "Impossibile salvare i progressi"}},
 };
 
 // The rows by id. Fails to compile when an id has no row or two rows.

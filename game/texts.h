@@ -11,7 +11,8 @@
 namespace game {
 
 /// One row of the table. Most rows are prefixes a number follows; daily_coins and daily_tokens
-/// follow a number; the end_* rows are the pieces of the end-screen summary.
+/// follow a number; the end_* rows are the pieces of the end-screen summary; the save_* rows are
+/// the notice shown while progress cannot be saved.
 enum class Text : std::uint8_t {
   coins_total,
   tokens_total,
@@ -42,10 +43,13 @@ enum class Text : std::uint8_t {
   end_highscore,
   end_score,
   ad_coins,
+  save_disk_full,
+  save_read_only,
+  save_failed,
 };
 
-/// Number of rows in the table (ad_coins stays the last id).
-inline constexpr int kTextCount = static_cast<int>(Text::ad_coins) + 1;
+/// Number of rows in the table (save_failed stays the last id).
+inline constexpr int kTextCount = static_cast<int>(Text::save_failed) + 1;
 
 /// The language index for the device's language name: 5 Italian, 4 German, 3 Portuguese,
 /// 2 French, 1 Spanish, 0 for anything else (including "Unknown").

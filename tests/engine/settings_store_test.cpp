@@ -149,6 +149,63 @@ TEST(SettingsStore, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
   }
 }
 
+// What another reader of the file sees: only committed writes.
+std::string committed_value(const std::filesystem::path& file, const std::string& key) {
+  sqlite3* db = nullptr;
+  std::string value = "absent";
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(stmt) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return value;
+}
+
+TEST(SettingsStore, WritesOfABatchCommitTogetherWhenTheOutermostEnds) {
+  test_support::TempDir dir;
+  auto file = dir / "settings.sqlite";
+  SettingsStore store(file);
+  store.set_int("totalcoins", 5000);
+  EXPECT_EQ(committed_value(file, "totalcoins"), "5000");  // outside a batch: at once
+  {
+    SettingsStore::Batch frame(store);
+    store.set_int("totalcoins", 4900);
+    {
+      SettingsStore::Batch handler(store);
+      store.set_int("totaltokens", 1);
+      store.delete_key("gone");
+    }
+    // The code that wrote sees its writes; the file has none of them yet.
+    EXPECT_EQ(store.get_int("totalcoins"), 4900);
+    EXPECT_TRUE(store.has_key("totaltokens"));
+    EXPECT_EQ(store.entries().size(), 2u);
+    EXPECT_EQ(store.pending_count(), 3u);
+    EXPECT_EQ(committed_value(file, "totalcoins"), "5000");
+    EXPECT_EQ(committed_value(file, "totaltokens"), "absent");
+  }
+  EXPECT_EQ(store.pending_count(), 0u);
+  EXPECT_EQ(committed_value(file, "totalcoins"), "4900");
+  EXPECT_EQ(committed_value(file, "totaltokens"), "1");
+  EXPECT_EQ(store.save_problem(), SettingsStore::SaveProblem::none);
+}
+
+TEST(SettingsStore, AnEmptyFileIsNamedInAWarningAndStartsAFreshStore) {
+  test_support::TempDir dir;
+  auto file = dir / "settings.sqlite";
+  write_file(file, "");
+  engine::LogCapture log;
+  SettingsStore store(file);
+  store.set_int("totalcoins", 1);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].type, engine::LogType::Warning);
+  EXPECT_EQ(log.lines()[0].text, "Settings store " + file.string() + " is an empty file; starting a new store in it.");
+  EXPECT_EQ(SettingsStore(file).get_int("totalcoins"), 1);
+}
+
 TEST(SettingsStore, SecondDamageKeepsTheFirstCopy) {
   test_support::TempDir dir;
   auto file = dir / "settings.sqlite";

@@ -1,0 +1,41 @@
+#include "game/save_notice.h"
+
+#include "engine/platform.h"
+#include "engine/scene.h"
+#include "engine/settings_store.h"
+#include "game/texts.h"
+
+namespace game {
+
+void SaveNotice::on_start() { lang_ = language_index(engine::Platform::instance().system_language); }
+
+void SaveNotice::on_frame() {
+  using Problem = engine::SettingsStore::SaveProblem;
+  const Problem problem = scene().settings().save_problem();
+  engine::Object* shown = panel.get();
+  if (!shown) return;
+  if (problem == Problem::none) {
+    if (shown->active_self()) shown->set_active(false);
+    return;
+  }
+  const Text row = problem == Problem::disk_full   ? Text::save_disk_full
+                   : problem == Problem::read_only ? Text::save_read_only
+                                                   : Text::save_failed;
+  if (engine::Label* text = label.get(); text && text->text != game::text(row, lang_))
+    text->text.assign(game::text(row, lang_));
+  if (!shown->active_self()) shown->set_active(true);
+}
+
+const std::string* SaveNotice::shown_text() const {
+  const engine::Object* shown = panel.get();
+  const engine::Label* text = label.get();
+  if (!shown || !text || !shown->active_in_hierarchy()) return nullptr;
+  return &text->text;
+}
+
+void SaveNotice::describe(engine::SchemaBuilder<SaveNotice>& s) {
+  s.field("panel", &SaveNotice::panel);
+  s.field("label", &SaveNotice::label);
+}
+
+}  // namespace game

@@ -1,0 +1,337 @@
+// Saved progress under hostile conditions: the game killed during purchases, a full disk and a
+// read-only store. A purchase is saved whole or not at all, and while saving fails the player
+// sees a notice and loses nothing that is still in memory.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/runner.h"
+#include "engine/runner_world.h"
+#include "engine/scene.h"
+#include "engine/scene_file.h"
+#include "engine/settings_store.h"
+#include "game/config.h"
+#include "game/register.h"
+#include "game/runner_parts.h"
+#include "sdk/advertising.h"
+#include "sdk/analytics.h"
+#include "sdk/notifications.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int kStartCoins = 2'000'000'000;
+
+// The purchases a script makes, in turn: every colour, the multiplier and many life tokens.
+constexpr const char* kItems[] = {"Yellow button",   "Life token button", "Green button",      "Life token button",
+                                  "Purple button",   "Life token button", "Pink button",       "Multiplierbutton",
+                                  "Life token button", "Life token button"};
+
+// A store whose player has seen the instructions and rated the game, with plenty of coins.
+void seed_store(const fs::path& file) {
+  engine::SettingsStore store(file);
+  store.set_int("totalcoins", kStartCoins);
+  store.set_int("playedbefore", 1);
+  store.set_int("rateshow", 1);
+}
+
+// What the purchases owe: coins spent so far, by the state of the store.
+struct Progress {
+  long long coins = 0, tokens = 0, owned = 0, multiplier = 1;
+
+  long long spent() const {
+    long long steps = 0;
+    for (long long m = multiplier; m > 1; m /= 2) ++steps;
+    return 100 * tokens + 100 * owned + 1000 * steps;
+  }
+  // A torn purchase shows as coins that do not match what was bought.
+  bool whole() const { return coins + spent() == kStartCoins; }
+  // Nothing acknowledged in `earlier` is missing here.
+  bool keeps(const Progress& earlier) const {
+    return tokens >= earlier.tokens && owned >= earlier.owned && multiplier >= earlier.multiplier &&
+           coins <= earlier.coins;
+  }
+};
+
+Progress progress_of(const engine::SettingsStore& store) {
+  Progress p;
+  p.coins = store.get_int("totalcoins");
+  p.tokens = store.get_int("totaltokens");
+  for (const char* key : {"ownyellow", "owngreen", "ownpurple", "ownpink"}) p.owned += store.get_int(key);
+  p.multiplier = store.get_int("multiplier", 1);
+  return p;
+}
+
+Progress progress_of(const json& dump) {
+  const json& s = dump["settings"];
+  Progress p;
+  p.coins = s.value("totalcoins", 0);
+  p.tokens = s.value("totaltokens", 0);
+  for (const char* key : {"ownyellow", "owngreen", "ownpurple", "ownpink"}) p.owned += s.value(key, 0);
+  p.multiplier = s.value("multiplier", 1);
+  return p;
+}
+
+std::string purchase_script(int purchases) {
+  std::string script = "frames 1\n";
+  for (int i = 0; i < purchases; ++i) {
+    script += "click Canvas/Startscreen/Store button\n";
+    script += std::string("click Canvas/store/") + kItems[i % std::size(kItems)] + "\n";
+    if (i % 3 == 0) script += "frames 1\n";
+    script += "dump\n";
+  }
+  return script;
+}
+
+// Starts the game on `data` with `script`; its standard output comes through the returned pipe.
+pid_t start_game(const fs::path& data, const fs::path& script, int& out_fd) {
+  const std::string program = test_support::built_program("skimlark").string();
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(fds[1], 1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 2);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    const std::string data_arg = data.string(), script_arg = script.string();
+    const char* argv[] = {program.c_str(), "--headless", "--scene", "assets/scenes/game.json", "--data-dir",
+                          data_arg.c_str(), "--now", "2026-01-05T10:00:00", script_arg.c_str(), nullptr};
+    ::execv(argv[0], const_cast<char* const*>(argv));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  out_fd = fds[0];
+  return child;
+}
+
+// Reads whole lines from `fd` into `buffer`; returns the complete lines, keeps a torn rest.
+std::vector<std::string> read_lines(int fd, std::string& buffer, bool until_eof, std::size_t at_least) {
+  std::vector<std::string> lines;
+  char chunk[65536];
+  while (until_eof || lines.size() < at_least) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n <= 0) break;
+    buffer.append(chunk, static_cast<std::size_t>(n));
+    for (std::size_t end; (end = buffer.find('\n')) != std::string::npos;) {
+      lines.push_back(buffer.substr(0, end));
+      buffer.erase(0, end + 1);
+    }
+  }
+  return lines;
+}
+
+// The game is killed at random moments while it makes purchases; after each kill the store is
+// reopened. A dump line printed before the kill acknowledges every write before it. The number
+// of kills is SKIMLARK_KILLS (default 40; the figure quoted for the game is from 1000).
+TEST(Saving, KilledDuringPurchasesKeepsEveryPurchaseWhole) {
+  if (!fs::exists(test_support::built_program("skimlark"))) GTEST_SKIP() << "skimlark is not built";
+  const char* configured = std::getenv("SKIMLARK_KILLS");
+  const int kills = configured ? std::atoi(configured) : 40;
+  test_support::TempDir dir;
+  const fs::path data = dir / "data";
+  const fs::path file = data / "settings.sqlite";
+  seed_store(file);
+  test_support::write_file(dir / "script.txt", purchase_script(400));
+
+  std::mt19937 rng(20260105);
+  Progress acknowledged{kStartCoins, 0, 0, 1};
+  int torn = 0, lost = 0, reopened = 0;
+  for (int round = 0; round < kills; ++round) {
+    int out = -1;
+    const pid_t child = start_game(data, dir / "script.txt", out);
+    ASSERT_GT(child, 0);
+    std::string buffer;
+    // Most kills land inside a purchase: after some acknowledged ones, at a random instant.
+    const std::size_t wait_lines = std::uniform_int_distribution<std::size_t>(0, 60)(rng);
+    std::vector<std::string> lines = read_lines(out, buffer, false, wait_lines);
+    ::usleep(std::uniform_int_distribution<unsigned>(0, 3000)(rng));
+    ::kill(child, SIGKILL);
+    for (std::string& line : read_lines(out, buffer, true, 0)) lines.push_back(std::move(line));
+    ::close(out);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (!lines.empty()) acknowledged = progress_of(json::parse(lines.back()));
+
+    engine::LogCapture log;
+    engine::SettingsStore store(file);
+    const Progress now = progress_of(store);
+    ++reopened;
+    if (!now.whole()) ++torn;
+    if (!now.keeps(acknowledged)) ++lost;
+    EXPECT_TRUE(now.whole()) << "round " << round << ": " << now.coins << " coins for " << now.spent();
+    EXPECT_TRUE(now.keeps(acknowledged)) << "round " << round;
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
+    acknowledged = now;
+  }
+  const Progress last = progress_of(engine::SettingsStore(file));
+  std::cout << "kills: " << reopened << ", torn purchases: " << torn << ", lost acknowledged writes: " << lost
+            << ", tokens bought: " << last.tokens << '\n';
+  EXPECT_GT(last.tokens, 0);
+}
+
+// The real game scene in this process, on a store in `data`, driven like the headless runner.
+class SavingGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Platform& p = engine::Platform::instance();
+    p.reset();
+    p.seed(1);
+    p.system_language = "English";
+    p.local_now = [] { return engine::LocalDateTime{2026, 1, 5, 10, 0, 0}; };
+    sdk::Advertising::instance().reset(sdk::AdsMode::Ready);
+    sdk::Analytics::instance().reset();
+    sdk::LocalNotifications::instance().reset();
+    game::GameConfig::instance() = game::GameConfig();
+    game::register_game_types();
+  }
+  void TearDown() override {
+    runner.reset();
+    scene.reset();
+    store.reset();
+    if (!mounted.empty()) ::umount2(mounted.c_str(), MNT_DETACH);
+    engine::Platform::instance().reset();
+  }
+
+  // A small file system of its own, so that it can fill up or turn read-only; only root mounts.
+  bool mount_small_disk() {
+    if (::geteuid() != 0) return false;
+    const fs::path at = dir / "disk";
+    fs::create_directories(at);
+    if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=256k") != 0) return false;
+    mounted = at;
+    return true;
+  }
+
+  void start(const fs::path& file) {
+    runner.reset();
+    scene.reset();
+    store.reset();
+    store = std::make_unique<engine::SettingsStore>(file);
+    scene = std::make_unique<engine::Scene>();
+    scene->set_settings(*store);
+    runner = std::make_unique<engine::Runner>(*scene, 60);
+    engine::add_world_commands(*runner);
+    game::add_game_runner_parts(*runner);
+    engine::load_scene_file(*scene, "assets/scenes/game.json");
+  }
+
+  void run(const std::string& lines) {
+    std::istringstream script(lines);
+    std::ostringstream out;
+    const engine::ScriptError error = runner->run_script(script, out);
+    ASSERT_EQ(error.line, 0) << error.reason;
+  }
+
+  json dump() { return json::parse(runner->dump().dump()); }
+
+  static int cannot_save_lines(const json& d) {
+    int count = 0;
+    for (const json& line : d["log"]) count += line["text"].get<std::string>().find("cannot save") != std::string::npos;
+    return count;
+  }
+
+  void buy_yellow_and_a_token() {
+    run("frames 2\nclick Canvas/Startscreen/Store button\nclick Canvas/store/Yellow button\n"
+        "click Canvas/Startscreen/Store button\nclick Canvas/store/Life token button\nframes 2\n");
+  }
+
+  test_support::TempDir dir;
+  fs::path mounted;
+  std::unique_ptr<engine::SettingsStore> store;
+  std::unique_ptr<engine::Scene> scene;
+  std::unique_ptr<engine::Runner> runner;
+};
+
+TEST_F(SavingGame, AFullDiskShowsTheNoticeAndSavesEverythingWhenSpaceReturns) {
+  if (!mount_small_disk()) GTEST_SKIP() << "a full disk needs a small tmpfs, which only root can mount";
+  const fs::path file = mounted / "settings.sqlite";
+  seed_store(file);
+  engine::Platform::instance().system_language = "German";
+  start(file);
+  run("frames 2\n");
+  EXPECT_TRUE(dump()["notice"].is_null());
+
+  {
+    std::ofstream filler(mounted / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), block.size())) {
+    }
+  }
+  buy_yellow_and_a_token();
+  const json full = dump();
+  EXPECT_EQ(full["notice"], "Fortschritt kann nicht gespeichert werden: Der Speicher ist voll");
+  EXPECT_EQ(full["settings"]["ownyellow"], 1);
+  EXPECT_EQ(full["settings"]["totaltokens"], 1);
+  bool shown = false;
+  for (const json& o : full["objects"])
+    if (o["path"] == "Canvas/Save notice/panel") shown = o["active"].get<bool>();
+  EXPECT_TRUE(shown);
+  // Retried every frame, logged once.
+  EXPECT_EQ(cannot_save_lines(full), 1);
+  run("frames 30\n");
+  EXPECT_EQ(cannot_save_lines(dump()), 0);
+
+  fs::remove(mounted / "filler");
+  run("frames 1\n");
+  run("frames 1\n");
+  EXPECT_TRUE(dump()["notice"].is_null());
+  start(file);  // the next start
+  const Progress next = progress_of(*store);
+  EXPECT_EQ(next.owned, 1);
+  EXPECT_EQ(next.tokens, 1);
+  EXPECT_TRUE(next.whole());
+}
+
+TEST_F(SavingGame, AReadOnlyStoreShowsTheNoticeAndKeepsPlaying) {
+  const bool root_disk = mount_small_disk();
+  const fs::path folder = root_disk ? mounted : dir / "data";
+  const fs::path file = folder / "settings.sqlite";
+  seed_store(file);
+  if (root_disk) {
+    ASSERT_EQ(::mount("tmpfs", mounted.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  } else {
+    if (::geteuid() == 0) GTEST_SKIP() << "root ignores file modes and could not mount a read-only disk";
+    fs::permissions(file, fs::perms::owner_read);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  engine::LogCapture log;
+  start(file);
+  buy_yellow_and_a_token();
+  const json d = dump();
+  EXPECT_EQ(d["notice"], "Progress cannot be saved: the storage is read-only");
+  EXPECT_EQ(d["fields"]["ownyellow"], 1);
+  EXPECT_EQ(d["fields"]["totalcoins"], kStartCoins - 200);
+
+  if (root_disk)
+    ASSERT_EQ(::mount("tmpfs", mounted.c_str(), "tmpfs", MS_REMOUNT, nullptr), 0);
+  else
+    fs::permissions(folder, fs::perms::owner_all), fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  run("frames 2\n");
+  EXPECT_TRUE(dump()["notice"].is_null());
+  start(file);
+  EXPECT_EQ(progress_of(*store).owned, 1);
+  EXPECT_EQ(progress_of(*store).tokens, 1);
+}
+
+}  // namespace
