@@ -3,6 +3,7 @@
 // exports a built-in table as that JSON.
 
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "localization/database/locales_data.h"
 #include "localization/locale_database.h"
 #include "localization/locale_json.h"
+#include "localization/plural_rules.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ constexpr char kUsageText[] =
     "  path NAME [--english]                     print a locale's name path from its root\n"
     "  validate FILE.json                        load a locale database file with validation\n"
     "  export                                    print the table as a locale database JSON array\n"
+    "  plural NAME [N]                           print N's plural category, or the locale's categories\n"
     "\n"
     "'locale-db COMMAND --help' describes one command.\n";
 
@@ -68,6 +71,13 @@ constexpr char kExportHelp[] =
     "usage: locale-db [--languages] export\n"
     "Prints the table as a JSON array of locale records, in table order: the format that validate\n"
     "and the localization service's custom database read.\n";
+
+constexpr char kPluralHelp[] =
+    "usage: locale-db [--languages] plural NAME [N]\n"
+    "Prints the plural category (zero, one, two, few, many or other) of the whole number N in the\n"
+    "locale NAME, from ICU's plural rules; a locale ICU has no rules for takes its parent's, then\n"
+    "\"other\". Without N, prints each category the locale uses for whole numbers with the smallest\n"
+    "number of that category, one per line (\"one 1\"). Exits 1 when no locale matches.\n";
 
 int Usage(std::string_view problem) {
   std::cerr << "locale-db: " << problem << "\n" << kUsageText;
@@ -102,7 +112,7 @@ Arguments Parse(int argc, char** argv) {
       args.languages = true;
     } else if (arg == "--help" || arg == "-h") {
       args.help = true;
-    } else if (arg.size() > 1 && arg.starts_with("-")) {
+    } else if (arg.size() > 1 && arg.starts_with("-") && !(arg[1] >= '0' && arg[1] <= '9')) {
       args.options.push_back(arg);
     } else if (args.command.empty()) {
       args.command = arg;
@@ -115,7 +125,7 @@ Arguments Parse(int argc, char** argv) {
 
 // Checks that only `allowed` options and exactly `count` positional arguments were given.
 bool Accepts(const Arguments& args, std::initializer_list<std::string_view> allowed, std::size_t count,
-             std::string& problem) {
+             std::size_t optional, std::string& problem) {
   for (const std::string& option : args.options) {
     bool known = false;
     for (std::string_view a : allowed) known = known || option == a;
@@ -124,8 +134,10 @@ bool Accepts(const Arguments& args, std::initializer_list<std::string_view> allo
       return false;
     }
   }
-  if (args.positional.size() != count) {
-    problem = args.command + " takes " + std::to_string(count) + " argument" + (count == 1 ? "" : "s");
+  if (args.positional.size() < count || args.positional.size() > count + optional) {
+    problem = args.command + " takes " + std::to_string(count) +
+              (optional ? " or " + std::to_string(count + optional) : "") + " argument" +
+              (count + optional == 1 ? "" : "s");
     return false;
   }
   return true;
@@ -195,12 +207,38 @@ int Export(const Arguments& args) {
   return kOk;
 }
 
+int Plural(const Arguments& args) {
+  using Brambleworks::Localization::PluralCategoryName;
+  using Brambleworks::Localization::PluralRules;
+  const std::string& name = args.positional[0];
+  const LocaleDatabase& db = Table(args);
+  if (!db.ContainsLocale(name)) return NotFound(name);
+  std::shared_ptr<const PluralRules> rules = PluralRules::For(db[name].Name().value_or(""), &db);
+  if (args.positional.size() == 1) {
+    for (const auto& [category, sample] : rules->Categories())
+      std::cout << PluralCategoryName(category) << " " << sample << "\n";
+    return kOk;
+  }
+  const std::string& number = args.positional[1];
+  long long n = 0;
+  std::size_t used = 0;
+  try {
+    n = std::stoll(number, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != number.size()) return Usage("plural takes a whole number, not '" + number + "'");
+  std::cout << PluralCategoryName(rules->Select(n)) << "\n";
+  return kOk;
+}
+
 struct Command {
   std::string_view name;
   const char* help;
   std::initializer_list<std::string_view> options;
   std::size_t arguments;
   int (*run)(const Arguments&);
+  std::size_t optional_arguments = 0;
 };
 
 const Command kCommands[] = {
@@ -209,6 +247,7 @@ const Command kCommands[] = {
     {"path", kPathHelp, {"--english"}, 1, Path},
     {"validate", kValidateHelp, {}, 1, Validate},
     {"export", kExportHelp, {}, 0, Export},
+    {"plural", kPluralHelp, {}, 1, Plural, 1},
 };
 
 }  // namespace
@@ -230,7 +269,8 @@ int main(int argc, char** argv) {
       return kOk;
     }
     std::string problem;
-    if (!Accepts(args, command.options, command.arguments, problem)) return Usage(problem);
+    if (!Accepts(args, command.options, command.arguments, command.optional_arguments, problem))
+      return Usage(problem);
     int status = command.run(args);
     std::cout.flush();
     return std::cout.good() ? status : kFailed;

@@ -64,6 +64,7 @@ void LocalizationService::Init() {
   if (!_changedTranslations) _changedTranslations = std::make_unique<ChangedPairs>();
   if (!_translationChangeEvents)
     _translationChangeEvents = std::make_unique<decltype(_translationChangeEvents)::element_type>();
+  if (!_pluralPhrases) _pluralPhrases = std::make_unique<Source::OrderedTextMap<PluralKeys>>();
   // The conversion of a text to a Locale consults the registered service's database.
   Locale::ServiceDatabaseHook = &RegisteredDatabase;
 }
@@ -182,8 +183,10 @@ std::vector<ILocalizationServiceComponent*> LocalizationService::FindServiceComp
 void LocalizationService::Clear() {
   Init();
   _translationSources->clear();
+  _pluralPhrases->clear();
   _localeChangeEvent.clear();
   _translationChangeEvents->clear();
+  _countChangeEvent.clear();
 }
 
 void LocalizationService::OnServiceRegister() {
@@ -207,6 +210,12 @@ void LocalizationService::on_start() {
 
 void LocalizationService::on_frame() {
   if (_changedTranslations && !_changedTranslations->empty()) ProcessChangedTranslations();
+  if (!_countChangeEvent.empty()) {
+    // A listener may ask again while it runs: that request is for the next frame.
+    LocaleChangeDelegate due = std::move(_countChangeEvent);
+    _countChangeEvent.clear();
+    due.invoke(_currentLocale);
+  }
 }
 
 // ---- static facade ----
@@ -278,6 +287,34 @@ void LocalizationService::GetPhraseTranslation(std::string_view phrase, std::opt
   out = "Error: no active and enabled Localization instances in scene.";
 }
 
+std::optional<std::string> LocalizationService::GetPhrasePluralTranslation(std::string_view phrase,
+                                                                           std::int64_t n) {
+  std::optional<std::string> out;
+  GetPhrasePluralTranslation(phrase, n, out);
+  return out;
+}
+
+void LocalizationService::GetPhrasePluralTranslation(std::string_view phrase, std::int64_t n,
+                                                     std::optional<std::string>& out) {
+  if (LocalizationService* service = Instance()) return service->DoGetPhrasePluralTranslation(phrase, n, out);
+  out = "Error: no active and enabled Localization instances in scene.";
+}
+
+PluralCategory LocalizationService::GetPluralCategory(std::int64_t n) {
+  if (!IsReady()) return PluralCategory::Other;
+  return Instance()->DoGetPluralCategory(n);
+}
+
+void LocalizationService::AddCountChange(LocaleChangeDelegate::Listener action) {
+  if (!IsReady()) return;
+  LocaleChangeDelegate& pending = Instance()->_countChangeEvent;
+  if (!pending.contains(action)) pending.add(action);
+}
+
+void LocalizationService::RemoveCountChange(LocaleChangeDelegate::Listener action) {
+  if (IsReady()) Instance()->_countChangeEvent.remove(action);
+}
+
 // ---- phrases and sources ----
 
 namespace {
@@ -314,8 +351,30 @@ bool LocalizationService::DoAddLocalizationSource(std::string_view phrase, std::
             phrase, locale, pair->second->mono().name(), source->mono().name());
     pair->second = source;
   }
+  NotePluralKey(phrase);
   _changedTranslations->insert(phrase, locale);
   return true;
+}
+
+void LocalizationService::NotePluralKey(std::string_view key) {
+  if (key.empty()) return;
+  if (key.back() == ']') {
+    std::size_t open = key.rfind('[');
+    if (open == std::string_view::npos || open == 0) return;
+    std::string_view digits = key.substr(open + 1, key.size() - open - 2);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return;
+    (*_pluralPhrases)[key.substr(0, open)].numbered = true;
+    return;
+  }
+  std::size_t separator = key.rfind(kPluralSeparator);
+  if (separator == std::string_view::npos || separator == 0) return;
+  std::optional<PluralCategory> category = ParsePluralCategory(key.substr(separator + 1));
+  if (!category) return;
+  PluralKeys& keys = (*_pluralPhrases)[key.substr(0, separator)];
+  auto c = static_cast<std::size_t>(*category);
+  keys.categories = static_cast<std::uint8_t>(keys.categories | (1u << c));
+  keys.hashes[c] = Source::OrderedTextMap<SourcesByLocale>::hash_of(key);
+  keys.positions[c] = _translationSources->position_of(key);
 }
 
 bool LocalizationService::DoRemoveLocalizationSource(std::string_view phrase, std::string_view locale,
@@ -332,6 +391,7 @@ bool LocalizationService::DoRemoveLocalizationSource(std::string_view phrase, st
 void LocalizationService::RefreshLookupChain() const {
   _lookupDatabase = _localeDatabase.get();
   _lookupChain.clear();
+  _lookupRules.clear();
   _lookupChain.push_back(_currentLocale.Name());
   std::optional<std::string> parent = _currentLocale.Parent();
   while (_lookupChain.size() < kMaxLookupSteps) {
@@ -362,11 +422,7 @@ void LocalizationService::DoGetPhraseTranslation(std::string_view phrase,
   SourcesByLocale* sources = _translationSources->find(phrase, hash);
   if (!sources) return put("Error: phrase '" + std::string(phrase) + "' not found.");
 
-  // The chain depends only on the current record and the database, so it is computed once per
-  // change of either (the service drops it when it sets the current locale; the name and
-  // database checks catch other writes) rather than walking the database on every look-up.
-  if (_lookupChain.empty() || _lookupDatabase != _localeDatabase.get() || _lookupChain.front() != current)
-    RefreshLookupChain();
+  EnsureLookupChain(false);
   for (const std::optional<std::string>& name : _lookupChain) {
     if (!name) break;
     auto source = FindLocale(*sources, *name);
@@ -380,6 +436,65 @@ void LocalizationService::DoGetPhraseTranslation(std::string_view phrase,
   }
   put("Error: phrase '" + std::string(phrase) + " has no translation in " + *current +
       " nor its neutral locales.");
+}
+
+void LocalizationService::EnsureLookupChain(bool rules) const {
+  // The chain depends only on the current record and the database, so it is computed once per
+  // change of either (the service drops it when it sets the current locale; the name and
+  // database checks catch other writes) rather than walking the database on every look-up.
+  if (_lookupChain.empty() || _lookupDatabase != _localeDatabase.get() ||
+      _lookupChain.front() != _currentLocale.Name())
+    RefreshLookupChain();
+  if (rules && _lookupRules.size() != _lookupChain.size()) {
+    _lookupRules.clear();
+    for (const std::optional<std::string>& name : _lookupChain)
+      _lookupRules.push_back(name ? PluralRules::For(*name, _localeDatabase.get()) : nullptr);
+  }
+}
+
+PluralCategory LocalizationService::DoGetPluralCategory(std::int64_t n) const {
+  const std::optional<std::string>& current = _currentLocale.Name();
+  if (!current || current->empty()) return PluralCategory::Other;
+  EnsureLookupChain(true);
+  return _lookupRules.front()->Select(n);
+}
+
+void LocalizationService::DoGetPhrasePluralTranslation(std::string_view phrase, std::int64_t n,
+                                                       std::optional<std::string>& out) const {
+  const std::optional<std::string>& current = _currentLocale.Name();
+  if (phrase.empty() || !current || current->empty()) return DoGetPhraseTranslation(phrase, out);
+  std::size_t hash = Source::OrderedTextMap<SourcesByLocale>::hash_of(phrase);
+  const PluralKeys* keys = _pluralPhrases->find(phrase, hash);
+  if (!keys) return DoGetPhraseTranslation(phrase, out);
+  EnsureLookupChain(true);
+  auto put = [&out](const std::string& text) {
+    if (!out) out.emplace();
+    out->assign(text);
+  };
+  // The text of the category `c` from the source registered for exactly `locale`, or null.
+  auto category_text = [&](std::size_t c, const std::string& locale) -> const std::string* {
+    if (!(keys->categories & (1u << c))) return nullptr;
+    auto& [key, forms] = _translationSources->at(keys->positions[c]);
+    auto source = FindLocale(forms, locale);
+    return source == forms.end() ? nullptr
+                                 : source->second->GetTranslationHashed(key, keys->hashes[c], locale);
+  };
+  SourcesByLocale* sources = keys->numbered ? _translationSources->find(phrase, hash) : nullptr;
+  constexpr auto kOther = static_cast<std::size_t>(PluralCategory::Other);
+  for (std::size_t i = 0; i < _lookupChain.size() && _lookupChain[i]; ++i) {
+    const std::string& name = *_lookupChain[i];
+    auto c = static_cast<std::size_t>(_lookupRules[i]->Select(n));
+    if (const std::string* text = category_text(c, name)) return put(*text);
+    if (c != kOther)
+      if (const std::string* text = category_text(kOther, name)) return put(*text);
+    if (sources) {
+      auto source = FindLocale(*sources, name);
+      if (source != sources->end())
+        if (const std::string* text = source->second->GetPluralTranslation(phrase, name, n))
+          return put(*text);
+    }
+  }
+  DoGetPhraseTranslation(phrase, out);
 }
 
 void LocalizationService::DoAddTranslationChangeListener(std::string_view phrase,
@@ -403,11 +518,20 @@ void LocalizationService::ProcessChangedTranslations() {
   for (const auto& [phrase, locale] : pairs) {
     const std::optional<std::string>& current = _currentLocale.Name();
     if (!current || *current != locale) continue;
-    auto it = _translationChangeEvents->find(phrase);
+    // A plural text ("coins#few") changes what the listeners of its phrase ("coins") show.
+    std::string_view listened = phrase;
+    std::size_t separator = listened.rfind(kPluralSeparator);
+    if (separator != std::string_view::npos && !_translationChangeEvents->contains(listened) &&
+        ParsePluralCategory(listened.substr(separator + 1)))
+      listened = listened.substr(0, separator);
+    auto it = _translationChangeEvents->find(listened);
     if (it == _translationChangeEvents->end() || it->second.empty()) continue;
-    std::optional<std::string> translation = DoGetPhraseTranslation(phrase);
+    std::optional<std::string> translation = DoGetPhraseTranslation(listened);
     Locale changed = Locale::FromString(locale);
-    it->second.invoke(phrase, changed, translation);
+    if (listened.size() == phrase.size())
+      it->second.invoke(phrase, changed, translation);
+    else
+      it->second.invoke(std::string(listened), changed, translation);
   }
   _changedTranslations->clear();
 }

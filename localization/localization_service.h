@@ -5,6 +5,7 @@
 // the phrase -> locale -> source registry and the listener lists, and answers translation
 // look-ups for the current locale with fallback through its neutral parents.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "localization/listener_list.h"
 #include "localization/locale.h"
 #include "localization/locale_database.h"
+#include "localization/plural_rules.h"
 #include "localization/service_component.h"
 #include "localization/source/translation_table.h"
 
@@ -100,6 +102,25 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   /// The same, written into `out` (reusing its buffer).
   static void GetPhraseTranslation(std::string_view phrase, std::optional<std::string>& out);
 
+  /// Separates a phrase from a plural category in source keys: "coins#one" holds the text of the
+  /// phrase "coins" for counts of the category "one".
+  static constexpr char kPluralSeparator = '#';
+  /// The text of `phrase` for the count `n` in the current locale. For the current locale, then
+  /// each neutral parent: the text under "<phrase>#<category of n>", else under "<phrase>#other",
+  /// else the source's own pick of a numbered form (a PO catalogue's Plural-Forms). When no
+  /// locale of the walk has one, the plain look-up of `phrase` (its text, null or an error text).
+  static std::optional<std::string> GetPhrasePluralTranslation(std::string_view phrase, std::int64_t n);
+  /// The same, written into `out` (reusing its buffer).
+  static void GetPhrasePluralTranslation(std::string_view phrase, std::int64_t n,
+                                         std::optional<std::string>& out);
+  /// The plural category of `n` in the current locale; Other without a registered instance.
+  static PluralCategory GetPluralCategory(std::int64_t n);
+  /// Has `action` called with the current locale at the service's next frame step, once however
+  /// often it is asked (localizers deliver a changed count this way, like a locale change).
+  static void AddCountChange(LocaleChangeDelegate::Listener action);
+  /// Withdraws a request of AddCountChange that is not delivered yet.
+  static void RemoveCountChange(LocaleChangeDelegate::Listener action);
+
   // ---- engine hooks ----
   void on_create() override;
   void on_start() override;
@@ -164,6 +185,11 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
                                   ITranslationSource* source);
   std::optional<std::string> DoGetPhraseTranslation(std::string_view phrase) const;
   void DoGetPhraseTranslation(std::string_view phrase, std::optional<std::string>& out) const;
+  void DoGetPhrasePluralTranslation(std::string_view phrase, std::int64_t n,
+                                    std::optional<std::string>& out) const;
+  PluralCategory DoGetPluralCategory(std::int64_t n) const;
+  /// Makes the look-up chain current (see RefreshLookupChain); with `rules`, its plural rules too.
+  void EnsureLookupChain(bool rules) const;
   void DoAddTranslationChangeListener(std::string_view phrase, TranslationChangeDelegate::Listener action);
   void DoRemoveTranslationChangeListener(std::string_view phrase, TranslationChangeDelegate::Listener action);
   void ProcessChangedTranslations();
@@ -181,6 +207,23 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   // the database it was computed with.
   mutable std::vector<std::optional<std::string>> _lookupChain;
   mutable const LocaleDatabase* _lookupDatabase = nullptr;
+  // The plural rules of each name of the chain, made on the first plural look-up after a change.
+  mutable std::vector<std::shared_ptr<const PluralRules>> _lookupRules;
+  // For each phrase with plural texts registered ("coins#few", or a source's numbered forms
+  // "coins[1]"): which kinds were seen and the hashes of its "<phrase>#<category>" keys, so a
+  // plural look-up skips categories no source has and hashes nothing but the phrase.
+  struct PluralKeys {
+    std::uint8_t categories = 0;  // bit c: some source registered "<phrase>#<category c>"
+    bool numbered = false;        // some source registered "<phrase>[i]"
+    std::array<std::size_t, kPluralCategoryNames.size()> hashes{};
+    // Position of each "<phrase>#<category>" in _translationSources (phrases are never removed
+    // from it but all together, and this index goes with them).
+    std::array<std::size_t, kPluralCategoryNames.size()> positions{};
+  };
+  /// Notes `key` in _pluralPhrases when it names a plural text.
+  void NotePluralKey(std::string_view key);
+  std::unique_ptr<Source::OrderedTextMap<PluralKeys>> _pluralPhrases;
+  LocaleChangeDelegate _countChangeEvent;
 };
 
 /// Registers the service's component type with the engine's TypeRegistry.

@@ -3,6 +3,7 @@
 // The contracts of the package components that attach to the localization service.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,14 @@ class ITranslationSource : public ILocalizationServiceComponent {
                                                   std::string_view language) const {
     (void)phrase_hash;
     return GetTranslation(phrase, language);
+  }
+  /// The source's own pick of `phrase`'s text for the count `n` in `language`, for sources whose
+  /// files say how a count picks a form (a PO catalogue's Plural-Forms); null leaves the pick to
+  /// the service's plural categories.
+  virtual const std::string* GetPluralTranslation(std::string_view phrase, std::string_view language,
+                                                  std::int64_t n) const {
+    (void)phrase, (void)language, (void)n;
+    return nullptr;
   }
 };
 

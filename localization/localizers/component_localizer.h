@@ -15,6 +15,7 @@
 #include "engine/component.h"
 #include "engine/schema.h"
 #include "localization/localization_service.h"
+#include "localization/plural_rules.h"
 #include "localization/service_component.h"
 
 namespace Brambleworks::Localization {
@@ -118,8 +119,25 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
   /// The last text received: the translation, null, or an error text.
   const std::optional<std::string>& translation() const { return _translation; }
 
+  /// The count the text is shown for, or none for the plain phrase.
+  std::optional<int> count() const { return _hasCount ? std::optional<int>(_count) : std::nullopt; }
+  /// Shows the phrase's text for the count `n` (its plural form, with "{0}" written as `n` the
+  /// current locale's way), or the plain phrase for none. When connected, the widget changes at
+  /// the service's next frame step, like a locale change.
+  void count(std::optional<int> n) {
+    _hasCount = n.has_value();
+    _count = n.value_or(0);
+    if (this->IsConnectedLocalization()) LocalizationService::AddCountChange(CountListener());
+  }
+
   void UpdateComponent() final {
-    LocalizationService::GetPhraseTranslation(_phrase, _translation);
+    if (_hasCount) {
+      LocalizationService::GetPhrasePluralTranslation(_phrase, _count, _translation);
+      if (_translation)
+        SubstituteCount(*_translation, LocalizationService::CurrentLocale().Name().value_or(""), _count);
+    } else {
+      LocalizationService::GetPhraseTranslation(_phrase, _translation);
+    }
     UpdatePhrasedComponent();
   }
   /// Puts `_translation` on the driven component.
@@ -128,11 +146,16 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
   /// Translation-change listener of the phrase: shows the delivered text.
   virtual void OnTranslationChange(const std::string& /*phrase*/, const Locale& /*locale*/,
                                    const std::optional<std::string>& translation) {
+    // A counted text depends on the count as well: look it up again.
+    if (_hasCount) return UpdateComponent();
     _translation = translation;
     UpdatePhrasedComponent();
   }
 
   std::string _phrase;
+  /// Whether the text is shown for `_count` (saved with the scene).
+  bool _hasCount = false;
+  int _count = 0;
 
  protected:
   void RegisterToLocalization() override {
@@ -144,6 +167,7 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
     LocalizationService::RemoveLocaleChangeListener(
         LocalizationService::LocaleChangeDelegate::Listener::bind<&Base::OnLocaleChange>(this));
     LocalizationService::RemoveTranslationChangeListener(_phrase, Listener());
+    LocalizationService::RemoveCountChange(CountListener());
   }
 
   std::optional<std::string> _translation;
@@ -151,6 +175,11 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
  private:
   TranslationListener Listener() {
     return TranslationListener::bind<&PhrasedComponentLocalizer::OnTranslationChange>(this);
+  }
+  void OnCountChange(const Locale& /*locale*/) { UpdateComponent(); }
+  LocalizationService::LocaleChangeDelegate::Listener CountListener() {
+    return LocalizationService::LocaleChangeDelegate::Listener::bind<
+        &PhrasedComponentLocalizer::OnCountChange>(this);
   }
 };
 

@@ -36,10 +36,14 @@ void SliderDirectionLocalizer::UpdateComponent() {
 
 void TextLocalizer::describe(engine::SchemaBuilder<TextLocalizer>& s) {
   s.field("_phrase", &TextLocalizer::_phrase);
+  s.field("_hasCount", &TextLocalizer::_hasCount);
+  s.field("_count", &TextLocalizer::_count);
 }
 
 void RichTextLocalizer::describe(engine::SchemaBuilder<RichTextLocalizer>& s) {
   s.field("_phrase", &RichTextLocalizer::_phrase);
+  s.field("_hasCount", &RichTextLocalizer::_hasCount);
+  s.field("_count", &RichTextLocalizer::_count);
 }
 
 void ImageSpriteMappedLocalizer::describe(engine::SchemaBuilder<ImageSpriteMappedLocalizer>& s) {

@@ -1,5 +1,6 @@
 #include "localization/source/file_translation_source.h"
 
+#include <cstdio>
 #include <exception>
 #include <system_error>
 
@@ -116,7 +117,22 @@ bool CsvTranslationSource::ImportTranslations() {
 bool PoTranslationSource::ImportTranslations() {
   if (!HasAsset()) return false;
   PoParse parse = parse_po(_textAsset.text, FileLabel(), _locale);
-  return Adopt(std::move(parse.translations), parse.problems, parse.failed);
+  if (!Adopt(std::move(parse.translations), parse.problems, parse.failed)) return false;
+  _pluralForms = std::move(parse.plural_forms);
+  return true;
+}
+
+const std::string* PoTranslationSource::GetPluralTranslation(std::string_view phrase,
+                                                             std::string_view language,
+                                                             std::int64_t n) const {
+  unsigned long magnitude = n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
+  char digits[24];
+  int length = std::snprintf(digits, sizeof digits, "%lu", _pluralForms.Index(magnitude));
+  _formKey.assign(phrase);
+  _formKey += '[';
+  _formKey.append(digits, static_cast<std::size_t>(length));
+  _formKey += ']';
+  return GetTranslation(_formKey, language);
 }
 
 void CsvTranslationSource::describe(engine::SchemaBuilder<CsvTranslationSource>& s) {

@@ -11,6 +11,7 @@
 
 #include "engine/schema.h"
 #include "localization/source/base_translation_source.h"
+#include "localization/source/plural_forms.h"
 
 namespace Brambleworks::Localization::Source {
 
@@ -80,8 +81,19 @@ class PoTranslationSource : public FileTranslationSource {
   std::string _locale;
   static void describe(engine::SchemaBuilder<PoTranslationSource>& s);
 
+  /// msgstr[i] of a plural entry, i chosen by the catalogue's Plural-Forms for |n|; null when the
+  /// phrase has no such form.
+  const std::string* GetPluralTranslation(std::string_view phrase, std::string_view language,
+                                          std::int64_t n) const override;
+  /// The Plural-Forms of the catalogue last read.
+  const PluralForms& pluralForms() const { return _pluralForms; }
+
  protected:
   bool ImportTranslations() override;
+
+ private:
+  PluralForms _pluralForms;
+  mutable std::string _formKey;  // "<phrase>[i]", reused so look-ups allocate nothing once warm
 };
 
 void register_file_translation_sources();

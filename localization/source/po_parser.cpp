@@ -264,6 +264,13 @@ class PoScanner {
       if (name == "language") {
         header_language_ = std::string(value);
         std::replace(header_language_.begin(), header_language_.end(), '_', '-');
+      } else if (name == "plural-forms") {
+        auto forms = PluralForms::Parse(value);
+        if (auto* error = std::get_if<std::string>(&forms))
+          problem(e.line, "the header's Plural-Forms cannot be read: " + *error +
+                              "; plural texts are chosen by gettext's default, n != 1");
+        else
+          out_.plural_forms = std::get<PluralForms>(std::move(forms));
       } else if (name == "content-type") {
         std::string type = lower(value);
         std::size_t at = type.find("charset=");

@@ -8,13 +8,16 @@
 //
 // Phrase keys: the msgid; with a context, the context, the byte 0x04 and the msgid (gettext's own
 // convention, so no msgid can collide with a context). A plural entry stores msgstr[0] under its
-// key and every form n also under "<key>[n]".
+// key and every form n also under "<key>[n]"; the header's Plural-Forms says which form a count
+// takes (a header that cannot be read is a problem of the file, and gettext's default, n != 1,
+// applies).
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "localization/source/csv_parser.h"
+#include "localization/source/plural_forms.h"
 
 namespace Brambleworks::Localization::Source {
 
@@ -27,6 +30,8 @@ struct PoParse {
   std::vector<ParseProblem> problems;
   /// The header's Language with "_" written as "-" ("pt_BR" gives "pt-BR"); empty when absent.
   std::string language;
+  /// The header's Plural-Forms; gettext's default when absent or unreadable.
+  PluralForms plural_forms;
   /// The texts have no locale, so nothing could be stored: a reload should keep earlier texts.
   bool failed = false;
 };

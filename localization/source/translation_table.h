@@ -47,6 +47,21 @@ class OrderedTextMap {
     return const_cast<OrderedTextMap*>(this)->find(key, hash);
   }
   bool contains(std::string_view key) const { return find(key) != nullptr; }
+  /// The position of `key` in insertion order, or npos. Positions change only when a key is
+  /// erased or the map cleared.
+  std::size_t position_of(std::string_view key) const {
+    if (entries_.size() <= kScanLimit) {
+      for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].first == key) return i;
+      return npos;
+    }
+    std::size_t slot = find_slot(key, hash_of(key));
+    return slots_[slot].position == kEmpty ? npos : slots_[slot].position;
+  }
+  /// The entry at `position` (below size()).
+  Entry& at(std::size_t position) { return entries_[position]; }
+  const Entry& at(std::size_t position) const { return entries_[position]; }
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
   /// Adds `key` -> `value` at the end when `key` is absent. Returns the stored value and
   /// whether it was added.

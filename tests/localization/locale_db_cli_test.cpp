@@ -99,6 +99,33 @@ TEST_F(LocaleDbCli, ExitCodes) {
   }
 }
 
+TEST_F(LocaleDbCli, PluralPrintsTheCategoryOrTheLocalesCategories) {
+  struct Case {
+    Args args;
+    int status;
+    const char* out;
+  } cases[] = {
+      {{"plural", "ru", "21"}, 0, "one\n"},
+      {{"plural", "Russian", "-3"}, 0, "few\n"},
+      {{"plural", "pl-PL", "5"}, 0, "many\n"},
+      {{"plural", "ja", "1"}, 0, "other\n"},
+      {{"plural", "ar"}, 0, "zero 0\none 1\ntwo 2\nfew 3\nmany 11\nother 100\n"},
+      {{"plural", "fr"}, 0, "one 0\nmany 1000000\nother 2\n"},
+      {{"plural", "xx-YY", "1"}, 1, ""},
+      {{"plural", "fr", "1.5"}, 2, ""},
+      {{"plural", "fr", "1e3"}, 2, ""},
+      {{"plural", "fr", "99999999999999999999"}, 2, ""},
+      {{"plural"}, 2, ""},
+      {{"plural", "fr", "1", "2"}, 2, ""},
+      {{"plural", "--help"}, 0, "usage: locale-db [--languages] plural NAME [N]"},
+  };
+  for (const Case& c : cases) {
+    ChildResult run = Exec(c.args);
+    EXPECT_EQ(run.exit_code, c.status) << Joined(c.args) << "\n" << run.err;
+    EXPECT_THAT(run.out, StartsWith(c.out)) << Joined(c.args);
+  }
+}
+
 TEST_F(LocaleDbCli, ListsInSortedOrder) {
   struct Case {
     Args args;
