@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <optional>
 
 #include "engine/scene.h"
 
@@ -28,6 +29,33 @@ bool sphere_box_overlap(Vec3 sc, float r, Vec3 bc, Vec3 bh) {
   return distance_squared(sc, closest) <= r * r;
 }
 
+// How deep a body stopped by a solid stays in it (world units).
+constexpr float kRestingOverlap = 1e-4f;
+
+// How far a sphere or box (centre `c`, radius `r` or half extent `h`) must move out of the box
+// `bc`, `bh` to rest against it, or nothing when they only touch or are apart.
+std::optional<Vec3> push_out(bool sphere, Vec3 c, float r, Vec3 h, Vec3 bc, Vec3 bh) {
+  const Vec3 offset = c - bc;
+  if (sphere) {
+    Vec3 closest{std::clamp(c.x, bc.x - bh.x, bc.x + bh.x), std::clamp(c.y, bc.y - bh.y, bc.y + bh.y),
+                 std::clamp(c.z, bc.z - bh.z, bc.z + bh.z)};
+    const float d2 = distance_squared(c, closest);
+    if (d2 > 0) {
+      if (d2 >= r * r) return std::nullopt;
+      const float d = std::sqrt(d2);
+      return (c - closest) * ((r - d) / d);
+    }
+    h = {r, r, r};  // the centre is inside: out through the nearest face, like a box
+  }
+  const Vec3 depth{bh.x + h.x - std::fabs(offset.x), bh.y + h.y - std::fabs(offset.y),
+                   bh.z + h.z - std::fabs(offset.z)};
+  if (depth.x <= 0 || depth.y <= 0 || depth.z <= 0) return std::nullopt;
+  auto sign = [](float v) { return v < 0 ? -1.0f : 1.0f; };
+  if (depth.x <= depth.y && depth.x <= depth.z) return Vec3{depth.x * sign(offset.x), 0, 0};
+  if (depth.y <= depth.z) return Vec3{0, depth.y * sign(offset.y), 0};
+  return Vec3{0, 0, depth.z * sign(offset.z)};
+}
+
 }  // namespace
 
 Vec3 world_scale(const Object& object) {
@@ -50,6 +78,7 @@ void SphereCollider::describe(SchemaBuilder<SphereCollider>& s) {
 void BoxCollider::describe(SchemaBuilder<BoxCollider>& s) {
   s.field("size", &BoxCollider::size);
   s.field("center", &BoxCollider::center);
+  s.field("solid", &BoxCollider::solid);
 }
 
 void PhysicsWorld::track(Component& component) {
@@ -70,6 +99,7 @@ void PhysicsWorld::step(Scene& scene, float dt) {
   (void)scene;
   integrate(dt);
   collect_shapes();
+  stop_at_solids();
   find_new_contacts();
   deliver_contacts();
 }
@@ -92,7 +122,7 @@ void PhysicsWorld::collect_shapes() {
     Component& c = *t.component;
     if (!c.is_active_and_enabled()) continue;
     while (next_body < bodies_.size() && bodies_[next_body].object_serial < t.object_serial) ++next_body;
-    const Component* body = next_body < bodies_.size() && bodies_[next_body].object_serial == t.object_serial
+    Component* body = next_body < bodies_.size() && bodies_[next_body].object_serial == t.object_serial
                                 ? bodies_[next_body].component
                                 : nullptr;
     Object& object = c.object();
@@ -100,6 +130,8 @@ void PhysicsWorld::collect_shapes() {
     Shape& shape = shapes_.emplace_back();
     shape.object = &object;
     shape.has_body = body && body->is_active_and_enabled();
+    if (shape.has_body)
+      if (auto* rigid = static_cast<Rigidbody*>(body); !rigid->kinematic) shape.mover = rigid;
     Vec3 scale = absolute(world_scale(object));
     Mat3 rotation = object.world_rotation();
     if (t.tag == 1) {
@@ -109,6 +141,7 @@ void PhysicsWorld::collect_shapes() {
       shape.radius = sphere.radius * std::max({scale.x, scale.y, scale.z});
     } else {
       const auto& box = static_cast<const BoxCollider&>(c);
+      shape.solid = box.solid && !shape.has_body;
       shape.center = object.world_position() + rotation.apply(box.center * scale);
       // The world-aligned bounds of the rotated box: exact for the quarter turns scenes use.
       Vec3 h = box.size * scale * 0.5f;
@@ -118,6 +151,37 @@ void PhysicsWorld::collect_shapes() {
           std::fabs(m[1][0]) * h.x + std::fabs(m[1][1]) * h.y + std::fabs(m[1][2]) * h.z,
           std::fabs(m[2][0]) * h.x + std::fabs(m[2][1]) * h.y + std::fabs(m[2][2]) * h.z,
       };
+    }
+  }
+}
+
+void PhysicsWorld::stop_at_solids() {
+  solids_.clear();
+  for (std::uint32_t i = 0; i < shapes_.size(); ++i)
+    if (shapes_[i].solid) solids_.push_back(i);
+  if (solids_.empty()) return;
+  for (Shape& shape : shapes_) {
+    if (!shape.mover) continue;
+    for (std::uint32_t solid : solids_) {
+      const Shape& wall = shapes_[solid];
+      std::optional<Vec3> push =
+          push_out(shape.sphere, shape.center, shape.radius, shape.half_extent, wall.center, wall.half_extent);
+      if (!push) continue;
+      // Stop a hair short of the face, so that the two still overlap after rounding: the
+      // contact is reported, and a body resting there stays one touch rather than many.
+      const float length = std::sqrt(distance_squared(*push, Vec3{}));
+      if (length <= kRestingOverlap) continue;
+      *push = *push * ((length - kRestingOverlap) / length);
+      Object& object = *shape.object;
+      object.set_world_position(object.world_position() + *push);
+      // The object's other shapes move with it.
+      for (Shape& same : shapes_)
+        if (same.object == &object) same.center += *push;
+      // The velocity into the solid goes: along each axis it was pushed back on.
+      Vec3& v = shape.mover->velocity;
+      if (push->x * v.x < 0) v.x = 0;
+      if (push->y * v.y < 0) v.y = 0;
+      if (push->z * v.z < 0) v.z = 0;
     }
   }
 }

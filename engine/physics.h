@@ -1,7 +1,8 @@
 #pragma once
 
 // Rigid bodies, sphere and box colliders, and begin-contact notices handed out after the step.
-// Contacts only: there is no collision response, because nothing needs one.
+// Colliders only report contacts, except solid static boxes, which also stop the dynamic bodies
+// that reach them (the one collision response the game needs: the top of the play field).
 
 #include <cstdint>
 #include <string_view>
@@ -58,6 +59,9 @@ class BoxCollider : public Component {
  public:
   Vec3 size{1.0f, 1.0f, 1.0f};
   Vec3 center;
+  /// Solid and static (no body of its own): a dynamic body that reaches it is put back against
+  /// it and loses its velocity into it. Contacts with it are reported as with any collider.
+  bool solid = false;
   static void describe(SchemaBuilder<BoxCollider>& s);
 };
 
@@ -92,12 +96,15 @@ class PhysicsWorld {
     Object* object = nullptr;
     bool sphere = false;
     bool has_body = false;
+    bool solid = false;          // a solid static box
+    Rigidbody* mover = nullptr;  // the object's body when solids stop it (dynamic, enabled)
     Vec3 center;       // world centre
     Vec3 half_extent;  // boxes: half size of the world-aligned bounds
     float radius = 0;  // spheres
   };
   void integrate(float dt);
   void collect_shapes();
+  void stop_at_solids();
   // An x range of one shape, for the sweep that finds candidate pairs.
   struct Span {
     float min_x = 0;
@@ -115,6 +122,7 @@ class PhysicsWorld {
   OrderedComponents bodies_;
   OrderedComponents colliders_;
   std::vector<Shape> shapes_;
+  std::vector<std::uint32_t> solids_;  // shape indices of this step's solid static boxes
   std::vector<Span> spans_;
   std::vector<std::uint32_t> unbounded_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> overlaps_;  // shape indices, i < j

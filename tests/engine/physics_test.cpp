@@ -281,3 +281,63 @@ TEST_F(Physics, CopyRotatedAboutXMovesAlongWorldX) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Physics, SolidStaticBoxStopsDynamicBodiesAndStillReportsTheContact) {
+  struct Case {
+    const char* name;
+    bool sphere;       // the moving body's collider
+    bool solid;        // the ceiling's flag
+    bool kinematic;    // the moving body
+    bool ceiling_body; // the ceiling has a body of its own (so it is not static)
+    float speed;       // upward, units per second
+    bool stopped;
+  };
+  const Case cases[] = {
+      {"sphere", true, true, false, false, 5, true},
+      {"box", false, true, false, false, 5, true},
+      {"fast sphere, deep in after one step", true, true, false, false, 300, true},
+      {"not solid", true, false, false, false, 5, false},
+      {"kinematic body", true, true, true, false, 5, false},
+      {"ceiling with a body", true, true, false, true, 5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    // A kinematic body is never integrated: it starts inside the ceiling instead.
+    Object& ball = body(scene, "Player", {0, c.kinematic ? 12.4f : 10.0f, 0});
+    auto& rb = *ball.get_component<Rigidbody>();
+    rb.velocity = {0.5f, c.speed, 0};
+    rb.kinematic = c.kinematic;
+    if (c.sphere)
+      ball.add_component<SphereCollider>().radius = 0.35f;
+    else
+      ball.add_component<BoxCollider>().size = {0.7f, 0.7f, 0.7f};
+    auto& log = ball.add_component<ContactLog>();
+    Object& ceiling = scene.create_object("Ceiling");
+    ceiling.set_tag("top");
+    ceiling.transform().local_position = {0, 13, 0};
+    if (c.ceiling_body) ceiling.add_component<Rigidbody>().use_gravity = false;
+    auto& box = ceiling.add_component<BoxCollider>();
+    box.size = {30, 1, 40};
+    box.center = {0, 0, 0};
+    box.solid = c.solid;
+    // Thick enough that the fast ball, one step deep, is still nearer the bottom face.
+    if (c.speed > 100) box.size.y = 20, box.center.y = 9.5f;
+
+    for (int i = 0; i < 90; ++i) scene.step(kFrame);
+    if (c.stopped) {
+      EXPECT_NEAR(ball.world_position().y, 12.5f - 0.35f, 2e-4f);  // resting against the underside
+      EXPECT_EQ(rb.velocity.y, 0.0f);
+      EXPECT_EQ(rb.velocity.x, 0.5f);  // along the face it keeps moving
+      EXPECT_EQ(log.tags, std::vector<std::string>{"top"});
+    } else if (c.kinematic) {
+      EXPECT_EQ(ball.world_position().y, 12.4f);
+    } else {
+      EXPECT_GT(ball.world_position().y, 14.0f);
+    }
+  }
+}
+
+}  // namespace

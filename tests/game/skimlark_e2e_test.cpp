@@ -164,3 +164,29 @@ TEST_F(Skimlark, SameSeedAndScriptGiveTheSameDumps) {
 }
 
 }  // namespace
+
+namespace {
+
+// A press on "Play" is also a touch that kicks the ball while gravity is still off: the top of
+// the field must stop it there, and the round must go on.
+TEST_F(Skimlark, PressingPlayKicksTheBallAgainstTheTopAndTheRoundGoesOn) {
+  const RunResult run = run_script(dir,
+                                   "frames 1\n"
+                                   "press Canvas/howtoplay/How to play OK\nrelease\n"
+                                   "wait 2.5\n"
+                                   "press Canvas/dailyrewardscreen/Claim button\nrelease\n"
+                                   "press Canvas/Startscreen/startbutton\nrelease\n"
+                                   "press 270 540\nrelease\n"  // where Play was: hidden now, a touch only
+                                   "wait 0.95\ndump\n");
+  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.dumps.size(), 1u);
+  const json& before_gravity = run.dumps[0];
+  EXPECT_EQ(before_gravity["fields"]["gameover"], false);
+  EXPECT_EQ(before_gravity["fields"]["gamestart"], true);
+  EXPECT_EQ((*object_named(before_gravity, "endscreen"))["active"], false);
+  const json* ball = object_named(before_gravity, "ball");
+  ASSERT_NE(ball, nullptr);
+  EXPECT_NEAR((*ball)["position"][1].get<double>(), 11.0 - 0.35, 1e-3);  // resting against the top
+}
+
+}  // namespace
