@@ -13,7 +13,7 @@ struct FieldTraits<Vec3> {
   static constexpr bool reference = false;
   /// [x, y, z] (numbers).
   static void read(Vec3& out, const json::Value& v, const FieldReadContext& ctx);
-  static nlohmann::ordered_json write(Vec3 value) { return {value.x, value.y, value.z}; }
+  static void write(Vec3 value, json::Writer out) { out.numbers({value.x, value.y, value.z}); }
 };
 
 }  // namespace engine

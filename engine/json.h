@@ -2,7 +2,7 @@
 
 // The engine's JSON reader: one small adapter over simdjson, so that every loader (scene files,
 // locale tables, scripts' data) reads JSON the same way and reports faults the same way.
-// Writing JSON goes through nlohmann::json directly.
+// Writing JSON goes through the library (nlohmann::json), behind json::Writer in headers.
 
 #include <simdjson.h>
 

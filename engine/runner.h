@@ -3,7 +3,7 @@
 // The headless runner: steps a scene at a fixed frame time, driven by script lines, and prints
 // `dump` lines. Later layers add commands and dump sections.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <iosfwd>

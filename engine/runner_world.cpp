@@ -1,5 +1,7 @@
 #include "engine/runner_world.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -32,8 +34,8 @@ std::string point_of(Runner& r, const std::vector<std::string>& args, float& x, 
   const std::optional<float> py = args.size() == 2 ? number(args[1]) : std::nullopt;
   const Layout layout = Layout::of(r.scene());
   if (!px || !py || !layout.on_canvas(*px, *py))
-    return "takes a canvas pixel X Y from 0 0 to " + std::to_string(static_cast<int>(layout.canvas_width)) + " " +
-           std::to_string(static_cast<int>(layout.canvas_height)) + " (origin top left)";
+    return "takes a canvas pixel X Y from 0 0 to " + std::to_string(static_cast<int>(layout.canvas_width)) +
+           " " + std::to_string(static_cast<int>(layout.canvas_height)) + " (origin top left)";
   x = *px;
   y = *py;
   return {};
@@ -116,7 +118,7 @@ void add_world_commands(Runner& runner, PointerDevice device) {
     else if (const auto* rich = object.get_component<RichLabel>())
       out["text"] = rich->text;
     if (const auto* slider = object.get_component<Slider>())
-      out["direction"] = FieldTraits<SliderDirection>::write(slider->direction);
+      FieldTraits<SliderDirection>::write(slider->direction, json::Writer(out["direction"]));
     if (const auto* animator = object.get_component<Animator>()) out["state"] = animator->state;
     if (!object.get_component<Button>() && !object.get_component<Image>() && !object.get_component<Slider>())
       return;

@@ -1,5 +1,7 @@
 #include "engine/scene.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cassert>
 
@@ -368,7 +370,7 @@ nlohmann::ordered_json Scene::editor_save(Component& component) {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   if (const ComponentType* type = component.type()) {
     out["type"] = type->name;
-    for (const FieldInfo& f : type->fields) out[f.name] = f.write(component);
+    for (const FieldInfo& f : type->fields) f.write(component, json::Writer(out[f.name]));
   }
   return out;
 }

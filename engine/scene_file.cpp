@@ -33,7 +33,7 @@ class Loader {
     json::Document doc = json::Document::parse(text, base_.file);
     const json::Value root = doc.root();
     FieldReadContext at = base_;
-    at.json_path = "$";
+    at.json_path = '$';  // one char, not "$": GCC 12 reports a false -Wrestrict on that copy
     if (root.type() != json::Type::Object) at.fail("an object with \"objects\" and \"templates\"");
     root.for_each_member([&](std::string_view key, json::Value) {
       if (key != "objects" && key != "templates")

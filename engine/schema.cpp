@@ -126,19 +126,19 @@ void FieldTraits<TextAsset>::read(TextAsset& out, const json::Value& v, const Fi
   out = TextAsset{std::string(*name), std::move(content), true, path.string()};
 }
 
-nlohmann::ordered_json FieldTraits<TextAsset>::write(const TextAsset& value) {
-  if (!value.present) return nullptr;
-  if (value.name.empty()) return {{"text", value.text}};
-  return {{"file", value.name}};
+void FieldTraits<TextAsset>::write(const TextAsset& value, json::Writer out) {
+  if (!value.present) return out.null();
+  if (value.name.empty()) return out.member("text").string(value.text);
+  out.member("file").string(value.name);
 }
 
 void FieldTraits<ObjectRef>::read(ObjectRef& out, const json::Value& v, const FieldReadContext& ctx) {
   out = v.is_null() ? ObjectRef() : ObjectRef(ctx.resolve_object(v));
 }
 
-nlohmann::ordered_json FieldTraits<ObjectRef>::write(const ObjectRef& value) {
-  if (Object* o = value.get()) return o->path();
-  return nullptr;
+void FieldTraits<ObjectRef>::write(const ObjectRef& value, json::Writer out) {
+  if (Object* o = value.get()) return out.string(o->path());
+  out.null();
 }
 
 Component* find_component_for_reference(Object& object, std::string_view type_name, std::type_index wanted,
@@ -164,9 +164,9 @@ Component* find_component_for_reference(Object& object, std::string_view type_na
   ctx.fail(what + " on \"@" + object.path() + "\", but it has none");
 }
 
-nlohmann::ordered_json write_component_reference(const Component* component) {
-  if (!component) return nullptr;
-  return component->object().path();
+void write_component_reference(const Component* component, json::Writer out) {
+  if (!component) return out.null();
+  out.string(component->object().path());
 }
 
 }  // namespace engine

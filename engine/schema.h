@@ -10,8 +10,6 @@
 // A field's type picks its FieldTraits<M>; a package can add its own (for example a record saved
 // by name) by specialising FieldTraits in its own header.
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +23,7 @@
 
 #include "engine/component.h"
 #include "engine/json.h"
+#include "engine/json_writer.h"
 #include "engine/load_error.h"
 
 namespace engine {
@@ -77,7 +76,7 @@ struct FieldInfo {
   bool optional = false;   ///< references only: may be left unset
   bool reference = false;  ///< an object or component reference
   std::function<void(Component&, const json::Value&, const FieldReadContext&)> read;
-  std::function<nlohmann::ordered_json(const Component&)> write;
+  std::function<void(const Component&, json::Writer)> write;
   /// For references: whether it points at something. Always true for other fields.
   std::function<bool(const Component&)> is_set;
 };
@@ -114,15 +113,16 @@ class RecordBuilder {
   struct Field {
     std::string name;
     std::function<void(R&, const json::Value&, const FieldReadContext&)> read;
-    std::function<nlohmann::ordered_json(const R&)> write;
+    std::function<void(const R&, json::Writer)> write;
   };
   template <class M, class C>
   RecordBuilder& field(std::string_view name, M C::*member) {
-    fields.push_back(Field{std::string(name),
-                           [member](R& r, const json::Value& v, const FieldReadContext& ctx) {
-                             FieldTraits<M>::read(r.*member, v, ctx);
-                           },
-                           [member](const R& r) { return FieldTraits<M>::write(r.*member); }});
+    fields.push_back(
+        Field{std::string(name),
+              [member](R& r, const json::Value& v, const FieldReadContext& ctx) {
+                FieldTraits<M>::read(r.*member, v, ctx);
+              },
+              [member](const R& r, json::Writer out) { FieldTraits<M>::write(r.*member, out); }});
     return *this;
   }
   std::vector<Field> fields;
@@ -147,13 +147,13 @@ class SchemaBuilder {
     info.read = [member](Component& c, const json::Value& v, const FieldReadContext& ctx) {
       Traits::read(static_cast<T&>(c).*member, v, ctx);
     };
-    info.write = [member](const Component& c) { return Traits::write(static_cast<const T&>(c).*member); };
-    info.is_set = [member](const Component& c) {
-      if constexpr (Traits::reference)
-        return Traits::is_set(static_cast<const T&>(c).*member);
-      else
-        return true;
+    info.write = [member](const Component& c, json::Writer out) {
+      Traits::write(static_cast<const T&>(c).*member, out);
     };
+    if constexpr (Traits::reference)
+      info.is_set = [member](const Component& c) { return Traits::is_set(static_cast<const T&>(c).*member); };
+    else
+      info.is_set = [](const Component&) { return true; };
     type_.fields.push_back(std::move(info));
     return *this;
   }
@@ -213,28 +213,28 @@ struct FieldTraits<int> {
   static constexpr std::string_view kind = "int";
   static constexpr bool reference = false;
   static void read(int& out, const json::Value& v, const FieldReadContext& ctx);
-  static nlohmann::ordered_json write(int value) { return value; }
+  static void write(int value, json::Writer out) { out.integer(value); }
 };
 template <>
 struct FieldTraits<float> {
   static constexpr std::string_view kind = "float";
   static constexpr bool reference = false;
   static void read(float& out, const json::Value& v, const FieldReadContext& ctx);
-  static nlohmann::ordered_json write(float value) { return value; }
+  static void write(float value, json::Writer out) { out.number(value); }
 };
 template <>
 struct FieldTraits<bool> {
   static constexpr std::string_view kind = "bool";
   static constexpr bool reference = false;
   static void read(bool& out, const json::Value& v, const FieldReadContext& ctx);
-  static nlohmann::ordered_json write(bool value) { return value; }
+  static void write(bool value, json::Writer out) { out.boolean(value); }
 };
 template <>
 struct FieldTraits<std::string> {
   static constexpr std::string_view kind = "string";
   static constexpr bool reference = false;
   static void read(std::string& out, const json::Value& v, const FieldReadContext& ctx);
-  static nlohmann::ordered_json write(const std::string& value) { return value; }
+  static void write(const std::string& value, json::Writer out) { out.string(value); }
 };
 template <>
 struct FieldTraits<TextAsset> {
@@ -242,7 +242,7 @@ struct FieldTraits<TextAsset> {
   static constexpr bool reference = false;
   /// {"file": "relative/path"} (relative to the scene file) or {"text": "..."}; null: no asset.
   static void read(TextAsset& out, const json::Value& v, const FieldReadContext& ctx);
-  static nlohmann::ordered_json write(const TextAsset& value);
+  static void write(const TextAsset& value, json::Writer out);
 };
 template <>
 struct FieldTraits<ObjectRef> {
@@ -251,7 +251,7 @@ struct FieldTraits<ObjectRef> {
   /// "@path" or null.
   static void read(ObjectRef& out, const json::Value& v, const FieldReadContext& ctx);
   /// The referenced object's path, or null.
-  static nlohmann::ordered_json write(const ObjectRef& value);
+  static void write(const ObjectRef& value, json::Writer out);
   static bool is_set(const ObjectRef& value) { return static_cast<bool>(value); }
 };
 
@@ -260,7 +260,7 @@ struct FieldTraits<ObjectRef> {
 Component* find_component_for_reference(Object& object, std::string_view type_name, std::type_index wanted,
                                         bool (*matches)(Component*), const FieldReadContext& ctx);
 /// The JSON written for a component reference: the owning object's path, or null.
-nlohmann::ordered_json write_component_reference(const Component* component);
+void write_component_reference(const Component* component, json::Writer out);
 
 template <class U>
 struct FieldTraits<ComponentRef<U>> {
@@ -289,8 +289,8 @@ struct FieldTraits<ComponentRef<U>> {
         *object, type_name, typeid(U), [](Component* c) { return dynamic_cast<U*>(c) != nullptr; }, ctx);
     out = ComponentRef<U>(dynamic_cast<U*>(found));
   }
-  static nlohmann::ordered_json write(const ComponentRef<U>& value) {
-    return write_component_reference(value.get());
+  static void write(const ComponentRef<U>& value, json::Writer out) {
+    write_component_reference(value.get(), out);
   }
   static bool is_set(const ComponentRef<U>& value) { return static_cast<bool>(value); }
 };
@@ -313,10 +313,10 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
     ctx.fail("one of " + names);
   }
-  static nlohmann::ordered_json write(E value) {
+  static void write(E value, json::Writer out) {
     for (const auto& [name, v] : EnumNames<E>::values)
-      if (v == value) return std::string(name);
-    return static_cast<std::int64_t>(value);
+      if (v == value) return out.string(name);
+    out.integer(static_cast<std::int64_t>(value));
   }
 };
 
@@ -359,18 +359,17 @@ struct FieldTraits<std::vector<R>> {
       out.push_back(std::move(item));
     });
   }
-  static nlohmann::ordered_json write(const std::vector<R>& list) {
-    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  static void write(const std::vector<R>& list, json::Writer out) {
+    out.array();
     for (const R& item : list) {
       if constexpr (requires { FieldTraits<R>::kind; }) {
-        out.push_back(FieldTraits<R>::write(item));
+        FieldTraits<R>::write(item, out.element());
       } else {
-        nlohmann::ordered_json record = nlohmann::ordered_json::object();
-        for (const auto& f : record_fields()) record[f.name] = f.write(item);
-        out.push_back(std::move(record));
+        const json::Writer record = out.element();
+        record.object();
+        for (const auto& f : record_fields()) f.write(item, record.member(f.name));
       }
     }
-    return out;
   }
 };
 

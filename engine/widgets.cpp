@@ -80,9 +80,11 @@ void FieldTraits<MethodBinding>::read(MethodBinding& out, const json::Value& v, 
     ctx.member("method").fail("a registered method of " + out.component + ", not '" + out.method + "'");
 }
 
-nlohmann::ordered_json FieldTraits<MethodBinding>::write(const MethodBinding& value) {
-  if (value.method.empty()) return nullptr;
-  return {{"target", value.target}, {"component", value.component}, {"method", value.method}};
+void FieldTraits<MethodBinding>::write(const MethodBinding& value, json::Writer out) {
+  if (value.method.empty()) return out.null();
+  out.member("target").string(value.target);
+  out.member("component").string(value.component);
+  out.member("method").string(value.method);
 }
 
 void RecordSchema<AnimatorState>::describe(RecordBuilder<AnimatorState>& r) {

@@ -48,9 +48,9 @@ struct AssetFieldTraits {
     if (!text) ctx.fail("an asset name (string) or null");
     out.name.assign(*text);
   }
-  static nlohmann::ordered_json write(const A& value) {
-    if (value.name.empty()) return nullptr;
-    return value.name;
+  static void write(const A& value, json::Writer out) {
+    if (value.name.empty()) return out.null();
+    out.string(value.name);
   }
 };
 template <>
@@ -71,7 +71,9 @@ struct FieldTraits<Color> {
   static constexpr bool reference = false;
   /// [r, g, b] or [r, g, b, a] (0 to 1), or "#rrggbb" / "#rrggbbaa".
   static void read(Color& out, const json::Value& v, const FieldReadContext& ctx);
-  static nlohmann::ordered_json write(const Color& value) { return {value.r, value.g, value.b, value.a}; }
+  static void write(const Color& value, json::Writer out) {
+    out.numbers({value.r, value.g, value.b, value.a});
+  }
 };
 
 /// A text label. `text` is rewritten in place (its buffer is reused).
@@ -133,7 +135,7 @@ struct FieldTraits<MethodBinding> {
   /// {"target": "path", "component": "Type", "method": "Name"} or null (nothing bound). The
   /// component type and its method must be registered; the target is looked up at each click.
   static void read(MethodBinding& out, const json::Value& v, const FieldReadContext& ctx);
-  static nlohmann::ordered_json write(const MethodBinding& value);
+  static void write(const MethodBinding& value, json::Writer out);
 };
 
 /// A button: a click calls the bound method. Clicking a hidden or inactive button does nothing.

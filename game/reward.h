@@ -22,7 +22,7 @@ struct FieldTraits<LocalDateTime> {
   static constexpr std::string_view kind = "date and time";
   static constexpr bool reference = false;
   static void read(LocalDateTime& out, const json::Value& v, const FieldReadContext& ctx);
-  static nlohmann::ordered_json write(const LocalDateTime& value) { return value.to_string(); }
+  static void write(const LocalDateTime& value, json::Writer out) { out.string(value.to_string()); }
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "game/runner_parts.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/runner.h"
 #include "engine/schema.h"
 #include "game/move.h"
@@ -22,7 +24,8 @@ void add_game_runner_parts(engine::Runner& runner) {
     const engine::ComponentType* type = engine::TypeRegistry::instance().find(typeid(move));
     if (!m || !type) return nullptr;
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-    for (const engine::FieldInfo& field : type->fields) fields[field.name] = field.write(*m);
+    for (const engine::FieldInfo& field : type->fields)
+      field.write(*m, engine::json::Writer(fields[field.name]));
     return fields;
   });
   runner.add_dump_section("notice", [](engine::Runner& r) -> nlohmann::ordered_json {

@@ -14,9 +14,9 @@ void FieldTraits<Locale>::read(Locale& out, const json::Value& v, const FieldRea
   out = Locale(std::string(*name), std::nullopt, std::nullopt, false, std::nullopt, std::nullopt, false);
 }
 
-nlohmann::ordered_json FieldTraits<Locale>::write(const Locale& value) {
-  if (!value.Name()) return nullptr;
-  return *value.Name();
+void FieldTraits<Locale>::write(const Locale& value, json::Writer out) {
+  if (!value.Name()) return out.null();
+  out.string(*value.Name());
 }
 
 }  // namespace engine

@@ -16,7 +16,7 @@ struct FieldTraits<Brambleworks::Localization::Locale> {
   /// A locale name (string) or null.
   static void read(Brambleworks::Localization::Locale& out, const json::Value& v,
                    const FieldReadContext& ctx);
-  static nlohmann::ordered_json write(const Brambleworks::Localization::Locale& value);
+  static void write(const Brambleworks::Localization::Locale& value, json::Writer out);
 };
 
 template <>

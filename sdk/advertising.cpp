@@ -1,5 +1,7 @@
 #include "sdk/advertising.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace sdk {

@@ -4,7 +4,7 @@
 // result, listeners told on the main thread, and a banner. It makes no network calls; what it
 // "plays" is decided by its mode (the window's timers, or the headless script's `ad` lines).
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <mutex>
 #include <optional>

@@ -1,5 +1,7 @@
 #include "sdk/analytics.h"
 
+#include <nlohmann/json.hpp>
+
 #include "sdk/store_file.h"
 
 namespace sdk {

@@ -4,7 +4,7 @@
 // thread, a collection switch, and events with text parameters appended to the data directory
 // (events.jsonl, one JSON object a line). It makes no network calls.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <atomic>
 #include <filesystem>

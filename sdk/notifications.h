@@ -4,7 +4,7 @@
 // local time, kept in the data directory (reminders.json) so that a later start sees what
 // earlier starts scheduled. Nothing is ever shown or cancelled.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <filesystem>

@@ -1,5 +1,7 @@
 #include "sdk/runner_commands.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/platform.h"
 #include "engine/runner.h"
 #include "sdk/advertising.h"

@@ -1,5 +1,7 @@
 #include "engine/canvas.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -129,15 +131,15 @@ TEST_F(Canvas, PressReachesOnlyTheTopmostScreensButtons) {
     bool touch;
   };
   const Case cases[] = {
-      {false, false, 270, 480, "Back", true},     // nothing above the button
-      {false, false, 270, 520, "", true},         // beside every button
-      {true, false, 270, 480, "", true},          // the screen's background shields the button
-      {true, false, 270, 580, "Front", true},     // the screen's own button
-      {true, false, 370, 380, "Framed", true},    // an image on the button's child
-      {true, false, 130, 380, "Framed", true},    // the same button, away from its children
-      {true, false, 10, 10, "", true},            // the screen's corner
-      {true, true, 270, 580, "", false},          // under the advert: nothing, and no touch
-      {true, true, 270, 780, "Skip", false},      // the advert's own control
+      {false, false, 270, 480, "Back", true},   // nothing above the button
+      {false, false, 270, 520, "", true},       // beside every button
+      {true, false, 270, 480, "", true},        // the screen's background shields the button
+      {true, false, 270, 580, "Front", true},   // the screen's own button
+      {true, false, 370, 380, "Framed", true},  // an image on the button's child
+      {true, false, 130, 380, "Framed", true},  // the same button, away from its children
+      {true, false, 10, 10, "", true},          // the screen's corner
+      {true, true, 270, 580, "", false},        // under the advert: nothing, and no touch
+      {true, true, 270, 780, "Skip", false},    // the advert's own control
       {false, true, 270, 480, "", false},
   };
   const Layout layout;
@@ -204,10 +206,10 @@ TEST_F(Canvas, ScriptPressLinesGoThroughTheHitTestAndDumpShowsRects) {
   engine::Runner runner(scene, 60);
   engine::add_world_commands(runner);
   std::istringstream script(
-      "press Canvas/Under\n"      // the centre of its rectangle
+      "press Canvas/Under\n"  // the centre of its rectangle
       "release\n"
       "activate Canvas/Screen\n"
-      "press 270 480\n"           // the screen's background
+      "press 270 480\n"  // the screen's background
       "drag 280 490\n"
       "press Canvas/Screen/Front\n"
       "frames 1\n");
@@ -228,8 +230,15 @@ TEST_F(Canvas, ScriptPressLinesGoThroughTheHitTestAndDumpShowsRects) {
     }
   }
 
-  const char* bad[] = {"press", "press 10", "press 600 10", "press -1 10", "press 10 nan",
-                       "press Canvas/Advert/Skip", "press Canvas/Nowhere", "drag", "drag 1 2 3",
+  const char* bad[] = {"press",
+                       "press 10",
+                       "press 600 10",
+                       "press -1 10",
+                       "press 10 nan",
+                       "press Canvas/Advert/Skip",
+                       "press Canvas/Nowhere",
+                       "drag",
+                       "drag 1 2 3",
                        "release now"};
   for (const char* line : bad) EXPECT_NE(runner.run_line(line, out), "") << line;
 }

@@ -1,5 +1,7 @@
 #include "engine/runner.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "engine/scene_file.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -1,6 +1,7 @@
 #include "engine/scene.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <utility>
 

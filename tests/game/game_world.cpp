@@ -178,7 +178,7 @@ int GameWorld::count(std::string_view name) const {
 std::string fields_json(const engine::Component& component) {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   const engine::ComponentType* type = engine::TypeRegistry::instance().find(typeid(component));
-  for (const engine::FieldInfo& f : type->fields) out[f.name] = f.write(component);
+  for (const engine::FieldInfo& f : type->fields) f.write(component, engine::json::Writer(out[f.name]));
   return out.dump();
 }
 

@@ -1,5 +1,7 @@
 #include "sdk/advertising.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <functional>
