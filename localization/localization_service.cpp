@@ -11,6 +11,7 @@
 #include "localization/database/languages_data.h"
 #include "localization/database/locales_data.h"
 #include "localization/locale_field.h"
+#include "localization/pseudo_locale.h"
 
 namespace Brambleworks::Localization {
 
@@ -119,8 +120,21 @@ bool LocalizationService::IsEnabled(const Locale& locale) const {
   return false;
 }
 
+const Locale* LocalizationService::EnabledPseudoLocale(const std::optional<std::string>& name) const {
+  if (!name) return nullptr;
+  const Locale* pseudo = FindPseudoLocale(*name);
+  // A database that holds the name itself describes a real locale of that name.
+  if (!pseudo || _localeDatabase->ContainsLocale(*name) || !IsEnabled(*pseudo)) return nullptr;
+  return pseudo;
+}
+
 bool LocalizationService::SelectLocale(const std::optional<std::string>& localeName, bool useNeutralIfFailed,
                                        bool useDefaultIfFailed) {
+  if (const Locale* pseudo = EnabledPseudoLocale(localeName)) {
+    LogLog("locale {0} is enabled, switching...", localeName);
+    SetCurrentLocale(pseudo->Name(), false);
+    return true;
+  }
   if (!_localeDatabase->ContainsLocale(localeName)) {
     LogWarn("locale {0} not in db", localeName);
     if (useDefaultIfFailed) SelectLocale(_defaultLocale.Name(), true, false);
@@ -144,7 +158,8 @@ bool LocalizationService::SelectLocale(const std::optional<std::string>& localeN
 }
 
 void LocalizationService::SetCurrentLocale(const std::optional<std::string>& locale, bool dontSave) {
-  _currentLocale = Locale::FromString(locale);
+  const Locale* pseudo = EnabledPseudoLocale(locale);
+  _currentLocale = pseudo ? *pseudo : Locale::FromString(locale);
   _lookupChain.clear();
   if (_saveLocale && !dontSave) WriteLocaleToPrefs();
   if (!_localeChangeEvent.empty()) _localeChangeEvent.invoke(_currentLocale);
@@ -203,7 +218,8 @@ void LocalizationService::OnServiceUnregister() {
 }
 
 void LocalizationService::on_start() {
-  _currentLocale = (*_localeDatabase)[_currentLocale.Name()];
+  const Locale* pseudo = EnabledPseudoLocale(_currentLocale.Name());
+  _currentLocale = pseudo ? *pseudo : (*_localeDatabase)[_currentLocale.Name()];
   _lookupChain.clear();
   if (!_localeChangeEvent.empty()) _localeChangeEvent.invoke(_currentLocale);
 }
@@ -226,7 +242,10 @@ std::optional<std::string> LocalizationService::DefaultLocale() {
 }
 
 void LocalizationService::DefaultLocale(const std::optional<std::string>& value) {
-  if (LocalizationService* s = Instance()) s->_defaultLocale = Locale::FromString(value);
+  if (LocalizationService* s = Instance()) {
+    s->_defaultLocale = Locale::FromString(value);
+    s->_lookupChain.clear();  // a pseudo-locale's texts come from the default locale
+  }
 }
 
 Locale LocalizationService::CurrentLocale() {
@@ -394,6 +413,14 @@ void LocalizationService::RefreshLookupChain() const {
   _lookupRules.clear();
   _lookupChain.push_back(_currentLocale.Name());
   std::optional<std::string> parent = _currentLocale.Parent();
+  // A pseudo-locale's texts are made from the default locale's: the walk goes on there.
+  _lookupPseudo = EnabledPseudoLocale(_currentLocale.Name());
+  if (_lookupPseudo) {
+    const Locale& fallback = (*_localeDatabase)[_defaultLocale.Name()];
+    _lookupChain.push_back(fallback.Name());
+    parent = fallback.Parent();
+    if (!fallback.Name()) return;
+  }
   while (_lookupChain.size() < kMaxLookupSteps) {
     const Locale& up = (*_localeDatabase)[parent];
     _lookupChain.push_back(up.Name());
@@ -423,19 +450,28 @@ void LocalizationService::DoGetPhraseTranslation(std::string_view phrase,
   if (!sources) return put("Error: phrase '" + std::string(phrase) + "' not found.");
 
   EnsureLookupChain(false);
-  for (const std::optional<std::string>& name : _lookupChain) {
-    if (!name) break;
-    auto source = FindLocale(*sources, *name);
+  for (std::size_t i = 0; i < _lookupChain.size() && _lookupChain[i]; ++i) {
+    const std::string& name = *_lookupChain[i];
+    auto source = FindLocale(*sources, name);
     if (source == sources->end()) continue;
-    const std::string* text = source->second->GetTranslationHashed(phrase, hash, *name);
+    const std::string* text = source->second->GetTranslationHashed(phrase, hash, name);
     if (!text) {
       out.reset();
       return;
     }
-    return put(*text);
+    return PutFound(i, *text, out);
   }
   put("Error: phrase '" + std::string(phrase) + " has no translation in " + *current +
       " nor its neutral locales.");
+}
+
+void LocalizationService::PutFound(std::size_t step, const std::string& text,
+                                   std::optional<std::string>& out) const {
+  if (!out) out.emplace();
+  if (_lookupPseudo && step > 0)
+    MakePseudoText(*_lookupPseudo, text, *out);
+  else
+    out->assign(text);
 }
 
 void LocalizationService::EnsureLookupChain(bool rules) const {
@@ -467,10 +503,6 @@ void LocalizationService::DoGetPhrasePluralTranslation(std::string_view phrase, 
   const PluralKeys* keys = _pluralPhrases->find(phrase, hash);
   if (!keys) return DoGetPhraseTranslation(phrase, out);
   EnsureLookupChain(true);
-  auto put = [&out](const std::string& text) {
-    if (!out) out.emplace();
-    out->assign(text);
-  };
   // The text of the category `c` from the source registered for exactly `locale`, or null.
   auto category_text = [&](std::size_t c, const std::string& locale) -> const std::string* {
     if (!(keys->categories & (1u << c))) return nullptr;
@@ -484,14 +516,14 @@ void LocalizationService::DoGetPhrasePluralTranslation(std::string_view phrase, 
   for (std::size_t i = 0; i < _lookupChain.size() && _lookupChain[i]; ++i) {
     const std::string& name = *_lookupChain[i];
     auto c = static_cast<std::size_t>(_lookupRules[i]->Select(n));
-    if (const std::string* text = category_text(c, name)) return put(*text);
+    if (const std::string* text = category_text(c, name)) return PutFound(i, *text, out);
     if (c != kOther)
-      if (const std::string* text = category_text(kOther, name)) return put(*text);
+      if (const std::string* text = category_text(kOther, name)) return PutFound(i, *text, out);
     if (sources) {
       auto source = FindLocale(*sources, name);
       if (source != sources->end())
         if (const std::string* text = source->second->GetPluralTranslation(phrase, name, n))
-          return put(*text);
+          return PutFound(i, *text, out);
     }
   }
   DoGetPhraseTranslation(phrase, out);
@@ -517,7 +549,12 @@ void LocalizationService::ProcessChangedTranslations() {
   std::vector<std::pair<std::string, std::string>> pairs = _changedTranslations->take_copy();
   for (const auto& [phrase, locale] : pairs) {
     const std::optional<std::string>& current = _currentLocale.Name();
-    if (!current || *current != locale) continue;
+    if (!current) continue;
+    if (*current != locale) {
+      // A pseudo-locale shows the default locale's texts, so their changes are its changes.
+      EnsureLookupChain(false);
+      if (!_lookupPseudo || _lookupChain.size() < 2 || _lookupChain[1] != locale) continue;
+    }
     // A plural text ("coins#few") changes what the listeners of its phrase ("coins") show.
     std::string_view listened = phrase;
     std::size_t separator = listened.rfind(kPluralSeparator);

@@ -172,7 +172,8 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   void LoadLocalesDB();
   void Clear();
   bool IsEnabled(const Locale& locale) const;
-  /// Recomputes the names the look-up walks for the current locale (itself, then its parents).
+  /// Recomputes the names the look-up walks for the current locale (itself, then its parents; for
+  /// a pseudo-locale itself, then the default locale and its parents).
   void RefreshLookupChain() const;
 
   void DoAddLocaleChangeListener(LocaleChangeDelegate::Listener action) { _localeChangeEvent.add(action); }
@@ -188,6 +189,12 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   void DoGetPhrasePluralTranslation(std::string_view phrase, std::int64_t n,
                                     std::optional<std::string>& out) const;
   PluralCategory DoGetPluralCategory(std::int64_t n) const;
+  /// The pseudo-locale named `name` when the scene enables it and the database has no locale of
+  /// that name; else null.
+  const Locale* EnabledPseudoLocale(const std::optional<std::string>& name) const;
+  /// Writes `text`, found at step `step` of the look-up chain, into `out`: made into the current
+  /// pseudo-locale's form when it came from the default locale's walk.
+  void PutFound(std::size_t step, const std::string& text, std::optional<std::string>& out) const;
   /// Makes the look-up chain current (see RefreshLookupChain); with `rules`, its plural rules too.
   void EnsureLookupChain(bool rules) const;
   void DoAddTranslationChangeListener(std::string_view phrase, TranslationChangeDelegate::Listener action);
@@ -207,6 +214,9 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   // the database it was computed with.
   mutable std::vector<std::optional<std::string>> _lookupChain;
   mutable const LocaleDatabase* _lookupDatabase = nullptr;
+  // The current pseudo-locale when the chain was made for one: its steps after the first are the
+  // default locale's walk.
+  mutable const Locale* _lookupPseudo = nullptr;
   // The plural rules of each name of the chain, made on the first plural look-up after a change.
   mutable std::vector<std::shared_ptr<const PluralRules>> _lookupRules;
   // For each phrase with plural texts registered ("coins#few", or a source's numbered forms
