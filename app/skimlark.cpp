@@ -8,11 +8,13 @@
 #include <iostream>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "app/localization_commands.h"
 #include "app/options.h"
 #include "app/stand_ins.h"
+#include "engine/files.h"
 #include "engine/load_error.h"
 #include "engine/platform.h"
 #include "engine/runner.h"
@@ -51,10 +53,12 @@ int run_headless(const app::Options& options) {
 
   const bool from_stdin = options.script.empty() || options.script == "-";
   const std::string script_name = from_stdin ? "<stdin>" : options.script;
-  std::ifstream script_file;
+  std::istringstream script_file;
   if (!from_stdin) {
-    script_file.open(options.script);
-    if (!script_file) return fail("cannot read script '" + options.script + "': " + std::strerror(errno));
+    std::string text;
+    if (engine::FileError error = engine::read_whole_file(options.script, engine::kScriptCap, text))
+      return fail("cannot read script '" + options.script + "': " + error.reason);
+    script_file.str(std::move(text));
   }
   std::istream& script = from_stdin ? std::cin : script_file;
 

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/files.h"
 #include "engine/load_error.h"
 #include "engine/log.h"
 
@@ -290,16 +291,7 @@ void Platform::open_link(std::string_view url) {
 std::string load_text_file(const std::string& path, const std::string& base_dir) {
   std::filesystem::path full(path);
   if (full.is_relative() && !base_dir.empty()) full = std::filesystem::path(base_dir) / full;
-  std::error_code ec;
-  if (std::filesystem::is_directory(full, ec))
-    throw LoadError(full.string(), "", "a readable text file (this is a directory)");
-  std::ifstream in(full, std::ios::binary);
-  if (!in)
-    throw LoadError(full.string(), "", std::string("a readable text file (") + std::strerror(errno) + ")");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw LoadError(full.string(), "", "a readable text file (read error)");
-  return std::move(text).str();
+  return load_whole_file(full, kTextAssetCap, "a readable text file");
 }
 
 }  // namespace engine

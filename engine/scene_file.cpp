@@ -1,10 +1,9 @@
 #include "engine/scene_file.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
+#include "engine/files.h"
 #include "engine/json.h"
 #include "engine/load_error.h"
 #include "engine/schema.h"
@@ -174,11 +173,8 @@ void load_scene_text(Scene& scene, std::string_view text, const std::string& fil
 }
 
 void load_scene_file(Scene& scene, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in || std::filesystem::is_directory(path)) throw LoadError(path, "", "a readable scene file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  load_scene_text(scene, text.str(), path, std::filesystem::path(path).parent_path().string());
+  const std::string text = load_whole_file(path, kSceneFileCap, "a readable scene file");
+  load_scene_text(scene, text, path, std::filesystem::path(path).parent_path().string());
 }
 
 }  // namespace engine

@@ -114,8 +114,22 @@ void FieldTraits<TextAsset>::read(TextAsset& out, const json::Value& v, const Fi
   if (!file) ctx.fail("a text asset {\"file\": \"relative/path\"} or {\"text\": \"...\"}");
   const auto name = file->string();
   if (!name || name->empty()) ctx.member("file").fail("a file path (string)");
-  std::filesystem::path path(*name);
-  if (path.is_relative() && !ctx.base_dir.empty()) path = std::filesystem::path(ctx.base_dir) / path;
+  const std::filesystem::path relative(*name);
+  const std::string quoted = "\"" + std::string(*name) + "\"";
+  // A scene names files of its own folder only: it cannot be made to read the player's files.
+  if (relative.is_absolute()) ctx.member("file").fail("a path relative to the scene's folder, not " + quoted);
+  const std::filesystem::path normal = relative.lexically_normal();
+  if (normal.empty() || *normal.begin() == "..")
+    ctx.member("file").fail("a path inside the scene's folder, not " + quoted + ", which leaves it");
+  const std::filesystem::path folder = ctx.base_dir.empty() ? std::filesystem::path(".") : std::filesystem::path(ctx.base_dir);
+  std::filesystem::path path = ctx.base_dir.empty() ? normal : folder / normal;
+  std::error_code ec, folder_ec;
+  const std::filesystem::path real = std::filesystem::weakly_canonical(std::filesystem::absolute(path), ec);
+  const std::filesystem::path real_folder =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(folder), folder_ec);
+  const std::filesystem::path inside = real.lexically_relative(real_folder);
+  if (!ec && !folder_ec && (inside.empty() || *inside.begin() == ".."))
+    ctx.member("file").fail("a path inside the scene's folder, not " + quoted + ", which links out of it");
   // The engine's one text-file reader, so that a directory or an unreadable file fails here too.
   std::string content;
   try {

@@ -9,6 +9,7 @@
 #include <map>
 #include <system_error>
 
+#include "engine/files.h"
 #include "engine/load_error.h"
 #include "engine/log.h"
 
@@ -56,6 +57,20 @@ std::string encode_uri_path(const std::filesystem::path& file) {
     }
   }
   return out;
+}
+
+// The store is a regular file of the data directory: a link is not followed out of it, and a
+// FIFO or device is not opened; either is moved aside (kept, not deleted) and a new store started.
+void set_aside_if_not_regular(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto type = std::filesystem::symlink_status(file, ec).type();
+  using std::filesystem::file_type;
+  if (ec || type == file_type::not_found || type == file_type::regular || type == file_type::directory) return;
+  const std::optional<std::filesystem::path> aside = set_aside(file);
+  if (!aside)
+    throw LoadError(file.string(), "", "a regular file for the settings store, which can be moved aside");
+  default_logger().error("Settings store " + file.string() + " is not a regular file; moved it to " + aside->string() +
+                         " and started a new store.");
 }
 
 // SQLite takes an empty file for a new store; say so, since it usually means lost progress.
@@ -205,9 +220,9 @@ SettingsFailure SettingsStore::connect(const std::filesystem::path& file, Access
   int flags = SQLITE_OPEN_NOMUTEX;
   std::string name = in_memory ? ":memory:" : file.string();
   if (access == Access::write) {
-    flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
   } else {
-    flags |= SQLITE_OPEN_READONLY;
+    flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW;
     // A file in a folder where its log cannot be made is still read, as it stands on disk.
     if (access == Access::immutable) {
       flags |= SQLITE_OPEN_URI;
@@ -257,7 +272,10 @@ void SettingsStore::open(const std::filesystem::path& file) {
       throw LoadError(file.string(), "",
                       "a writable directory for the settings store (" + ec.message() + ")");
   }
-  if (!in_memory) warn_if_empty(file);
+  if (!in_memory) {
+    set_aside_if_not_regular(file);
+    warn_if_empty(file);
+  }
 
   Failure failure = connect(file, Access::write);
   if (failure.code == SQLITE_OK) return;
@@ -284,18 +302,12 @@ void SettingsStore::open(const std::filesystem::path& file) {
                     "a settings store that can be opened (" + failure.message + ")");
 
   // Keep the damaged file (and its log, which belongs with it) for inspection, start afresh.
-  std::filesystem::path aside;
-  for (int n = 1;; ++n) {
-    aside = file;
-    aside += ".damaged-" + std::to_string(n);
-    std::error_code exists_ec;
-    if (!std::filesystem::exists(aside, exists_ec)) break;
-  }
-  std::error_code ec;
-  std::filesystem::rename(file, aside, ec);
-  if (ec)
+  const std::optional<std::filesystem::path> moved = set_aside(file);
+  if (!moved)
     throw LoadError(file.string(), "",
-                    "a damaged settings store that can be moved aside (" + ec.message() + ")");
+                    "a damaged settings store that can be moved aside (it cannot be renamed in its folder)");
+  const std::filesystem::path& aside = *moved;
+  std::error_code ec;
   auto sidecar = [&](const char* suffix) {
     std::filesystem::path from = file;
     from += suffix;

@@ -1,8 +1,6 @@
 #include "game/config.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "engine/files.h"
 #include "engine/json.h"
 #include "engine/log.h"
 
@@ -16,16 +14,18 @@ GameConfig& GameConfig::instance() {
 void GameConfig::load(const std::filesystem::path& data_dir) {
   *this = GameConfig();
   const std::filesystem::path file = data_dir / "config.json";
-  std::error_code ec;
-  if (data_dir.empty() || !std::filesystem::exists(file, ec)) return;
+  if (data_dir.empty()) return;
   const auto warn = [&](const std::string& what) {
     engine::default_logger().warning(file.string() + ": " + what);
   };
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::string text;
+  if (engine::FileError error = engine::read_whole_file(file, engine::kConfigCap, text, engine::Links::refuse)) {
+    if (error.kind != engine::FileError::Kind::absent)
+      warn("cannot be read (" + error.reason + "); the default settings are used");
+    return;
+  }
   engine::json::ParseFailure failure;
-  auto document = engine::json::Document::try_parse(text.str(), &failure);
+  auto document = engine::json::Document::try_parse(text, &failure);
   if (!document) return warn(failure.describe() + "; the default settings are used");
   engine::json::Value root = document->root();
   if (root.type() != engine::json::Type::Object)

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "sdk/store_file.h"
+#include "engine/files.h"
 
 namespace sdk {
 
@@ -70,7 +70,7 @@ void Analytics::flush() {
     if (file_.empty()) continue;
     nlohmann::ordered_json line = {{"name", events_[written_].name},
                                    {"params", params_json(events_[written_].params)}};
-    append_store_line(file_, line.dump());
+    engine::append_line(file_, line.dump());
   }
 }
 

@@ -9,7 +9,7 @@
 
 #include "engine/json.h"
 #include "engine/log.h"
-#include "sdk/store_file.h"
+#include "engine/files.h"
 
 namespace sdk {
 
@@ -127,14 +127,9 @@ void LocalNotifications::open(const std::filesystem::path& data_dir) {
 
 void LocalNotifications::load() {
   std::string text;
-  switch (read_store_file(file_, text)) {
-    case StoreRead::Read:
-      break;
-    case StoreRead::Absent:
-      return;
-    case StoreRead::Unusable:
-      file_.clear();
-      return;
+  if (engine::FileError error = engine::read_whole_file(file_, engine::kDataFileCap, text, engine::Links::refuse)) {
+    if (error.kind != engine::FileError::Kind::absent && !set_aside(error.reason)) file_.clear();
+    return;
   }
   engine::json::ParseFailure failure;
   auto document = engine::json::Document::try_parse(text, &failure);
@@ -165,10 +160,22 @@ void LocalNotifications::load() {
     channels_.clear();
     reminders_.clear();
     // What cannot be moved aside must not be overwritten: keep this run in memory.
-    if (!set_aside_store_file(file_, fault)) file_.clear();
+    if (!set_aside(fault)) file_.clear();
     return;
   }
   for (const ScheduledReminder& r : reminders_) next_id_ = std::max(next_id_, r.id + 1);
+}
+
+bool LocalNotifications::set_aside(std::string_view reason) const {
+  const std::optional<std::filesystem::path> aside = engine::set_aside(file_);
+  if (!aside) {
+    engine::default_logger().error("The file " + file_.string() + " is damaged (" + std::string(reason) +
+                                   ") and cannot be moved aside; it is left as it is and not used.");
+    return false;
+  }
+  engine::default_logger().error("The file " + file_.string() + " is damaged (" + std::string(reason) +
+                                 "); it was moved to " + aside->string() + " and a new one is started.");
+  return true;
 }
 
 void LocalNotifications::save() const {
@@ -202,7 +209,7 @@ void LocalNotifications::save() const {
                          {"group", n.group}});
   }
   nlohmann::ordered_json root = {{"channels", std::move(channels)}, {"reminders", std::move(reminders)}};
-  write_store_file(file_, root.dump(2) + "\n");
+  engine::replace_file(file_, root.dump(2) + "\n");
 }
 
 void LocalNotifications::register_channel(const NotificationChannel& channel) {

@@ -92,6 +92,8 @@ class LocalNotifications {
  private:
   void load();
   void save() const;
+  // Moves a damaged file aside with an error line naming `reason`; false when it cannot be moved.
+  bool set_aside(std::string_view reason) const;
 
   std::filesystem::path file_;
   std::vector<NotificationChannel> channels_;

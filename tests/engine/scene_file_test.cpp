@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 
+#include "engine/files.h"
 #include "engine/load_error.h"
 #include "engine/platform.h"
 #include "engine/schema.h"
@@ -243,6 +247,60 @@ TEST_F(SceneFile, RequiredReferenceLeftUnsetNamesObjectComponentAndField) {
     }
     // No hook ran for a scene that failed to load.
     EXPECT_TRUE(test_support::HookRecorder::journal().empty());
+  }
+}
+
+// A scene reads files of its own folder only, regular and of a bounded size; anything else is a
+// load error naming the asset, and nothing of the named file is read.
+TEST_F(SceneFile, TextAssetsStayInsideTheScenesFolder) {
+  test_support::TempDir dir;
+  const std::filesystem::path folder = dir / "scene";
+  std::filesystem::create_directories(folder / "sub");
+  test_support::write_file(dir / "secret.txt", "the player's own file");
+  test_support::write_file(folder / "sub" / "ok.txt", "fine");
+  std::filesystem::create_symlink(dir / "secret.txt", folder / "out.txt");
+  ASSERT_EQ(::mkfifo((folder / "fifo.txt").c_str(), 0644), 0);
+  test_support::write_file(folder / "huge.txt", "");
+  std::filesystem::resize_file(folder / "huge.txt", engine::kTextAssetCap + 1);  // sparse: no disk used
+  const struct {
+    const char* file;
+    const char* message;  // what follows "$.objects[0].components[0].asset.file: expected "
+  } cases[] = {
+      {"/etc/passwd", "a path relative to the scene's folder, not \"/etc/passwd\""},
+      {"/dev/stdin", "a path relative to the scene's folder, not \"/dev/stdin\""},
+      {"../secret.txt", "a path inside the scene's folder, not \"../secret.txt\", which leaves it"},
+      {"sub/../../secret.txt", "a path inside the scene's folder, not \"sub/../../secret.txt\", which leaves it"},
+      {"out.txt", "a path inside the scene's folder, not \"out.txt\", which links out of it"},
+      {"fifo.txt", "a readable text file (not a regular file), but cannot read"},
+      {"sub", "a readable text file (a directory, not a regular file), but cannot read"},
+      {"huge.txt", "a readable text file (larger than the limit of 67108864 bytes), but cannot read"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string(R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe",
+        "target": "@a", "asset": {"file": ")") + c.file + "\"}}]}]}";
+    try {
+      engine::load_scene_text(scene, text, "s.json", folder.string());
+      ADD_FAILURE() << "loaded " << c.file;
+    } catch (const LoadError& e) {
+      const std::string expected = std::string("s.json: $.objects[0].components[0].asset.file: expected ") + c.message;
+      EXPECT_EQ(std::string(e.what()).substr(0, expected.size()), expected);
+    }
+  }
+  engine::load_scene_text(scene, R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe",
+      "target": "@a", "asset": {"file": "sub/./ok.txt"}}]}]})", "s.json", folder.string());
+  EXPECT_EQ(scene.find("a")->get_component<Probe>()->asset.text, "fine");
+}
+
+TEST_F(SceneFile, ASceneFileThatIsNotARegularFileIsRefusedAtOnce) {
+  test_support::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0644), 0);
+  for (const std::string& path : {(dir / "fifo.json").string(), std::string("/dev/zero")}) {
+    try {
+      engine::load_scene_file(scene, path);
+      ADD_FAILURE() << path;
+    } catch (const LoadError& e) {
+      EXPECT_EQ(std::string(e.what()), path + ": expected a readable scene file (not a regular file)");
+    }
   }
 }
 

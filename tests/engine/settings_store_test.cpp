@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,6 +205,34 @@ TEST(SettingsStore, AnEmptyFileIsNamedInAWarningAndStartsAFreshStore) {
   EXPECT_EQ(log.lines()[0].type, engine::LogType::Warning);
   EXPECT_EQ(log.lines()[0].text, "Settings store " + file.string() + " is an empty file; starting a new store in it.");
   EXPECT_EQ(SettingsStore(file).get_int("totalcoins"), 1);
+}
+
+// The store is the data directory's own regular file: a link is not written through, a FIFO is
+// not opened; each is moved aside with an error line and a new store starts.
+TEST(SettingsStore, ALinkOrAFifoIsMovedAsideAndNotUsed) {
+  test_support::TempDir dir;
+  auto outside = dir / "outside.sqlite";
+  { SettingsStore(outside).set_int("totalcoins", 7); }
+  const std::string before = read_file(outside);
+  for (const char* kind : {"link", "fifo"}) {
+    SCOPED_TRACE(kind);
+    auto file = dir / (std::string(kind) + ".sqlite");
+    if (std::string(kind) == "link")
+      std::filesystem::create_symlink(outside, file);
+    else
+      ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    engine::LogCapture log;
+    {
+      SettingsStore store(file);
+      EXPECT_FALSE(store.has_key("totalcoins"));
+      store.set_int("totalcoins", 1);
+    }
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].text, "Settings store " + file.string() + " is not a regular file; moved it to " +
+                                       file.string() + ".damaged-1 and started a new store.");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+    EXPECT_EQ(read_file(outside), before);
+  }
 }
 
 TEST(SettingsStore, SecondDamageKeepsTheFirstCopy) {

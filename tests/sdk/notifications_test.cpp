@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -93,6 +94,34 @@ TEST(LocalNotifications, ADamagedFileIsMovedAsideAndANewOneStarted) {
     LocalNotifications again;
     again.open(dir.path());
     EXPECT_EQ(again.channels().size(), 1u) << "the new file reads back";
+  }
+}
+
+// A FIFO or a link named reminders.json is not read (which would block start-up, or read
+// outside the data directory): it is moved aside and a new file started.
+TEST(LocalNotifications, AFileThatIsNotRegularIsMovedAsideWithoutBeingRead) {
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {{"fifo", "not a regular file"}, {"link", "a symbolic link, not a regular file"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::TempDir dir;
+    const std::filesystem::path file = dir / "reminders.json";
+    write_file(dir / "outside.json", R"({"channels": [], "reminders": []})");
+    if (std::string(c.name) == "fifo")
+      ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    else
+      std::filesystem::create_symlink(dir / "outside.json", file);
+    engine::LogCapture log;
+    LocalNotifications notes;
+    notes.open(dir.path());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].text, "The file " + file.string() + " is damaged (" + c.reason + "); it was moved to " +
+                                       file.string() + ".damaged-1 and a new one is started.");
+    notes.register_channel(channel("channel_id"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+    EXPECT_EQ(test_support::read_file(dir / "outside.json"), R"({"channels": [], "reminders": []})");
   }
 }
 

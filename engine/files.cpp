@@ -1,0 +1,192 @@
+#include "engine/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "engine/load_error.h"
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+FileError refused(std::string reason) { return FileError{FileError::Kind::refused, std::move(reason)}; }
+FileError failed(int error) { return FileError{FileError::Kind::failed, std::strerror(error)}; }
+
+// Opens `path` without blocking and checks that it is a regular file.
+FileError open_regular(const std::filesystem::path& path, int flags, Links links, Fd& out, struct stat& st) {
+  flags |= O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  if (links == Links::refuse) flags |= O_NOFOLLOW;
+  out.fd = ::open(path.c_str(), flags, 0644);
+  if (out.fd < 0) {
+    const int error = errno;
+    if (error == ENOENT) return FileError{FileError::Kind::absent, "no such file"};
+    if (error == ELOOP && links == Links::refuse) return refused("a symbolic link, not a regular file");
+    if (error == EISDIR) return refused("a directory, not a regular file");
+    if (error == ENXIO) return refused("not a regular file");
+    return failed(error);
+  }
+  if (::fstat(out.fd, &st) != 0) return failed(errno);
+  if (S_ISDIR(st.st_mode)) return refused("a directory, not a regular file");
+  if (!S_ISREG(st.st_mode)) return refused("not a regular file");
+  return {};
+}
+
+std::string over_cap(std::size_t cap) { return "larger than the limit of " + std::to_string(cap) + " bytes"; }
+
+// Writes all of `text` to `fd`, retrying short writes.
+bool write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void sync_folder(const std::filesystem::path& file) {
+  const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
+  Fd fd{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (fd.fd >= 0) ::fsync(fd.fd);
+}
+
+bool make_parent(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (ec) default_logger().error("Cannot create " + file.parent_path().string() + ": " + ec.message());
+  return !ec;
+}
+
+// The length of `fd`'s content up to and including its last newline.
+std::optional<off_t> end_of_last_line(int fd, off_t size) {
+  char chunk[4096];
+  off_t end = size;
+  while (end > 0) {
+    const off_t start = end > static_cast<off_t>(sizeof chunk) ? end - static_cast<off_t>(sizeof chunk) : 0;
+    const ssize_t n = ::pread(fd, chunk, static_cast<std::size_t>(end - start), start);
+    if (n != end - start) return std::nullopt;
+    for (ssize_t i = n; i > 0; --i)
+      if (chunk[i - 1] == '\n') return start + i;
+    end = start;
+  }
+  return 0;
+}
+
+}  // namespace
+
+FileError read_whole_file(const std::filesystem::path& path, std::size_t cap, std::string& out, Links links) {
+  Fd fd;
+  struct stat st {};
+  if (FileError error = open_regular(path, O_RDONLY, links, fd, st)) return error;
+  if (static_cast<unsigned long long>(st.st_size) > cap) return refused(over_cap(cap));
+  // The size is a hint (files under /proc say 0, a file may grow): the cap bounds the read.
+  std::string text;
+  text.resize(static_cast<std::size_t>(st.st_size) + 1);
+  std::size_t used = 0;
+  for (;;) {
+    if (used == text.size()) {
+      if (text.size() > cap) return refused(over_cap(cap));
+      text.resize(std::min(cap + 1, std::max<std::size_t>(text.size() * 2, 4096)));
+    }
+    const ssize_t n = ::read(fd.fd, text.data() + used, text.size() - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return failed(errno);
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
+  }
+  if (used > cap) return refused(over_cap(cap));
+  text.resize(used);
+  out = std::move(text);
+  return {};
+}
+
+std::string load_whole_file(const std::filesystem::path& path, std::size_t cap, std::string_view what) {
+  std::string text;
+  if (FileError error = read_whole_file(path, cap, text))
+    throw LoadError(path.string(), "", std::string(what) + " (" + error.reason + ")");
+  return text;
+}
+
+bool replace_file(const std::filesystem::path& path, std::string_view text) {
+  if (!make_parent(path)) return false;
+  std::filesystem::path temp = path;
+  temp += ".tmp";
+  // Whatever is at the temporary name (a leftover, a link planted there) is replaced, not used.
+  ::unlink(temp.c_str());
+  Fd fd{::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)};
+  bool ok = fd.fd >= 0 && write_all(fd.fd, text) && ::fsync(fd.fd) == 0;
+  int error = errno;
+  if (fd.fd >= 0) {
+    ok = ::close(fd.fd) == 0 && ok;
+    fd.fd = -1;
+  }
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    default_logger().error("Cannot write " + path.string() + ": " + std::strerror(error));
+    ::unlink(temp.c_str());
+    return false;
+  }
+  sync_folder(path);
+  return true;
+}
+
+bool append_line(const std::filesystem::path& path, std::string_view line) {
+  if (!make_parent(path)) return false;
+  Fd fd;
+  struct stat st {};
+  if (FileError error = open_regular(path, O_RDWR | O_CREAT | O_APPEND, Links::refuse, fd, st)) {
+    default_logger().error("Cannot append to " + path.string() + ": " + error.reason);
+    return false;
+  }
+  if (st.st_size > 0) {
+    const std::optional<off_t> whole = end_of_last_line(fd.fd, st.st_size);
+    if (whole && *whole != st.st_size) {
+      default_logger().warning("Cut a torn last line of " + std::to_string(st.st_size - *whole) + " bytes off " +
+                               path.string() + " (left by an interrupted write).");
+      if (::ftruncate(fd.fd, *whole) != 0) {
+        default_logger().error("Cannot append to " + path.string() + ": " + std::strerror(errno));
+        return false;
+      }
+    }
+  }
+  std::string whole(line);
+  whole += '\n';
+  bool ok = write_all(fd.fd, whole);
+  const int error = errno;
+  ok = ::close(fd.fd) == 0 && ok;
+  fd.fd = -1;
+  if (!ok) default_logger().error("Cannot append to " + path.string() + ": " + std::strerror(error));
+  return ok;
+}
+
+std::optional<std::filesystem::path> set_aside(const std::filesystem::path& path) {
+  for (int n = 1; n < 10000; ++n) {
+    std::filesystem::path aside = path;
+    aside += ".damaged-" + std::to_string(n);
+    std::error_code ec;
+    if (std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found) continue;
+    std::filesystem::rename(path, aside, ec);
+    if (ec) return std::nullopt;
+    return aside;
+  }
+  return std::nullopt;
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+
+// The engine's one way to read and write whole files: a whole text file read with a size cap
+// that never blocks (a FIFO, a device or a directory is refused before anything is read), a file
+// replaced atomically, a line appended whole, and a damaged file set aside. Every loader and
+// every file of the data directory goes through these.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// Size caps of the files the programs read, in bytes.
+inline constexpr std::size_t kSceneFileCap = std::size_t{512} << 20;  ///< scene files
+inline constexpr std::size_t kTextAssetCap = std::size_t{64} << 20;   ///< text assets, locale JSON
+inline constexpr std::size_t kScriptCap = std::size_t{16} << 20;      ///< headless scripts
+inline constexpr std::size_t kDataFileCap = std::size_t{64} << 20;    ///< the data directory's files
+inline constexpr std::size_t kConfigCap = std::size_t{1} << 20;       ///< config.json
+
+/// Whether a symbolic link as the file itself is followed or refused.
+enum class Links { follow, refuse };
+
+/// Why a read failed; `absent` when there is no file at all.
+struct FileError {
+  enum class Kind { none, absent, refused, failed };
+  Kind kind = Kind::none;
+  std::string reason;  ///< "not a regular file", "larger than the limit of 1048576 bytes", ...
+  explicit operator bool() const { return kind != Kind::none; }
+};
+
+/// Reads all of the regular file at `path` (at most `cap` bytes) into `out`. Never blocks, and
+/// refuses anything that is not a regular file, and a symbolic link when `links` is refuse.
+FileError read_whole_file(const std::filesystem::path& path, std::size_t cap, std::string& out,
+                          Links links = Links::follow);
+
+/// The same for loaders: throws LoadError "PATH: expected `what` (reason)" on any failure.
+std::string load_whole_file(const std::filesystem::path& path, std::size_t cap, std::string_view what);
+
+/// Replaces `path` with `text` atomically (a synced temporary file renamed over it, the folder
+/// synced), creating the folder when missing; a symbolic link at `path` is replaced, never
+/// followed. Logs an error and returns false when it cannot; the old file is then kept.
+bool replace_file(const std::filesystem::path& path, std::string_view text);
+
+/// Appends `line` and a newline in one write to the regular file `path` (created when missing,
+/// never through a symbolic link, never blocking). A last line left torn by an earlier crash is
+/// cut off first, so that the new line is not glued to it. Logs an error and returns false on
+/// failure.
+bool append_line(const std::filesystem::path& path, std::string_view line);
+
+/// Moves `path` to "<path>.damaged-N" (the first free N); returns where, or nullopt when it
+/// cannot be moved. Logs nothing: the caller says why the file was damaged.
+std::optional<std::filesystem::path> set_aside(const std::filesystem::path& path);
+
+}  // namespace engine
