@@ -3,13 +3,15 @@
 namespace engine {
 
 void FieldTraits<Vec3>::read(Vec3& out, const json::Value& v, const FieldReadContext& ctx) {
-  if (v.type() != json::Type::Array || v.size() != 3) ctx.fail("a vector [x, y, z]");
-  float* parts[] = {&out.x, &out.y, &out.z};
-  for (std::size_t i = 0; i < 3; ++i) {
-    auto n = v.at(i).number();
-    if (!n) ctx.element(i).fail("a number");
-    *parts[i] = static_cast<float>(*n);
-  }
+  if (v.type() != json::Type::Array || v.size() != 3) ctx.fail("an array of three numbers [x, y, z]");
+  // Read whole before `out` changes, each number checked to fit a float.
+  float xyz[3];
+  std::size_t i = 0;
+  v.for_each_element([&](const json::Value& element) {
+    FieldTraits<float>::read(xyz[i], element, ctx.element(i));
+    ++i;
+  });
+  out = {xyz[0], xyz[1], xyz[2]};
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/field_types.h"
 #include "engine/files.h"
 #include "engine/json.h"
 #include "engine/load_error.h"
@@ -61,17 +62,11 @@ class Loader {
     if (!list) return;
     const FieldReadContext list_at = at.member(key);
     if (list->type() != json::Type::Array) list_at.fail("an array of objects");
-    for (std::size_t i = 0; i < list->size(); ++i) {
-      Object& o = read_object(list->at(i), list_at.element(i), nullptr, templates);
-      out.push_back(&o);
-    }
-  }
-
-  static Vec3 read_vec3(const json::Value& v, const FieldReadContext& at) {
-    if (v.type() != json::Type::Array || v.size() != 3) at.fail("an array of three numbers");
-    float xyz[3];
-    for (std::size_t i = 0; i < 3; ++i) FieldTraits<float>::read(xyz[i], v.at(i), at.element(i));
-    return {xyz[0], xyz[1], xyz[2]};
+    // Arrays are walked, never indexed: the reader finds element i by walking to it.
+    std::size_t i = 0;
+    list->for_each_element([&](const json::Value& element) {
+      out.push_back(&read_object(element, list_at.element(i++), nullptr, templates));
+    });
   }
 
   Object& read_object(const json::Value& v, const FieldReadContext& at, Object* parent, bool is_template) {
@@ -93,18 +88,20 @@ class Loader {
         FieldTraits<bool>::read(active, value, here);
         o.set_active(active);
       } else if (key == "position") {
-        o.transform().local_position = read_vec3(value, here);
+        FieldTraits<Vec3>::read(o.transform().local_position, value, here);
       } else if (key == "rotation") {
-        o.transform().local_euler = read_vec3(value, here);
+        FieldTraits<Vec3>::read(o.transform().local_euler, value, here);
       } else if (key == "scale") {
-        o.transform().local_scale = read_vec3(value, here);
+        FieldTraits<Vec3>::read(o.transform().local_scale, value, here);
       } else if (key == "components") {
         if (value.type() != json::Type::Array) here.fail("an array of components");
-        for (std::size_t i = 0; i < value.size(); ++i) read_component(o, value.at(i), here.element(i));
+        std::size_t i = 0;
+        value.for_each_element([&](const json::Value& c) { read_component(o, c, here.element(i++)); });
       } else if (key == "children") {
         if (value.type() != json::Type::Array) here.fail("an array of objects");
-        for (std::size_t i = 0; i < value.size(); ++i)
-          read_object(value.at(i), here.element(i), &o, is_template);
+        std::size_t i = 0;
+        value.for_each_element(
+            [&](const json::Value& child) { read_object(child, here.element(i++), &o, is_template); });
       } else {
         here.fail(
             "a member of a scene object (name, tag, active, position, rotation, scale, components, "

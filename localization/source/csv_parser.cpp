@@ -1,5 +1,7 @@
 #include "localization/source/csv_parser.h"
 
+#include <functional>
+#include <iterator>
 #include <optional>
 
 namespace Brambleworks::Localization::Source {
@@ -11,7 +13,11 @@ class CsvScanner {
  public:
   CsvScanner(std::string_view text, std::string_view file) : text_(strip_utf8_bom(text)), file_(file) {}
 
-  CsvRecords run() {
+  // Hands each record to `on_record` as soon as it is read, so that a whole file's records
+  // never exist at once; problems and `unclosed` collect in the result.
+  template <class OnRecord>
+  CsvRecords run(OnRecord&& on_record) {
+    on_record_ = [&](CsvRecord&& record) { on_record(std::move(record)); };
     while (pos_ < text_.size()) read_record();
     return std::move(out_);
   }
@@ -105,7 +111,7 @@ class CsvScanner {
       break;
     }
     bool blank = record.cells.size() == 1 && record.cells[0].empty();
-    if (!bad && !blank) out_.records.push_back(std::move(record));
+    if (!bad && !blank) on_record_(std::move(record));
   }
 
   std::string_view text_;
@@ -113,6 +119,7 @@ class CsvScanner {
   std::size_t pos_ = 0;
   int line_ = 1;
   CsvRecords out_;
+  std::function<void(CsvRecord&&)> on_record_;
 };
 
 std::string trim(std::string_view text) {
@@ -126,64 +133,81 @@ std::string trim(std::string_view text) {
 }  // namespace
 
 CsvRecords read_csv_records(std::string_view text, std::string_view file) {
-  return CsvScanner(text, file).run();
+  std::vector<CsvRecord> records;
+  CsvRecords out = CsvScanner(text, file).run([&](CsvRecord&& r) { records.push_back(std::move(r)); });
+  out.records = std::move(records);
+  return out;
 }
 
 TranslationParse parse_csv_translations(std::string_view text, std::string_view file) {
-  CsvRecords read = read_csv_records(text, file);
   TranslationParse out;
-  out.problems = std::move(read.problems);
   auto problem = [&](int line, std::string reason) {
     out.problems.push_back({std::string(file), line, std::move(reason)});
   };
-  out.failed = read.unclosed;
-  if (read.records.empty()) {
-    problem(1, "no header row: the first row names the phrase column, then one locale per column");
-    out.failed = true;
-    return out;
-  }
-
-  const CsvRecord& header = read.records.front();
-  // Locale name per column; empty for the phrase column and for columns that are ignored.
-  std::vector<std::string> locales(header.cells.size());
-  for (std::size_t c = 1; c < header.cells.size(); ++c) {
-    std::string name = trim(header.cells[c]);
-    if (name.empty()) {
-      problem(header.line, "column " + std::to_string(c + 1) + " has no locale name; its cells are ignored");
-      continue;
-    }
-    for (std::size_t earlier = 1; earlier < c; ++earlier)
-      if (locales[earlier] == name) {
-        problem(header.line, "column " + std::to_string(c + 1) + " repeats the locale '" + name +
-                                 "' of column " + std::to_string(earlier + 1) + "; its cells are ignored");
-        name.clear();
-        break;
-      }
-    locales[c] = std::move(name);
-  }
-
+  // Filled from the header row: the locale name per column, empty for the phrase column and for
+  // columns that are ignored.
+  bool have_header = false;
+  std::size_t columns = 0;
+  std::vector<std::string> locales;
   OrderedTextMap<int> phrase_lines;
-  for (std::size_t r = 1; r < read.records.size(); ++r) {
-    const CsvRecord& row = read.records[r];
-    if (row.cells.size() != header.cells.size()) {
+
+  auto on_header = [&](const CsvRecord& header) {
+    have_header = true;
+    columns = header.cells.size();
+    locales.assign(columns, std::string());
+    OrderedTextMap<std::size_t> column_of;  // locale name -> its first column
+    for (std::size_t c = 1; c < columns; ++c) {
+      std::string name = trim(header.cells[c]);
+      if (name.empty()) {
+        problem(header.line, "column " + std::to_string(c + 1) + " has no locale name; its cells are ignored");
+        continue;
+      }
+      auto [first, added] = column_of.try_emplace(name, c);
+      if (!added) {
+        problem(header.line, "column " + std::to_string(c + 1) + " repeats the locale '" + name + "' of column " +
+                                 std::to_string(*first + 1) + "; its cells are ignored");
+        continue;
+      }
+      locales[c] = std::move(name);
+    }
+  };
+  auto on_row = [&](CsvRecord&& row) {
+    if (row.cells.size() != columns) {
       problem(row.line, "the row has " + std::to_string(row.cells.size()) + " cells but the header has " +
-                            std::to_string(header.cells.size()) + "; the row is skipped");
-      continue;
+                            std::to_string(columns) + "; the row is skipped");
+      return;
     }
     const std::string& phrase = row.cells[0];
     if (phrase.empty()) {
       problem(row.line, "the row has no phrase in its first cell; the row is skipped");
-      continue;
+      return;
     }
     if (const int* first = phrase_lines.find(phrase)) {
       problem(row.line, "the phrase '" + phrase + "' is already defined on line " + std::to_string(*first) +
                             "; the row is skipped");
-      continue;
+      return;
     }
     phrase_lines.set(phrase, row.line);
     LocaleTexts& texts = out.translations[phrase];
     for (std::size_t c = 1; c < row.cells.size(); ++c)
-      if (!locales[c].empty() && !row.cells[c].empty()) texts.set(locales[c], row.cells[c]);
+      if (!locales[c].empty() && !row.cells[c].empty()) texts.set(locales[c], std::move(row.cells[c]));
+  };
+  CsvRecords read = CsvScanner(text, file).run([&](CsvRecord&& record) {
+    if (have_header)
+      on_row(std::move(record));
+    else
+      on_header(record);
+  });
+  // The scanner's problems (records it dropped) come first, then those of the rows it kept.
+  std::vector<ParseProblem> problems = std::move(read.problems);
+  problems.insert(problems.end(), std::make_move_iterator(out.problems.begin()),
+                  std::make_move_iterator(out.problems.end()));
+  out.problems = std::move(problems);
+  out.failed = read.unclosed;
+  if (!have_header) {
+    out.problems.push_back(
+        {std::string(file), 1, "no header row: the first row names the phrase column, then one locale per column"});
+    out.failed = true;
   }
   return out;
 }

@@ -190,6 +190,8 @@ TEST_F(SceneFile, BadFilesNameTheJsonPathAndWhatWasExpected) {
        "$.objects[0].position: expected an array of three"},
       {R"({"objects": [{"name": "a", "scale": [1, "2", 3]}]})",
        "$.objects[0].scale[1]: expected a number (float)"},
+      {R"({"objects": [{"name": "a", "position": [1e39, 0, 0]}]})",
+       "$.objects[0].position[0]: expected a number within the range of a float"},
       {R"({"objects": [{"name": "a", "children": [{"name": "b", "components": [{"type": "Nope"}]}]}]})",
        "$.objects[0].children[0].components[0].type: expected a registered component type, not \"Nope\""},
       {R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe", "target": "@a", "sped": 1}]}]})",

@@ -1,0 +1,72 @@
+// Loading CSV translation files: a header of N locale columns beside one of N/2 in the same run
+// (the ratio shows whether the load is linear), and what a loaded table holds against the size
+// of its file.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <chrono>
+#include <string>
+
+#include "localization/source/csv_parser.h"
+
+namespace {
+
+using Brambleworks::Localization::Source::parse_csv_translations;
+
+// A header of `columns` locales and `rows` phrases, each with a text in every column.
+std::string csv_text(long columns, long rows, std::size_t text_length) {
+  std::string text = "phrase";
+  for (long c = 0; c < columns; ++c) text += ",l" + std::to_string(c);
+  text += '\n';
+  const std::string cell(text_length, 'x');
+  for (long r = 0; r < rows; ++r) {
+    text += "phrase" + std::to_string(r);
+    for (long c = 0; c < columns; ++c) text += ',' + cell;
+    text += '\n';
+  }
+  return text;
+}
+
+double seconds_to_parse(const std::string& text) {
+  const auto start = std::chrono::steady_clock::now();
+  auto parsed = parse_csv_translations(text, "bench.csv");
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  benchmark::DoNotOptimize(parsed.translations.size());
+  return took.count();
+}
+
+// Counters: the parse of N columns, of N/2, and their ratio (2 or less is linear).
+void BM_CsvColumnsBesideHalf(benchmark::State& state) {
+  const std::string full = csv_text(state.range(0), 3, 4);
+  const std::string half = csv_text(state.range(0) / 2, 3, 4);
+  double full_s = 0, half_s = 0;
+  for (auto _ : state) {
+    half_s += seconds_to_parse(half);
+    full_s += seconds_to_parse(full);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["half_s"] = half_s / n;
+  state.counters["full_s"] = full_s / n;
+  state.counters["full_over_half"] = full_s / half_s;
+  state.counters["file_MB"] = static_cast<double>(full.size()) / 1e6;
+}
+BENCHMARK(BM_CsvColumnsBesideHalf)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Counters: the heap a parsed table keeps (the parse's result, alive) over the file's size, for a
+// typical file (phrases in six locales, texts of 40 characters) and for a very wide header.
+void BM_CsvHeldOverFileSize(benchmark::State& state) {
+  const std::string text = state.range(0) == 0 ? csv_text(6, 5000, 40) : csv_text(100000, 3, 4);
+  double held = 0;
+  for (auto _ : state) {
+    const std::size_t before = mallinfo2().uordblks;
+    auto parsed = parse_csv_translations(text, "bench.csv");
+    held = static_cast<double>(mallinfo2().uordblks - before);
+    benchmark::DoNotOptimize(parsed.translations.size());
+  }
+  state.counters["held_over_file"] = held / static_cast<double>(text.size());
+  state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
+}
+BENCHMARK(BM_CsvHeldOverFileSize)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
