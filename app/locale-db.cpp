@@ -13,11 +13,16 @@
 #include "engine/load_error.h"
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/scene.h"
+#include "engine/scene_file.h"
+#include "engine/widgets.h"
+#include "localization/coverage.h"
 #include "localization/database/languages_data.h"
 #include "localization/database/locales_data.h"
 #include "localization/locale_database.h"
 #include "localization/locale_json.h"
 #include "localization/plural_rules.h"
+#include "localization/register.h"
 
 namespace {
 
@@ -42,6 +47,8 @@ constexpr char kUsageText[] =
     "  validate FILE.json                        load a locale database file with validation\n"
     "  export                                    print the table as a locale database JSON array\n"
     "  plural NAME [N]                           print N's plural category, or the locale's categories\n"
+    "  coverage SCENE.json [--json|--pot|--csv]  report the scene's translated and missing phrases,\n"
+    "                                            or write a PO template or CSV table for translators\n"
     "\n"
     "'locale-db COMMAND --help' describes one command.\n";
 
@@ -78,6 +85,24 @@ constexpr char kPluralHelp[] =
     "locale NAME, from ICU's plural rules; a locale ICU has no rules for takes its parent's, then\n"
     "\"other\". Without N, prints each category the locale uses for whole numbers with the smallest\n"
     "number of that category, one per line (\"one 1\"). Exits 1 when no locale matches.\n";
+
+constexpr char kCoverageHelp[] =
+    "usage: locale-db coverage SCENE.json [--json|--pot|--csv]\n"
+    "Loads the scene (its file sources read as at its first frame) and reports, for each locale its\n"
+    "LocalizationService enables, every phrase the scene's text localizers use: translated (a text\n"
+    "of the locale's own), parent (only through a neutral parent or the default locale, named in\n"
+    "brackets) or missing; then the phrases the sources hold that nothing uses. Each locale's line\n"
+    "gives the share of used phrases it translates itself (a pseudo-locale's texts all come from\n"
+    "the default locale). --json prints the same as one JSON object: default, used [{phrase,\n"
+    "objects, counted}], locales [{locale, pseudo, percent, translated, parent, missing, phrases\n"
+    "[{phrase, status, via}]}] and unused.\n"
+    "Exits 1 when a used phrase has no text in an enabled locale even through its parents and the\n"
+    "default locale, 2 when the scene cannot be loaded or has no enabled LocalizationService.\n"
+    "--pot prints a PO template instead: per used phrase the objects that use it (#:), the default\n"
+    "locale's text (#.), its msgctxt when the phrase has a context, msgid and an empty msgstr\n"
+    "(msgid_plural and msgstr[0], msgstr[1] for phrases shown with a count). --csv prints a CSV\n"
+    "table to fill in: the header row phrase,<locale>,... and one row per used phrase (one per\n"
+    "plural category, coins#one, coins#other, ..., for phrases shown with a count). Both exit 0.\n";
 
 int Usage(std::string_view problem) {
   std::cerr << "locale-db: " << problem << "\n" << kUsageText;
@@ -232,6 +257,47 @@ int Plural(const Arguments& args) {
   return kOk;
 }
 
+int Coverage(const Arguments& args) {
+  using namespace Brambleworks::Localization;
+  int formats = args.Has("--json") + args.Has("--pot") + args.Has("--csv");
+  if (formats > 1) return Usage("coverage takes one of --json, --pot and --csv");
+  engine::register_engine_components();
+  register_localization_components();
+  // Loading and the first frame log what the scene does; only what needs fixing is shown.
+  engine::set_log_handler([](engine::LogType type, std::string_view line, const engine::Object*) {
+    if (type != engine::LogType::Info)
+      std::cerr << "[" << engine::log_type_name(type) << "] " << line << "\n";
+  });
+  std::string error;
+  CoverageReport report;
+  {
+    engine::Scene scene;
+    try {
+      engine::load_scene_file(scene, args.positional[0]);
+      scene.step(1.0f / 60.0f);
+      report = BuildCoverage(scene, error);
+      if (!error.empty()) error = args.positional[0] + ": " + error;
+    } catch (const engine::LoadError& e) {
+      error = e.what();
+    }
+  }
+  engine::set_log_handler({});
+  if (!error.empty()) {
+    std::cerr << "locale-db: " << error << "\n";
+    return kUsage;
+  }
+  if (args.Has("--pot")) {
+    std::cout << PoTemplate(report);
+    return kOk;
+  }
+  if (args.Has("--csv")) {
+    std::cout << CsvTemplate(report);
+    return kOk;
+  }
+  std::cout << (args.Has("--json") ? CoverageJson(report) + "\n" : CoverageText(report));
+  return report.any_missing() ? kFailed : kOk;
+}
+
 struct Command {
   std::string_view name;
   const char* help;
@@ -248,6 +314,7 @@ const Command kCommands[] = {
     {"validate", kValidateHelp, {}, 1, Validate},
     {"export", kExportHelp, {}, 0, Export},
     {"plural", kPluralHelp, {}, 1, Plural, 1},
+    {"coverage", kCoverageHelp, {"--json", "--pot", "--csv"}, 1, Coverage},
 };
 
 }  // namespace

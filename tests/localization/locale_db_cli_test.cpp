@@ -126,6 +126,48 @@ TEST_F(LocaleDbCli, PluralPrintsTheCategoryOrTheLocalesCategories) {
   }
 }
 
+TEST_F(LocaleDbCli, CoverageReportsTheDemoSceneAndFailsOnAMissingPhrase) {
+  std::string demo = std::filesystem::absolute("assets/scenes/localization_demo.json").string();
+  ChildResult report = Exec({"coverage", demo});
+  EXPECT_EQ(report.exit_code, 0) << report.err;
+  EXPECT_THAT(report.out, StartsWith("5 phrases used, 8 locales enabled, default en\n"));
+  EXPECT_THAT(report.out, HasSubstr("\nunused phrases: none\n"));
+  EXPECT_EQ(report.err, "");
+  EXPECT_THAT(Exec({"coverage", demo, "--json"}).out,
+              StartsWith("{\"default\":\"en\",\"used\":[{\"phrase\":\"title\""));
+  EXPECT_THAT(Exec({"coverage", demo, "--csv"}).out,
+              StartsWith("phrase,en,fr,de,es,ar,he,en-XA,ar-XB\ntitle,,,,,,,,\n"));
+  EXPECT_THAT(Exec({"coverage", demo, "--pot"}).out,
+              HasSubstr("#: Canvas/Greeting\nmsgid \"greeting\"\nmsgstr \"\"\n"));
+
+  std::string missing = Write("missing.json", R"({"objects": [
+    {"name": "L", "components": [{"type": "LocalizationService", "_databasePreset": "Locales",
+      "_locales": ["en", "de"], "_defaultLocale": "de", "_currentLocale": "en"}]},
+    {"name": "Hi", "components": [{"type": "Label"}, {"type": "TextLocalizer", "_phrase": "hi"}]}]})");
+  ChildResult failed = Exec({"coverage", missing});
+  EXPECT_EQ(failed.exit_code, 1);
+  EXPECT_THAT(failed.out,
+              HasSubstr("en        0.0% translated: 0 own, 0 through a parent, 1 missing\n  missing hi\n"));
+  EXPECT_EQ(Exec({"coverage", missing, "--pot"}).exit_code, 0);
+
+  struct Case {
+    Args args;
+    const char* err;
+  } errors[] = {
+      {{"coverage", (dir_ / "absent.json").string()}, "expected a readable scene file"},
+      {{"coverage", Write("empty.json", R"({"objects": []})")},
+       "the scene has no enabled LocalizationService"},
+      {{"coverage", demo, "--json", "--pot"}, "coverage takes one of --json, --pot and --csv"},
+      {{"coverage"}, "coverage takes 1 argument"},
+  };
+  for (const Case& c : errors) {
+    ChildResult run = Exec(c.args);
+    EXPECT_EQ(run.exit_code, 2) << Joined(c.args);
+    EXPECT_THAT(run.err, HasSubstr(c.err)) << Joined(c.args);
+  }
+  EXPECT_THAT(Exec({"coverage", "--help"}).out, StartsWith("usage: locale-db coverage SCENE.json"));
+}
+
 TEST_F(LocaleDbCli, ListsInSortedOrder) {
   struct Case {
     Args args;
