@@ -112,6 +112,9 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     result.error = "--screenshot and --frames are for the window; a headless run takes a script";
   else if (!o.screenshot.empty() && o.frames == 0)
     result.error = "--screenshot needs --frames N: the frame to save";
+  else if (!o.headless && !o.script.empty() && (!o.screenshot.empty() || o.frames > 0))
+    result.error = "--screenshot and --frames are for a window run without a script; a script runs frames "
+                   "and takes screenshots with its own lines";
   return result;
 }
 

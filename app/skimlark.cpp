@@ -1,32 +1,19 @@
 // skimlark: plays the game in a window, or with --headless runs a scene driven by a script.
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <exception>
-#include <fstream>
 #include <iostream>
-#include <optional>
-#include <random>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
-#include "app/localization_commands.h"
 #include "app/options.h"
-#include "app/stand_ins.h"
+#include "app/session.h"
 #include "engine/files.h"
 #include "engine/load_error.h"
-#include "engine/platform.h"
 #include "engine/runner.h"
 #include "engine/runner_world.h"
-#include "engine/scene.h"
-#include "engine/scene_file.h"
-#include "engine/settings_store.h"
-#include "engine/widgets.h"
-#include "localization/register.h"
 #include "localization/source/file_translation_source.h"
-#include "game/register.h"
-#include "game/runner_parts.h"
 #ifdef SKIMLARK_WINDOW
 #include "engine/backend/window.h"
 #endif
@@ -35,65 +22,76 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-// Runs without --scene play the game scene of this source tree.
-std::string default_scene() { return std::string(SKIMLARK_SOURCE_DIR) + "/assets/scenes/game.json"; }
-
 int fail(const std::string& message) {
   std::cerr << "skimlark: " << message << '\n';
   return kUsageError;
 }
 
-int run_headless(const app::Options& options) {
-  engine::Platform& platform = engine::Platform::instance();
-  platform.read_environment();
-  // A headless run is the same every time unless asked otherwise.
-  platform.seed(0);
-  app::apply_to_platform(options, platform);
-  platform.record_links = true;
+// The script of a run: its file, or standard input for "-" (and, headless, when none is given).
+struct Script {
+  std::string name;
+  std::istringstream file;
+  std::istream* stream = nullptr;
+  std::string error;
+};
 
-  const bool from_stdin = options.script.empty() || options.script == "-";
-  const std::string script_name = from_stdin ? "<stdin>" : options.script;
-  std::istringstream script_file;
-  if (!from_stdin) {
-    std::string text;
-    if (engine::FileError error = engine::read_whole_file(options.script, engine::kScriptCap, text))
-      return fail("cannot read script '" + options.script + "': " + error.reason);
-    script_file.str(std::move(text));
+void open_script(const app::Options& options, Script& script) {
+  if (options.script.empty() || options.script == "-") {
+    script.name = "<stdin>";
+    script.stream = &std::cin;
+    return;
   }
-  std::istream& script = from_stdin ? std::cin : script_file;
-
-  const std::filesystem::path data_dir =
-      app::resolve_data_dir(options, [](const char* name) { return std::getenv(name); });
-  if (data_dir.empty()) return fail("no data directory: set HOME or pass --data-dir DIR");
-
-  game::register_game_types();
-  try {
-    // The store outlives the scene that writes to it, but opens after the runner so that a
-    // line about a damaged store is in the first dump's log.
-    std::optional<engine::SettingsStore> store;
-    engine::Scene scene;
-    engine::Runner runner(scene, options.fps);
-    engine::add_world_commands(runner);
-    app::start_stand_ins(options, data_dir, &runner);
-    app::add_localization_commands(runner);
-    game::add_game_runner_parts(runner);
-    store.emplace(data_dir / "settings.sqlite");
-    scene.set_settings(*store);
-    runner.start_local_clock(options.now ? *options.now : platform.local_now());
-    engine::load_scene_file(scene, options.scene.empty() ? default_scene() : options.scene);
-
-    engine::ScriptError error = runner.run_script(script, std::cout);
-    store->flush();
-    if (error.line != 0) {
-      std::cerr << script_name << ':' << error.line << ": " << error.reason << '\n';
-      return kUsageError;
-    }
-  } catch (const engine::LoadError& e) {
-    std::cerr << e.what() << '\n';
-    return kUsageError;
+  script.name = options.script;
+  std::string text;
+  if (engine::FileError error = engine::read_whole_file(options.script, engine::kScriptCap, text)) {
+    script.error = "cannot read script '" + options.script + "': " + error.reason;
+    return;
   }
-  return 0;
+  script.file.str(std::move(text));
+  script.stream = &script.file;
 }
+
+int run_script(engine::Runner& runner, Script& script) {
+  const engine::ScriptError error = runner.run_script(*script.stream, std::cout);
+  if (error.line == 0) return 0;
+  std::cerr << script.name << ':' << error.line << ": " << error.reason << '\n';
+  return kUsageError;
+}
+
+int run_headless(const app::Options& options) {
+  Script script;
+  open_script(options, script);
+  if (!script.error.empty()) return fail(script.error);
+  std::string error;
+  std::unique_ptr<app::Session> session = app::Session::start(options, true, error);
+  if (!session) return fail(error);
+  return run_script(*session->runner(), script);
+}
+
+#ifdef SKIMLARK_WINDOW
+// A script in the window: each frame is a window frame, presses go through the window's own
+// event handling, and `screenshot FILE.png` saves the picture as drawn.
+int run_window_script(app::Session& session, Script& script, const engine::backend::WindowOptions& options) {
+  std::unique_ptr<engine::backend::Window> window = engine::backend::Window::open(session.scene(), options);
+  if (!window) return engine::backend::kNoDisplay;
+  engine::Runner& runner = *session.runner();
+  engine::backend::Window& w = *window;
+  runner.set_frame([&w, &runner] {
+    w.frame(true);
+    if (w.quit_requested()) runner.stop();
+  });
+  engine::add_pointer_commands(runner, [&w](engine::PointerAction action, float x, float y) {
+    w.push_pointer(action, x, y);
+  });
+  runner.add_command("screenshot", [&w](engine::Runner&, const std::vector<std::string>& args) -> std::string {
+    if (args.size() != 1 || !args[0].ends_with(".png")) return "screenshot takes one file name ending in .png";
+    if (std::string error = w.screenshot(args[0]); !error.empty())
+      return "cannot save the screenshot '" + args[0] + "': " + error;
+    return {};
+  });
+  return run_script(runner, script);
+}
+#endif
 
 int run_windowed(const app::Options& options) {
 #ifndef SKIMLARK_WINDOW
@@ -105,35 +103,19 @@ int run_windowed(const app::Options& options) {
     std::cerr << "skimlark: " << why << '\n';
     return engine::backend::kNoDisplay;
   }
-  engine::Platform& platform = engine::Platform::instance();
-  platform.read_environment();
-  // A player gets fresh random numbers every game unless --seed asks for a repeat.
-  if (!options.seed) platform.seed(std::random_device{}());
-  app::apply_to_platform(options, platform);
-  platform.record_links = false;
-
-  const std::filesystem::path data_dir =
-      app::resolve_data_dir(options, [](const char* name) { return std::getenv(name); });
-  if (data_dir.empty()) return fail("no data directory: set HOME or pass --data-dir DIR");
-
-  game::register_game_types();
-  Brambleworks::Localization::register_localization_components();
-  app::start_stand_ins(options, data_dir, nullptr);
-  try {
-    engine::SettingsStore store(data_dir / "settings.sqlite");
-    engine::Scene scene;
-    scene.set_settings(store);
-    engine::load_scene_file(scene, options.scene.empty() ? default_scene() : options.scene);
-    engine::backend::WindowOptions window;
-    window.screenshot = options.screenshot;
-    window.frames = options.frames;
-    const int result = engine::backend::run_window(scene, window);
-    store.flush();
-    return result;
-  } catch (const engine::LoadError& e) {
-    std::cerr << e.what() << '\n';
-    return kUsageError;
-  }
+  const bool scripted = !options.script.empty();
+  Script script;
+  if (scripted) open_script(options, script);
+  if (!script.error.empty()) return fail(script.error);
+  std::string error;
+  std::unique_ptr<app::Session> session = app::Session::start(options, scripted, error);
+  if (!session) return fail(error);
+  engine::backend::WindowOptions window;
+  window.screenshot = options.screenshot;
+  window.frames = options.frames;
+  // A script's pictures must look the same on every machine.
+  window.software = scripted;
+  return scripted ? run_window_script(*session, script, window) : engine::backend::run_window(session->scene(), window);
 #endif
 }
 
@@ -151,6 +133,9 @@ int main(int argc, char** argv) {
   Brambleworks::Localization::Source::FileTranslationSource::watch_files = !options.headless;
   try {
     return options.headless ? run_headless(options) : run_windowed(options);
+  } catch (const engine::LoadError& e) {
+    std::cerr << e.what() << '\n';
+    return kUsageError;
   } catch (const std::exception& e) {
     std::cerr << "skimlark: internal error: " << e.what() << '\n';
     return 1;

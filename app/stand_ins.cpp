@@ -1,6 +1,5 @@
 #include "app/stand_ins.h"
 
-#include "game/config.h"
 #include "sdk/advertising.h"
 #include "sdk/analytics.h"
 #include "sdk/notifications.h"
@@ -14,7 +13,6 @@ void start_stand_ins(const Options& options, const std::filesystem::path& data_d
   sdk::Advertising::instance().reset(mode);
   sdk::LocalNotifications::instance().open(data_dir);
   sdk::Analytics::instance().open(data_dir);
-  game::GameConfig::instance().load(data_dir);
   if (runner) sdk::add_runner_commands(*runner);
 }
 

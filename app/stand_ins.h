@@ -1,6 +1,6 @@
 #pragma once
 
-// Starts the SDK stand-ins and the game's settings for one run of `skimlark`.
+// Starts the SDK stand-ins for one run of `skimlark`.
 
 #include <filesystem>
 
@@ -12,10 +12,10 @@ class Runner;
 
 namespace app {
 
-/// Points the notification and analytics stand-ins at `data_dir`, reads the game's settings
-/// (DATA/config.json), and sets the advertising stand-in's mode: --ads for a headless run, timed
-/// readiness and self-ending videos in the window. With a `runner`, also adds the `ad` line and
-/// the reminders, events, ads and links dump sections.
+/// Points the notification and analytics stand-ins at `data_dir` and sets the advertising
+/// stand-in's mode: --ads for a headless run, timed readiness and self-ending videos in the
+/// window. With a `runner`, also adds the `ad` line and the reminders, events, ads and links
+/// dump sections.
 void start_stand_ins(const Options& options, const std::filesystem::path& data_dir, engine::Runner* runner);
 
 }  // namespace app

@@ -138,6 +138,8 @@ bool Pointer::press(float px, float py) {
   const PressTarget target = press_target(scene_, layout, px, py);
   down_ = true;
   touching_ = target.touch;
+  x_ = px;
+  y_ = py;
   position_ = layout.canvas_to_ui(px, py);
   if (touching_) scene_.input().touch_began(0, position_);
   if (target.button) target.button->click();
@@ -146,6 +148,8 @@ bool Pointer::press(float px, float py) {
 
 void Pointer::drag(float px, float py) {
   if (!down_) return;
+  x_ = px;
+  y_ = py;
   position_ = Layout::of(scene_).canvas_to_ui(px, py);
   if (touching_) scene_.input().touch_moved(0, position_);
 }

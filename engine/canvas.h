@@ -96,11 +96,15 @@ class Pointer {
   /// The finger, when down, lifts where it is.
   void release();
   bool is_down() const { return down_; }
+  /// Where the finger is (or last was), in canvas pixels.
+  float x() const { return x_; }
+  float y() const { return y_; }
 
  private:
   Scene& scene_;
   bool down_ = false;
   bool touching_ = false;  // the game saw this press as touch 0
+  float x_ = 0, y_ = 0;    // canvas pixels
   Vec3 position_;          // interface units
 };
 

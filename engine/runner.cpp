@@ -99,7 +99,7 @@ std::string frames_command(Runner& runner, const std::vector<std::string>& args)
     if (ec != std::errc() || end != a.data() + a.size()) count = -1;
   }
   if (count < 0) return "frames takes one whole number of frames, 0 or more: frames N";
-  for (long long i = 0; i < count; ++i) runner.frame();
+  for (long long i = 0; i < count && !runner.stopped(); ++i) runner.frame();
   return {};
 }
 
@@ -119,7 +119,7 @@ std::string wait_command(Runner& runner, const std::vector<std::string>& args) {
   const double normal_frames = std::ceil(seconds / runner.frame_time() - 1e-6);
   double elapsed = 0.0;
   double stalled = 0.0;
-  while (elapsed < seconds - tolerance) {
+  while (elapsed < seconds - tolerance && !runner.stopped()) {
     const double before = runner.scene().time().game;
     runner.frame();
     const double advanced = runner.scene().time().game - before;
@@ -241,7 +241,13 @@ void Runner::start_local_clock(LocalDateTime start) {
   };
 }
 
-void Runner::frame() { scene_.step(frame_time()); }
+void Runner::frame() {
+  if (stopped_) return;
+  if (frame_)
+    frame_();
+  else
+    scene_.step(frame_time());
+}
 
 nlohmann::ordered_json Runner::dump() {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
@@ -279,7 +285,7 @@ std::string Runner::run_line(std::string_view line, std::ostream& out) {
 ScriptError Runner::run_script(std::istream& script, std::ostream& out) {
   std::string line;
   int number = 0;
-  while (std::getline(script, line)) {
+  while (!stopped_ && std::getline(script, line)) {
     ++number;
     std::string_view text(line);
     text = trim(text.substr(0, text.find('#')));

@@ -60,8 +60,15 @@ class Runner {
   /// Runs one line (no comment, trimmed); returns an error text or empty.
   std::string run_line(std::string_view line, std::ostream& out);
 
-  /// Steps one frame.
+  /// Steps one frame (through the frame set by set_frame, if any).
   void frame();
+  /// Makes each frame of the script `run` instead of a bare step (the window's own frame:
+  /// events, step, drawing).
+  void set_frame(std::function<void()> run) { frame_ = std::move(run); }
+  /// Ends the script after the line that runs now (the window was closed); frames asked for
+  /// after this do nothing.
+  void stop() { stopped_ = true; }
+  bool stopped() const { return stopped_; }
   /// The dump object as `dump` prints it.
   nlohmann::ordered_json dump();
 
@@ -75,6 +82,8 @@ class Runner {
   std::function<Component*()> controller_;
   std::function<LocalDateTime()> previous_clock_;
   bool clock_replaced_ = false;
+  std::function<void()> frame_;
+  bool stopped_ = false;
 };
 
 }  // namespace engine

@@ -45,23 +45,24 @@ double rounded(float value) { return std::round(static_cast<double>(value) * 100
 
 }  // namespace
 
-void add_world_commands(Runner& runner, PointerDevice device) {
-  if (!device) {
-    auto pointer = std::make_shared<Pointer>(runner.scene());
-    device = [pointer](PointerAction action, float x, float y) {
-      switch (action) {
-        case PointerAction::Press:
-          pointer->press(x, y);
-          break;
-        case PointerAction::Drag:
-          pointer->drag(x, y);
-          break;
-        case PointerAction::Release:
-          pointer->release();
-          break;
-      }
-    };
-  }
+void add_world_commands(Runner& runner) {
+  auto pointer = std::make_shared<Pointer>(runner.scene());
+  add_pointer_commands(runner, [pointer](PointerAction action, float x, float y) {
+    switch (action) {
+      case PointerAction::Press:
+        pointer->press(x, y);
+        break;
+      case PointerAction::Drag:
+        pointer->drag(x, y);
+        break;
+      case PointerAction::Release:
+        pointer->release();
+        break;
+    }
+  });
+  runner.add_command("screenshot", [](Runner&, const std::vector<std::string>&) -> std::string {
+    return "screenshot FILE.png takes a picture of the window; a headless run draws nothing";
+  });
   runner.add_command("tap", [](Runner& r, const std::vector<std::string>& args) -> std::string {
     if (!args.empty()) return "tap takes no arguments";
     // The touch begins in the next frame's snapshot and ends in the one after.
@@ -74,6 +75,32 @@ void add_world_commands(Runner& runner, PointerDevice device) {
     r.scene().input().press_button("Jump");
     return {};
   });
+  runner.add_command("click", [](Runner& r, const std::vector<std::string>& args) -> std::string {
+    const std::string path = path_of(args);
+    if (path.empty()) return "click takes one object path";
+    Object* object = r.scene().find_by_path(path);
+    if (!object) return "no object at '" + path + "'";
+    auto* button = object->get_component<Button>();
+    if (!button) return "'" + path + "' has no Button";
+    button->click();  // a hidden or inactive button does nothing
+    return {};
+  });
+  runner.add_object_details([](const Object& object, nlohmann::ordered_json& out) {
+    if (const auto* label = object.get_component<Label>())
+      out["text"] = label->text;
+    else if (const auto* rich = object.get_component<RichLabel>())
+      out["text"] = rich->text;
+    if (const auto* slider = object.get_component<Slider>())
+      FieldTraits<SliderDirection>::write(slider->direction, json::Writer(out["direction"]));
+    if (const auto* animator = object.get_component<Animator>()) out["state"] = animator->state;
+    if (!object.get_component<Button>() && !object.get_component<Image>() && !object.get_component<Slider>())
+      return;
+    if (const std::optional<PixelRect> rect = ui_rect_of(object, Layout::of(object.scene())))
+      out["rect"] = {rounded(rect->x), rounded(rect->y), rounded(rect->w), rounded(rect->h)};
+  });
+}
+
+void add_pointer_commands(Runner& runner, PointerDevice device) {
   runner.add_command("press", [device](Runner& r, const std::vector<std::string>& args) -> std::string {
     float x = 0, y = 0;
     if (args.size() == 2 && number(args[0]) && number(args[1])) {
@@ -101,29 +128,6 @@ void add_world_commands(Runner& runner, PointerDevice device) {
     if (!args.empty()) return "release takes no arguments";
     device(PointerAction::Release, 0, 0);
     return {};
-  });
-  runner.add_command("click", [](Runner& r, const std::vector<std::string>& args) -> std::string {
-    const std::string path = path_of(args);
-    if (path.empty()) return "click takes one object path";
-    Object* object = r.scene().find_by_path(path);
-    if (!object) return "no object at '" + path + "'";
-    auto* button = object->get_component<Button>();
-    if (!button) return "'" + path + "' has no Button";
-    button->click();  // a hidden or inactive button does nothing
-    return {};
-  });
-  runner.add_object_details([](const Object& object, nlohmann::ordered_json& out) {
-    if (const auto* label = object.get_component<Label>())
-      out["text"] = label->text;
-    else if (const auto* rich = object.get_component<RichLabel>())
-      out["text"] = rich->text;
-    if (const auto* slider = object.get_component<Slider>())
-      FieldTraits<SliderDirection>::write(slider->direction, json::Writer(out["direction"]));
-    if (const auto* animator = object.get_component<Animator>()) out["state"] = animator->state;
-    if (!object.get_component<Button>() && !object.get_component<Image>() && !object.get_component<Slider>())
-      return;
-    if (const std::optional<PixelRect> rect = ui_rect_of(object, Layout::of(object.scene())))
-      out["rect"] = {rounded(rect->x), rounded(rect->y), rounded(rect->w), rounded(rect->h)};
   });
 }
 

@@ -14,9 +14,13 @@ namespace engine {
 /// Where the finger of `press`, `drag` and `release` goes: an action at canvas pixel (x, y).
 using PointerDevice = std::function<void(PointerAction, float x, float y)>;
 
-/// Adds the input and widget commands and the widget dump details to `runner`. The finger goes
-/// to `device` when one is given (the window feeds it through its own events), else straight to
-/// a Pointer on the runner's scene.
-void add_world_commands(Runner& runner, PointerDevice device = {});
+/// Adds the input and widget commands and the widget dump details to `runner`; the finger goes
+/// straight to a Pointer on the runner's scene. `screenshot` is a bad line until a window
+/// replaces it.
+void add_world_commands(Runner& runner);
+
+/// Adds (or replaces) `press`, `drag` and `release`, feeding `device` (the window feeds it
+/// through its own event handling).
+void add_pointer_commands(Runner& runner, PointerDevice device);
 
 }  // namespace engine

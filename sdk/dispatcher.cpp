@@ -36,7 +36,6 @@ void AdvertisingDispatcher::describe(engine::SchemaBuilder<AdvertisingDispatcher
   s.field("countdown", &AdvertisingDispatcher::countdown, {.optional = true});
   s.field("banner", &AdvertisingDispatcher::banner, {.optional = true});
   s.method("Skip", &AdvertisingDispatcher::Skip);
-  s.method("Block", &AdvertisingDispatcher::Block);
 }
 
 void register_sdk_components() { engine::register_component<AdvertisingDispatcher>("AdvertisingDispatcher"); }

@@ -19,7 +19,7 @@ class Advertising;
 /// Put one in the scene, before the components that listen for adverts.
 class AdvertisingDispatcher : public engine::Component {
  public:
-  /// Shown while a video is on (a full-screen image with a button bound to Block, and a child
+  /// Shown while a video is on (a full-screen modal image, so that presses reach only its child
   /// button bound to Skip); optional.
   engine::ObjectRef screen;
   /// Shows the seconds left of a video that ends by itself; optional.
@@ -33,8 +33,6 @@ class AdvertisingDispatcher : public engine::Component {
   void on_frame() override;
   /// The video screen's skip control: ends the video as skipped.
   void Skip();
-  /// Takes presses on the video screen so that they do not reach the game underneath.
-  void Block() {}
   static void describe(engine::SchemaBuilder<AdvertisingDispatcher>& s);
 
  private:

@@ -10,13 +10,10 @@
 
 #include "engine/backend/audio.h"
 #include "engine/backend/frame_clock.h"
-#include "engine/canvas.h"
 #include "engine/backend/painter.h"
 #include "engine/backend/png.h"
 #include "engine/input.h"
-#include "engine/physics.h"
 #include "engine/scene.h"
-#include "engine/widgets.h"
 
 namespace engine::backend {
 
@@ -45,11 +42,28 @@ Key key_of(SDL_Keycode code) {
   }
 }
 
-struct SdlSession {
+std::nullptr_t no_display(const char* what) {
+  std::fprintf(stderr,
+               "skimlark: no display to open a window on (%s: %s); run with --headless to play without one\n",
+               what, SDL_GetError());
+  return nullptr;
+}
+
+}  // namespace
+
+// What SDL gives the window, released in the reverse order.
+struct Window::Sdl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   bool ttf = false;
-  ~SdlSession() {
+  bool vsync = false;
+  std::unique_ptr<Audio> audio;
+  std::unique_ptr<Painter> painter;
+  FrameClock clock;
+  Uint64 last = 0;
+  ~Sdl() {
+    painter.reset();
+    audio.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     if (ttf) TTF_Quit();
@@ -57,43 +71,28 @@ struct SdlSession {
   }
 };
 
-int no_display(const char* what) {
-  std::fprintf(stderr,
-               "skimlark: no display to open a window on (%s: %s); run with --headless to play without one\n",
-               what, SDL_GetError());
-  return kNoDisplay;
-}
-
-std::string save_screenshot(SDL_Renderer* renderer, const std::filesystem::path& file) {
-  RgbaImage image;
-  if (SDL_GetRendererOutputSize(renderer, &image.width, &image.height) != 0) return SDL_GetError();
-  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height * 4);
-  SDL_Rect all{0, 0, image.width, image.height};
-  if (SDL_RenderReadPixels(renderer, &all, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), image.width * 4) != 0)
-    return SDL_GetError();
-  return write_png(file, image);
-}
-
-}  // namespace
-
 std::string no_display_reason() {
   // Probing for a display without one only prints the probes' complaints: look first.
   if (SDL_getenv("SDL_VIDEODRIVER") || SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY")) return {};
   return "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); run with --headless "
-         "to "
-         "play without one";
+         "to play without one";
 }
 
-int run_window(Scene& scene, const WindowOptions& options) {
-  // A screenshot must look the same on every machine: draw it with the software renderer.
-  if (!options.screenshot.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+Window::Window(Scene& scene, const WindowOptions& options)
+    : scene_(scene), options_(options), sdl_(std::make_unique<Sdl>()), pointer_(scene) {}
+
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::open(Scene& scene, const WindowOptions& options) {
+  if (options.software) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // a finger arrives as the mouse: touch 0
   if (std::string why = no_display_reason(); !why.empty()) {
     std::fprintf(stderr, "skimlark: %s\n", why.c_str());
-    return kNoDisplay;
+    return nullptr;
   }
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  SdlSession sdl;
+  std::unique_ptr<Window> w(new Window(scene, options));
+  Sdl& sdl = *w->sdl_;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return no_display("video");
   // With no display SDL falls back to drawing off screen, where nobody could see or play: that
   // is only wanted when asked for by name.
@@ -104,7 +103,8 @@ int run_window(Scene& scene, const WindowOptions& options) {
     return no_display("video");
   }
 
-  Layout layout = Layout::of(scene);
+  w->layout_ = Layout::of(scene);
+  const Layout& layout = w->layout_;
   // The canvas at its own size when the screen has room, else scaled down to fit.
   int width = static_cast<int>(layout.canvas_width), height = static_cast<int>(layout.canvas_height);
   SDL_Rect usable;
@@ -123,100 +123,162 @@ int run_window(Scene& scene, const WindowOptions& options) {
   if (!sdl.renderer) return no_display("renderer");
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(sdl.renderer, &info);
-  const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  sdl.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   sdl.ttf = TTF_Init() == 0;
+  sdl.audio = std::make_unique<Audio>();
+  sdl.painter = std::make_unique<Painter>(sdl.renderer, options.font_dir);
+  sdl.last = SDL_GetPerformanceCounter();
+  int out_w = 0, out_h = 0;
+  SDL_GetRendererOutputSize(sdl.renderer, &out_w, &out_h);
+  w->view_ = letterbox(layout.canvas_width, layout.canvas_height, static_cast<float>(out_w),
+                       static_cast<float>(out_h));
+  return w;
+}
 
-  auto audio = std::make_unique<Audio>();
-  auto painter = std::make_unique<Painter>(sdl.renderer, options.font_dir);
-  Input& input = scene.input();
-
-  const bool fixed_frames = options.frames > 0;
-  const Uint64 ticks_per_second = SDL_GetPerformanceFrequency();
-  Uint64 last = SDL_GetPerformanceCounter();
-  FrameClock clock;
-  Pointer pointer(scene);
-  PixelRect view{};
-  int result = 0;
-
-  for (int frame = 1; options.frames <= 0 || frame <= options.frames; ++frame) {
-    int out_w = 0, out_h = 0;
-    SDL_GetRendererOutputSize(sdl.renderer, &out_w, &out_h);
-    view = letterbox(layout.canvas_width, layout.canvas_height, static_cast<float>(out_w),
-                     static_cast<float>(out_h));
-    const float scale = view.w / layout.canvas_width;
-    auto to_canvas = [&](int x, int y, float& px, float& py) {
-      px = (static_cast<float>(x) - view.x) / scale;
-      py = (static_cast<float>(y) - view.y) / scale;
-    };
-
-    SDL_Event event;
-    bool quit = false;
-    while (SDL_PollEvent(&event)) {
-      float px = 0, py = 0;
-      switch (event.type) {
-        case SDL_QUIT:
-          quit = true;
-          break;
-        case SDL_KEYDOWN:
-          if (event.key.keysym.sym == SDLK_ESCAPE) quit = true;  // as the window's close button
-          if (!event.key.repeat) input.key_down(key_of(event.key.keysym.sym));
-          break;
-        case SDL_KEYUP:
-          input.key_up(key_of(event.key.keysym.sym));
-          break;
-        case SDL_MOUSEBUTTONDOWN:
-          if (event.button.button != SDL_BUTTON_LEFT) break;
-          to_canvas(event.button.x, event.button.y, px, py);
-          pointer.press(px, py);
-          break;
-        case SDL_MOUSEMOTION:
-          to_canvas(event.motion.x, event.motion.y, px, py);
-          pointer.drag(px, py);
-          break;
-        case SDL_MOUSEBUTTONUP:
-          if (event.button.button != SDL_BUTTON_LEFT) break;
-          to_canvas(event.button.x, event.button.y, px, py);
-          pointer.drag(px, py);
-          pointer.release();
-          break;
-        default:
-          break;
-      }
-    }
-    if (quit) break;
-
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (fixed_frames) {
-      scene.step(static_cast<float>(kStep));
-    } else {
-      const int steps =
-          clock.advance(static_cast<double>(now - last) / static_cast<double>(ticks_per_second));
-      for (int i = 0; i < steps; ++i) scene.step(static_cast<float>(kStep));
-    }
-    last = now;
-    audio->update(scene);
-
-    layout = Layout::of(scene);
-    painter->draw(scene, layout, view);
-    if (fixed_frames && frame == options.frames && !options.screenshot.empty()) {
-      std::string error = save_screenshot(sdl.renderer, options.screenshot);
-      if (!error.empty()) {
-        std::fprintf(stderr, "skimlark: cannot save the screenshot '%s': %s\n", options.screenshot.c_str(),
-                     error.c_str());
-        result = 1;
-      }
-    }
-    SDL_RenderPresent(sdl.renderer);
-    if (!vsync && !fixed_frames) {
-      // No vsync to pace us: sleep out the rest of a step.
-      double spent =
-          static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(ticks_per_second);
-      if (spent < kStep) SDL_Delay(static_cast<Uint32>((kStep - spent) * 1000.0));
+void Window::handle_events() {
+  int out_w = 0, out_h = 0;
+  SDL_GetRendererOutputSize(sdl_->renderer, &out_w, &out_h);
+  view_ = letterbox(layout_.canvas_width, layout_.canvas_height, static_cast<float>(out_w),
+                    static_cast<float>(out_h));
+  const float scale = view_.w / layout_.canvas_width;
+  auto to_canvas = [&](int x, int y, float& px, float& py) {
+    px = (static_cast<float>(x) - view_.x) / scale;
+    py = (static_cast<float>(y) - view_.y) / scale;
+  };
+  Input& input = scene_.input();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    float px = 0, py = 0;
+    switch (event.type) {
+      case SDL_QUIT:
+        quit_ = true;
+        break;
+      case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_ESCAPE) quit_ = true;  // as the window's close button
+        if (!event.key.repeat) input.key_down(key_of(event.key.keysym.sym));
+        break;
+      case SDL_KEYUP:
+        input.key_up(key_of(event.key.keysym.sym));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        to_canvas(event.button.x, event.button.y, px, py);
+        pointer_.press(px, py);
+        break;
+      case SDL_MOUSEMOTION:
+        to_canvas(event.motion.x, event.motion.y, px, py);
+        pointer_.drag(px, py);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        to_canvas(event.button.x, event.button.y, px, py);
+        pointer_.drag(px, py);
+        pointer_.release();
+        break;
+      default:
+        break;
     }
   }
-  painter.reset();
-  audio.reset();
-  return result;
+}
+
+void Window::push_pointer(PointerAction action, float x, float y) {
+  // A release lifts the finger where it is.
+  if (action == PointerAction::Release) {
+    x = pointer_.x();
+    y = pointer_.y();
+  }
+  const float scale = view_.w / layout_.canvas_width;
+  const Sint32 wx = static_cast<Sint32>(view_.x + x * scale + 0.5f);
+  const Sint32 wy = static_cast<Sint32>(view_.y + y * scale + 0.5f);
+  SDL_Event event{};
+  const Uint32 id = SDL_GetWindowID(sdl_->window);
+  if (action == PointerAction::Drag) {
+    event.type = SDL_MOUSEMOTION;
+    event.motion = SDL_MouseMotionEvent{SDL_MOUSEMOTION, SDL_GetTicks(), id, 0, SDL_BUTTON_LMASK, wx, wy, 0, 0};
+  } else {
+    const Uint32 type = action == PointerAction::Press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.type = type;
+    event.button.type = type;
+    event.button.timestamp = SDL_GetTicks();
+    event.button.windowID = id;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = action == PointerAction::Press ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = wx;
+    event.button.y = wy;
+  }
+  SDL_PushEvent(&event);
+  handle_events();
+}
+
+void Window::draw() {
+  layout_ = Layout::of(scene_);
+  sdl_->painter->draw(scene_, layout_, view_);
+}
+
+void Window::frame(bool fixed) {
+  handle_events();
+  if (quit_) return;
+  const Uint64 ticks_per_second = SDL_GetPerformanceFrequency();
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (fixed) {
+    scene_.step(static_cast<float>(kStep));
+  } else {
+    const int steps =
+        sdl_->clock.advance(static_cast<double>(now - sdl_->last) / static_cast<double>(ticks_per_second));
+    for (int i = 0; i < steps; ++i) scene_.step(static_cast<float>(kStep));
+  }
+  sdl_->last = now;
+  sdl_->audio->update(scene_);
+  draw();
+  SDL_RenderPresent(sdl_->renderer);
+  if (!sdl_->vsync && !fixed) {
+    // No vsync to pace us: sleep out the rest of a step.
+    double spent =
+        static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(ticks_per_second);
+    if (spent < kStep) SDL_Delay(static_cast<Uint32>((kStep - spent) * 1000.0));
+  }
+}
+
+std::string Window::screenshot(const std::filesystem::path& file) {
+  draw();
+  RgbaImage image;
+  SDL_Renderer* renderer = sdl_->renderer;
+  std::string error;
+  if (SDL_GetRendererOutputSize(renderer, &image.width, &image.height) != 0) {
+    error = SDL_GetError();
+  } else {
+    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height * 4);
+    SDL_Rect all{0, 0, image.width, image.height};
+    if (SDL_RenderReadPixels(renderer, &all, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), image.width * 4) != 0)
+      error = SDL_GetError();
+    else
+      error = write_png(file, image);
+  }
+  SDL_RenderPresent(renderer);
+  return error;
+}
+
+int run_window(Scene& scene, const WindowOptions& options) {
+  WindowOptions opened = options;
+  // A screenshot must look the same on every machine.
+  if (!options.screenshot.empty()) opened.software = true;
+  std::unique_ptr<Window> window = Window::open(scene, opened);
+  if (!window) return kNoDisplay;
+  const bool fixed_frames = options.frames > 0;
+  for (int frame = 1; !fixed_frames || frame <= options.frames; ++frame) {
+    window->frame(fixed_frames);
+    if (window->quit_requested()) break;
+  }
+  if (fixed_frames && !options.screenshot.empty() && !window->quit_requested()) {
+    const std::string error = window->screenshot(options.screenshot);
+    if (!error.empty()) {
+      std::fprintf(stderr, "skimlark: cannot save the screenshot '%s': %s\n", options.screenshot.c_str(),
+                   error.c_str());
+      return 1;
+    }
+  }
+  return 0;
 }
 
 }  // namespace engine::backend

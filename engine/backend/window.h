@@ -1,10 +1,15 @@
 #pragma once
 
-// The desktop window: steps a scene at a fixed 1/60 s, draws it on vsync, plays its sounds,
-// and turns the mouse and keys into the scene's input. The only door to SDL.
+// The desktop window: opens on a scene, turns the platform's mouse and key events into the
+// engine's input (presses go through the engine's Pointer, so they take the same path as a
+// headless script's), and runs frames: step the scene, draw it, play its sounds. The only door
+// to SDL.
 
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include "engine/canvas.h"
 
 namespace engine {
 class Scene;
@@ -18,6 +23,9 @@ struct WindowOptions {
   std::filesystem::path screenshot;
   /// When above 0: exactly this many frames, each one fixed step, then the window closes.
   int frames = 0;
+  /// Draw with the software renderer, so that pictures are the same on every machine (a
+  /// scripted run or a screenshot).
+  bool software = false;
   /// Where DejaVuSans.ttf and DejaVuSans-Bold.ttf are.
   std::string font_dir = "/usr/share/fonts/truetype/dejavu";
 };
@@ -29,6 +37,43 @@ inline constexpr int kNoDisplay = 2;
 /// and no SDL_VIDEODRIVER asked for); empty when a display may be there. One line, that
 /// points to --headless.
 std::string no_display_reason();
+
+class Window {
+ public:
+  /// Opens a window on `scene` (already loaded; borrowed for the window's life). Returns null,
+  /// after one line on stderr, when no window can be opened here.
+  static std::unique_ptr<Window> open(Scene& scene, const WindowOptions& options);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  /// Turns the waiting platform events into engine input: the left mouse button and a finger
+  /// are the Pointer at their canvas point, keys feed the virtual buttons, and Escape or the
+  /// close button ask to quit.
+  void handle_events();
+  /// Whether Escape or the close button asked to quit.
+  bool quit_requested() const { return quit_; }
+  /// One frame: events, then one fixed step (`fixed`) or as many as real time asks, then the
+  /// frame drawn, shown and heard.
+  void frame(bool fixed);
+  /// Draws the scene as it stands and saves that picture as PNG; returns an error text or "".
+  std::string screenshot(const std::filesystem::path& file);
+  /// A finger action at canvas point (x, y), put through the platform's own event queue as a
+  /// mouse event would arrive, and handled at once.
+  void push_pointer(PointerAction action, float x, float y);
+
+ private:
+  struct Sdl;
+  Window(Scene& scene, const WindowOptions& options);
+  void draw();
+  Scene& scene_;
+  WindowOptions options_;
+  std::unique_ptr<Sdl> sdl_;
+  Pointer pointer_;
+  Layout layout_;
+  PixelRect view_{};
+  bool quit_ = false;
+};
 
 /// Runs `scene` (already loaded) in a window until it is closed or `options.frames` have run.
 /// Returns 0; kNoDisplay after one line on stderr when no window can be opened; 1 when the

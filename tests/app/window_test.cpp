@@ -2,6 +2,7 @@
 // must show what the layout promises; without a display it says so in one line.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,63 @@ TEST_F(Window, ScreenshotShowsTheSceneWhereTheLayoutPutsIt) {
   EXPECT_GT(count_pixels(image, view, 110, 480, 20, 20, red), 1000 * view.w / 540);
   EXPECT_EQ(count_pixels(image, view, 430, 480, 20, 20, red), 0);
   EXPECT_GT(count_pixels(image, view, 500, 900, 10, 10, background), 300 * view.w / 540);
+}
+
+}  // namespace
+
+namespace {
+
+// A script in the window: presses go through the window's own events, screenshot lines save
+// the picture as drawn, and a headless run refuses the screenshot line.
+TEST_F(Window, ScriptRunsInTheWindowWithPressesAndScreenshots) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  const std::string script =
+      "frames 1\n"
+      "screenshot " + (dir / "instructions.png").string() + "\n"
+      "press Canvas/howtoplay/How to play OK\n"
+      "release\n"
+      "frames 1\n"
+      "screenshot " + (dir / "start.png").string() + "\n"
+      "dump\n";
+  test_support::write_file(dir / "script.txt", script);
+  auto r = test_support::run_child({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", SKIMLARK_BINARY,
+                                    "--data-dir", (dir / "data").string(), "--now", "2026-01-05T10:00:00",
+                                    "--seed", "1", (dir / "script.txt").string()},
+                                   dir.path(), "", {{"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const auto dump = nlohmann::json::parse(r.out);
+  for (const auto& o : dump["objects"])
+    if (o["path"] == "Canvas/howtoplay") {
+      EXPECT_EQ(o["active"], false) << "the press did not reach the button";
+    }
+  RgbaImage before, after;
+  ASSERT_EQ(engine::backend::read_png(dir / "instructions.png", before), "");
+  ASSERT_EQ(engine::backend::read_png(dir / "start.png", after), "");
+  EXPECT_NE(before.pixels, after.pixels);
+
+  auto headless = test_support::run_child(
+      {SKIMLARK_BINARY, "--headless", "--data-dir", (dir / "data2").string(), (dir / "script.txt").string()},
+      dir.path());
+  EXPECT_EQ(headless.exit_code, 2);
+  EXPECT_NE(headless.err.find("script.txt:2: screenshot"), std::string::npos) << headless.err;
+}
+
+// Escape quits the window, as its close button does; what was saved stays saved.
+TEST_F(Window, EscapeQuits) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run") || !std::filesystem::exists("/usr/bin/xdotool"))
+    GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+  test_support::write_file(dir / "play.sh",
+                           "timeout 20 \"$1\" --data-dir \"$2\" --now 2026-01-05T10:00:00 & pid=$!\n"
+                           "for i in $(seq 100); do xdotool search --name Skimlark >/dev/null 2>&1 && break; "
+                           "sleep 0.1; done\n"
+                           "sleep 0.5; xdotool windowfocus --sync \"$(xdotool search --name Skimlark | head -1)\"\n"
+                           "xdotool key Escape\n"
+                           "wait $pid\n");
+  auto r = test_support::run_child({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "/bin/sh",
+                                    (dir / "play.sh").string(), SKIMLARK_BINARY, (dir / "data").string()},
+                                   dir.path(), "", {{"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(dir / "data" / "settings.sqlite"));
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#include "app/session.h"
+
+#include <cstdlib>
+#include <random>
+
+#include "app/localization_commands.h"
+#include "app/stand_ins.h"
+#include "engine/platform.h"
+#include "engine/runner_world.h"
+#include "engine/scene_file.h"
+#include "game/config.h"
+#include "game/register.h"
+#include "game/runner_parts.h"
+#include "localization/register.h"
+
+namespace app {
+
+namespace {
+
+// Runs without --scene play the game scene of this source tree.
+std::string default_scene() { return std::string(SKIMLARK_SOURCE_DIR) + "/assets/scenes/game.json"; }
+
+}  // namespace
+
+std::unique_ptr<Session> Session::start(const Options& options, bool scripted, std::string& error) {
+  scripted = scripted || options.headless;
+  engine::Platform& platform = engine::Platform::instance();
+  platform.read_environment();
+  // A headless run is the same every time unless asked otherwise; a player gets fresh random
+  // numbers every game unless --seed asks for a repeat.
+  platform.seed(options.headless ? 0 : std::random_device{}());
+  apply_to_platform(options, platform);
+  // A script's links are recorded for its dumps, never opened.
+  platform.record_links = scripted;
+
+  const std::filesystem::path data_dir =
+      resolve_data_dir(options, [](const char* name) { return std::getenv(name); });
+  if (data_dir.empty()) {
+    error = "no data directory: set HOME or pass --data-dir DIR";
+    return nullptr;
+  }
+
+  game::register_game_types();
+  Brambleworks::Localization::register_localization_components();
+  std::unique_ptr<Session> session(new Session());
+  if (scripted) {
+    engine::Runner& runner = session->runner_.emplace(session->scene_, options.fps);
+    engine::add_world_commands(runner);
+    add_localization_commands(runner);
+    game::add_game_runner_parts(runner);
+  }
+  start_stand_ins(options, data_dir, session->runner());
+  game::GameConfig::instance().load(data_dir);
+  session->store_.emplace(data_dir / "settings.sqlite");
+  session->scene_.set_settings(*session->store_);
+  // A script's dates follow its game time only.
+  if (session->runner_) session->runner_->start_local_clock(options.now ? *options.now : platform.local_now());
+  engine::load_scene_file(session->scene_, options.scene.empty() ? default_scene() : options.scene);
+  return session;
+}
+
+Session::~Session() {
+  if (store_) store_->flush();
+}
+
+}  // namespace app

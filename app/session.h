@@ -1,0 +1,46 @@
+#pragma once
+
+// One run of skimlark, headless or in the window, started the same way: the platform set up
+// from the options, the data directory found, every component type registered, the settings
+// store opened, the SDK stand-ins and the game's settings started, the scene loaded, and, for
+// a run driven by a script, the runner with every layer's lines.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/options.h"
+#include "engine/runner.h"
+#include "engine/scene.h"
+#include "engine/settings_store.h"
+
+namespace app {
+
+class Session {
+ public:
+  /// Starts a run. `scripted` makes the runner (a headless run always is). Returns null with
+  /// `error` set to one line when no data directory can be found; a bad scene file throws
+  /// engine::LoadError.
+  static std::unique_ptr<Session> start(const Options& options, bool scripted, std::string& error);
+  /// Flushes the settings store.
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  engine::Scene& scene() { return scene_; }
+  /// The script runner, or null for a run played by hand.
+  engine::Runner* runner() { return runner_ ? &*runner_ : nullptr; }
+  /// Makes every write so far survive a power cut.
+  void flush() { store_->flush(); }
+
+ private:
+  Session() = default;
+  // The store outlives the scene that writes to it, but opens after the runner so that a line
+  // about a damaged store is in the first dump's log.
+  std::optional<engine::SettingsStore> store_;
+  engine::Scene scene_;
+  std::optional<engine::Runner> runner_;
+};
+
+}  // namespace app
