@@ -54,7 +54,8 @@ std::unique_ptr<Session> Session::start(const Options& options, bool scripted, s
   session->store_.emplace(data_dir / "settings.sqlite");
   session->scene_.set_settings(*session->store_);
   // A script's dates follow its game time only.
-  if (session->runner_) session->runner_->start_local_clock(options.now ? *options.now : platform.local_now());
+  if (session->runner_)
+    session->runner_->start_local_clock(options.now ? *options.now : platform.local_now());
   engine::load_scene_file(session->scene_, options.scene.empty() ? default_scene() : options.scene);
   return session;
 }

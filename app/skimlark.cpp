@@ -80,15 +80,16 @@ int run_window_script(app::Session& session, Script& script, const engine::backe
     w.frame(true);
     if (w.quit_requested()) runner.stop();
   });
-  engine::add_pointer_commands(runner, [&w](engine::PointerAction action, float x, float y) {
-    w.push_pointer(action, x, y);
-  });
-  runner.add_command("screenshot", [&w](engine::Runner&, const std::vector<std::string>& args) -> std::string {
-    if (args.size() != 1 || !args[0].ends_with(".png")) return "screenshot takes one file name ending in .png";
-    if (std::string error = w.screenshot(args[0]); !error.empty())
-      return "cannot save the screenshot '" + args[0] + "': " + error;
-    return {};
-  });
+  engine::add_pointer_commands(
+      runner, [&w](engine::PointerAction action, float x, float y) { w.push_pointer(action, x, y); });
+  runner.add_command("screenshot",
+                     [&w](engine::Runner&, const std::vector<std::string>& args) -> std::string {
+                       if (args.size() != 1 || !args[0].ends_with(".png"))
+                         return "screenshot takes one file name ending in .png";
+                       if (std::string error = w.screenshot(args[0]); !error.empty())
+                         return "cannot save the screenshot '" + args[0] + "': " + error;
+                       return {};
+                     });
   return run_script(runner, script);
 }
 #endif
@@ -115,7 +116,8 @@ int run_windowed(const app::Options& options) {
   window.frames = options.frames;
   // A script's pictures must look the same on every machine.
   window.software = scripted;
-  return scripted ? run_window_script(*session, script, window) : engine::backend::run_window(session->scene(), window);
+  return scripted ? run_window_script(*session, script, window)
+                  : engine::backend::run_window(session->scene(), window);
 #endif
 }
 

@@ -194,7 +194,8 @@ void Window::push_pointer(PointerAction action, float x, float y) {
   const Uint32 id = SDL_GetWindowID(sdl_->window);
   if (action == PointerAction::Drag) {
     event.type = SDL_MOUSEMOTION;
-    event.motion = SDL_MouseMotionEvent{SDL_MOUSEMOTION, SDL_GetTicks(), id, 0, SDL_BUTTON_LMASK, wx, wy, 0, 0};
+    event.motion =
+        SDL_MouseMotionEvent{SDL_MOUSEMOTION, SDL_GetTicks(), id, 0, SDL_BUTTON_LMASK, wx, wy, 0, 0};
   } else {
     const Uint32 type = action == PointerAction::Press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     event.type = type;
@@ -250,7 +251,8 @@ std::string Window::screenshot(const std::filesystem::path& file) {
   } else {
     image.pixels.resize(static_cast<std::size_t>(image.width) * image.height * 4);
     SDL_Rect all{0, 0, image.width, image.height};
-    if (SDL_RenderReadPixels(renderer, &all, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), image.width * 4) != 0)
+    if (SDL_RenderReadPixels(renderer, &all, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), image.width * 4) !=
+        0)
       error = SDL_GetError();
     else
       error = write_png(file, image);

@@ -138,9 +138,9 @@ TEST(ShippedScene, AdvertCoversTheGameExactlyWhileItsVideoPlaysAndTakesNoOtherPr
 
 TEST(ShippedScene, EveryScreenKeepsPressesFromWhatLiesUnderIt) {
   // The screens of the canvas in drawing order; each is shown over every one before it.
-  const std::vector<std::string> screens = {"Canvas/mainscreen", "Canvas/endscreen",          "Canvas/Startscreen",
-                                            "Canvas/store",      "Canvas/optionsscreen",      "Canvas/ratescreen",
-                                            "Canvas/dailyrewardscreen", "Canvas/howtoplay"};
+  const std::vector<std::string> screens = {
+      "Canvas/mainscreen",    "Canvas/endscreen",  "Canvas/Startscreen",       "Canvas/store",
+      "Canvas/optionsscreen", "Canvas/ratescreen", "Canvas/dailyrewardscreen", "Canvas/howtoplay"};
   for (std::size_t top = 1; top < screens.size(); ++top) {
     SCOPED_TRACE(screens[top]);
     GamePlay play;

@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "engine/canvas.h"
 #include "engine/backend/png.h"
+#include "engine/canvas.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -106,17 +106,21 @@ TEST_F(Window, ScriptRunsInTheWindowWithPressesAndScreenshots) {
   if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
   const std::string script =
       "frames 1\n"
-      "screenshot " + (dir / "instructions.png").string() + "\n"
+      "screenshot " +
+      (dir / "instructions.png").string() +
+      "\n"
       "press Canvas/howtoplay/How to play OK\n"
       "release\n"
       "frames 1\n"
-      "screenshot " + (dir / "start.png").string() + "\n"
+      "screenshot " +
+      (dir / "start.png").string() +
+      "\n"
       "dump\n";
   test_support::write_file(dir / "script.txt", script);
-  auto r = test_support::run_child({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", SKIMLARK_BINARY,
-                                    "--data-dir", (dir / "data").string(), "--now", "2026-01-05T10:00:00",
-                                    "--seed", "1", (dir / "script.txt").string()},
-                                   dir.path(), "", {{"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+  auto r = test_support::run_child(
+      {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", SKIMLARK_BINARY, "--data-dir",
+       (dir / "data").string(), "--now", "2026-01-05T10:00:00", "--seed", "1", (dir / "script.txt").string()},
+      dir.path(), "", {{"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const auto dump = nlohmann::json::parse(r.out);
   for (const auto& o : dump["objects"])
@@ -139,16 +143,18 @@ TEST_F(Window, ScriptRunsInTheWindowWithPressesAndScreenshots) {
 TEST_F(Window, EscapeQuits) {
   if (!std::filesystem::exists("/usr/bin/xvfb-run") || !std::filesystem::exists("/usr/bin/xdotool"))
     GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-  test_support::write_file(dir / "play.sh",
-                           "timeout 20 \"$1\" --data-dir \"$2\" --now 2026-01-05T10:00:00 & pid=$!\n"
-                           "for i in $(seq 100); do xdotool search --name Skimlark >/dev/null 2>&1 && break; "
-                           "sleep 0.1; done\n"
-                           "sleep 0.5; xdotool windowfocus --sync \"$(xdotool search --name Skimlark | head -1)\"\n"
-                           "xdotool key Escape\n"
-                           "wait $pid\n");
+  test_support::write_file(
+      dir / "play.sh",
+      "timeout 20 \"$1\" --data-dir \"$2\" --now 2026-01-05T10:00:00 & pid=$!\n"
+      "for i in $(seq 100); do xdotool search --name Skimlark >/dev/null 2>&1 && break; "
+      "sleep 0.1; done\n"
+      "sleep 0.5; xdotool windowfocus --sync \"$(xdotool search --name Skimlark | head -1)\"\n"
+      "xdotool key Escape\n"
+      "wait $pid\n");
   auto r = test_support::run_child({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "/bin/sh",
                                     (dir / "play.sh").string(), SKIMLARK_BINARY, (dir / "data").string()},
-                                   dir.path(), "", {{"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+                                   dir.path(), "",
+                                   {{"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(std::filesystem::exists(dir / "data" / "settings.sqlite"));
 }
