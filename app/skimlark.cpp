@@ -97,7 +97,7 @@ int run_window_script(app::Session& session, Script& script, const engine::backe
 int run_windowed(const app::Options& options) {
 #ifndef SKIMLARK_WINDOW
   (void)options;
-  return fail("this build has no window (SDL2, SDL2_ttf or SDL2_mixer were missing); run with --headless");
+  return fail("this build has no window (SDL2, SDL2_ttf, SDL2_mixer or SDL2_image were missing); run with --headless");
 #else
   // Before anything is loaded, so that a machine without a display gets one line and nothing else.
   if (std::string why = engine::backend::no_display_reason(); !why.empty()) {

@@ -92,6 +92,8 @@ void RecordSchema<AnimatorState>::describe(RecordBuilder<AnimatorState>& r) {
   r.field("color", &AnimatorState::color);
   r.field("blink", &AnimatorState::blink);
   r.field("alpha", &AnimatorState::alpha);
+  r.field("flash", &AnimatorState::flash);
+  r.field("fade", &AnimatorState::fade);
 }
 
 void Label::describe(SchemaBuilder<Label>& s) {
@@ -198,6 +200,7 @@ void AudioSource::describe(SchemaBuilder<AudioSource>& s) {
 
 void ShapeRenderer::describe(SchemaBuilder<ShapeRenderer>& s) {
   s.field("shape", &ShapeRenderer::shape);
+  s.field("look", &ShapeRenderer::look);
   s.field("color", &ShapeRenderer::color);
   s.field("size", &ShapeRenderer::size);
 }

@@ -155,6 +155,9 @@ struct AnimatorState {
   Color color;
   float blink = 0.0f;  ///< blinks per second; 0 for steady
   float alpha = 1.0f;  ///< overlay opacity
+  /// Opacity of a flash when the state begins (0 for none); it fades to `alpha` over `fade` seconds.
+  float flash = 0.0f;
+  float fade = 0.3f;
 };
 
 /// Plays named states. An unknown state name logs a warning and keeps the current state; an
@@ -201,10 +204,15 @@ class AudioSource : public Component {
 
 enum class ShapeKind { Rectangle, Circle };
 
+/// How the backend draws a shape: a plain fill, or one of the game's drawn objects (all made
+/// of the shape's colour and size, moving with the world).
+enum class ShapeLook { Plain, Ball, Block, Hazard, Coin, Token, Sky, Ground, Soil, Ceiling };
+
 /// What a world object looks like: a rectangle or circle of a colour and size (world units).
 class ShapeRenderer : public Component {
  public:
   ShapeKind shape = ShapeKind::Rectangle;
+  ShapeLook look = ShapeLook::Plain;
   Color color;
   Vec3 size{1.0f, 1.0f, 0.0f};
   static void describe(SchemaBuilder<ShapeRenderer>& s);
@@ -236,6 +244,15 @@ struct EnumNames<ShapeKind> {
   static constexpr std::pair<std::string_view, ShapeKind> values[] = {
       {"Rectangle", ShapeKind::Rectangle},
       {"Circle", ShapeKind::Circle},
+  };
+};
+template <>
+struct EnumNames<ShapeLook> {
+  static constexpr std::pair<std::string_view, ShapeLook> values[] = {
+      {"Plain", ShapeLook::Plain},     {"Ball", ShapeLook::Ball},     {"Block", ShapeLook::Block},
+      {"Hazard", ShapeLook::Hazard},   {"Coin", ShapeLook::Coin},     {"Token", ShapeLook::Token},
+      {"Sky", ShapeLook::Sky},         {"Ground", ShapeLook::Ground}, {"Soil", ShapeLook::Soil},
+      {"Ceiling", ShapeLook::Ceiling},
   };
 };
 template <>

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "engine/log.h"
 #include "engine/physics.h"
@@ -12,114 +11,159 @@ namespace engine::backend {
 
 namespace {
 
-constexpr int kCircleSegments = 40;
+// A shown screen fades and slides in over this much real time.
+constexpr double kScreenFade = 0.22;
+constexpr float kScreenSlide = 28.0f;  // canvas pixels
+// A hit's shake and white flash.
+constexpr double kShake = 0.35, kHitFlash = 0.22;
+// A label whose count has settled swells for this long.
+constexpr double kPulse = 0.32;
 
-SDL_Color to_sdl(Color c) {
-  auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-  return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+Rgba rgba(Color c) { return {c.r, c.g, c.b, c.a}; }
+
+// Titles are at least this tall; shorter texts with a digit are numbers. Both take the display face.
+constexpr float kTitleSize = 36.0f;
+constexpr std::size_t kNumberLength = 24;
+
+// Whether `image` on `object` is a screen: it covers the canvas and holds other widgets.
+bool is_screen(const Object& object, const Image& image, const Layout& layout) {
+  const Vec3 size = image.size * world_scale(object);
+  return std::fabs(size.x) >= layout.canvas_width - 1 && std::fabs(size.y) >= layout.canvas_height - 1 &&
+         !object.children().empty();
 }
 
-// The colour an object's animator gives it now (its current state's colour and opacity), and
-// whether a blinking state is in its visible half.
-Color animated(const Object& object, Color base, double now, bool& visible) {
-  visible = true;
-  const auto* animator = object.get_component<Animator>();
-  if (!animator || !animator->is_active_and_enabled()) return base;
-  const AnimatorState* state = animator->current();
-  if (!state) return base;
-  Color c = state->color;
-  c.a *= state->alpha;
-  if (state->blink > 0) {
-    double phase = (now - animator->state_started) * state->blink;
-    visible = phase - std::floor(phase) < 0.5;
+// The code points of UTF-8 `text` (a broken sequence reads as U+FFFD).
+template <class Visit>
+void for_each_code_point(const std::string& text, Visit visit) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
+      visit(0xfffdu);
+      ++i;
+      continue;
+    }
+    std::uint32_t cp = length == 1 ? c : c & (0x7fu >> length);
+    for (int k = 1; k < length; ++k) cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3fu);
+    visit(cp);
+    i += static_cast<std::size_t>(length);
   }
-  return c;
 }
 
 }  // namespace
 
-Painter::Painter(SDL_Renderer* renderer, std::string font_dir)
-    : renderer_(renderer), font_dir_(std::move(font_dir)) {
-  vertices_.reserve(kCircleSegments * 3);
+Painter::Painter(SDL_Renderer* renderer, Fonts fonts) : renderer_(renderer), fonts_(std::move(fonts)) {
+  particles_.reserve(256);
 }
 
 Painter::~Painter() {
   for (auto& [component, entry] : texts_)
     if (entry.texture) SDL_DestroyTexture(entry.texture);
-  for (auto& [key, f] : fonts_)
+  for (auto& [key, f] : fonts_open_)
     if (f) TTF_CloseFont(f);
 }
 
-TTF_Font* Painter::font(bool bold, int pixel_size) {
-  auto key = std::make_pair(bold, pixel_size);
-  auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
-  std::string path = font_dir_ + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+TTF_Font* Painter::font(Face face, int pixel_size) {
+  auto key = std::make_pair(face, pixel_size);
+  auto it = fonts_open_.find(key);
+  if (it != fonts_open_.end()) return it->second;
+  std::string path = face == Face::Display ? fonts_.display
+                     : face == Face::Bold  ? fonts_.body_dir + "/DejaVuSans-Bold.ttf"
+                                           : fonts_.body_dir + "/DejaVuSans.ttf";
   TTF_Font* f = TTF_OpenFont(path.c_str(), pixel_size);
+  if (!f && face == Face::Display) {
+    // Without the display face, titles and numbers fall back to the bold body face.
+    if (!font_error_logged_)
+      default_logger().warning("cannot open the display font '" + path + "' (" + TTF_GetError() +
+                               "); titles use DejaVu Sans Bold. Install fonts-comfortaa.");
+    font_error_logged_ = true;
+    f = font(Face::Bold, pixel_size);
+    fonts_open_.emplace(key, nullptr);
+    return f;
+  }
   if (!f && !font_error_logged_) {
     default_logger().error("cannot open the font '" + path + "' (" + TTF_GetError() +
                            "); texts are not drawn. Install fonts-dejavu-core.");
     font_error_logged_ = true;
   }
   if (f) TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER);  // lines of a label centred on it
-  fonts_.emplace(key, f);
+  fonts_open_.emplace(key, f);
   return f;
 }
 
-void Painter::fill_rect(const PixelRect& r, Color color) {
-  if (color.a <= 0) return;
-  SDL_Color c = to_sdl(color);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  SDL_FRect out{view_.x + r.x * scale_, view_.y + r.y * scale_, r.w * scale_, r.h * scale_};
-  SDL_RenderFillRectF(renderer_, &out);
+Painter::Face Painter::face_for(const std::string& text, float font_size, bool bold) {
+  const bool title = font_size >= kTitleSize;
+  const bool number = text.size() <= kNumberLength && text.find('\n') == std::string::npos &&
+                      std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const Face plain = bold ? Face::Bold : Face::Body;
+  if (!title && !number) return plain;
+  // The display face draws the text only when it has every letter of it.
+  TTF_Font* display = font(Face::Display, 24);
+  if (!display) return plain;
+  bool all = true;
+  for_each_code_point(text, [&](std::uint32_t cp) {
+    if (cp >= 0x20 && cp != 0xa0 && !TTF_GlyphIsProvided32(display, cp)) all = false;
+  });
+  return all ? Face::Display : plain;
 }
 
-void Painter::fill_circle(const PixelRect& r, Color color) {
-  if (color.a <= 0) return;
-  SDL_Color c = to_sdl(color);
-  float cx = view_.x + (r.x + r.w * 0.5f) * scale_, cy = view_.y + (r.y + r.h * 0.5f) * scale_;
-  float rx = r.w * 0.5f * scale_, ry = r.h * 0.5f * scale_;
-  vertices_.clear();
-  for (int i = 0; i < kCircleSegments; ++i) {
-    float a0 = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / kCircleSegments;
-    float a1 = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i + 1) / kCircleSegments;
-    vertices_.push_back(SDL_Vertex{{cx, cy}, c, {0, 0}});
-    vertices_.push_back(SDL_Vertex{{cx + rx * std::cos(a0), cy + ry * std::sin(a0)}, c, {0, 0}});
-    vertices_.push_back(SDL_Vertex{{cx + rx * std::cos(a1), cy + ry * std::sin(a1)}, c, {0, 0}});
-  }
-  SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
-}
-
-void Painter::draw_text(const Component& owner, const std::string& text, float font_size, bool bold,
-                        Color color, float cx, float cy) {
-  if (text.empty() || color.a <= 0) return;
+Painter::TextEntry* Painter::prepare_text(const Component& owner, const std::string& text, float font_size,
+                                          Face face) {
+  if (text.empty()) return nullptr;
   int pixel_size = std::clamp(static_cast<int>(std::lround(font_size * scale_)), 4, 400);
   TextEntry& entry = texts_[&owner];
   entry.seen = frame_;
-  if (!entry.texture || entry.text != text || entry.pixel_size != pixel_size || entry.bold != bold) {
+  if (entry.text != text) {
+    // A count that changed often and then stopped has caught up: it swells once.
+    entry.recent_changes = game_now_ - entry.changed_at < 1.0 ? entry.recent_changes + 1 : 0;
+    entry.changed_at = game_now_;
+  } else if (entry.recent_changes >= 3 && game_now_ - entry.changed_at > 0.15) {
+    entry.recent_changes = 0;
+    entry.pulse_at = game_now_;
+  }
+  if (!entry.texture || entry.text != text || entry.pixel_size != pixel_size || entry.face != face) {
     if (entry.texture) SDL_DestroyTexture(entry.texture);
     entry.texture = nullptr;
     entry.text = text;
     entry.pixel_size = pixel_size;
-    entry.bold = bold;
-    TTF_Font* f = font(bold, pixel_size);
-    if (!f) return;
+    entry.face = face;
+    TTF_Font* f = font(face, pixel_size);
+    if (!f) return nullptr;
     // Rendered white once; the label's colour is applied as a modulation when drawn.
     SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
-    if (!surface) return;
+    if (!surface) return nullptr;
     entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     entry.width = surface->w;
     entry.height = surface->h;
     SDL_FreeSurface(surface);
-    if (!entry.texture) return;
   }
-  SDL_Color c = to_sdl(color);
-  SDL_SetTextureColorMod(entry.texture, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(entry.texture, c.a);
-  SDL_FRect out{view_.x + cx * scale_ - static_cast<float>(entry.width) * 0.5f,
-                view_.y + cy * scale_ - static_cast<float>(entry.height) * 0.5f,
-                static_cast<float>(entry.width), static_cast<float>(entry.height)};
-  SDL_RenderCopyF(renderer_, entry.texture, nullptr, &out);
+  return entry.texture ? &entry : nullptr;
+}
+
+void Painter::draw_text(const Component& owner, const std::string& text, float font_size, Face face,
+                        Color color, float cx, float cy) {
+  if (color.a <= 0) return;
+  TextEntry* entry = prepare_text(owner, text, font_size, face);
+  if (!entry) return;
+  float grow = 1.0f;
+  if (const double t = game_now_ - entry->pulse_at; entry->pulse_at >= 0 && t < kPulse)
+    grow = 1.0f + 0.22f * static_cast<float>(std::sin(t / kPulse * 3.14159));
+  const float w = static_cast<float>(entry->width) * grow, h = static_cast<float>(entry->height) * grow;
+  SDL_FRect out{wx(cx) - w * 0.5f, wy(cy) - h * 0.5f, w, h};
+  SDL_Color c{static_cast<Uint8>(std::clamp(color.r, 0.0f, 1.0f) * 255),
+              static_cast<Uint8>(std::clamp(color.g, 0.0f, 1.0f) * 255),
+              static_cast<Uint8>(std::clamp(color.b, 0.0f, 1.0f) * 255),
+              static_cast<Uint8>(std::clamp(color.a, 0.0f, 1.0f) * 255)};
+  // A soft drop shadow keeps text readable on any background.
+  SDL_FRect shadow = out;
+  shadow.x += 1.5f * scale_;
+  shadow.y += 2.0f * scale_;
+  SDL_SetTextureColorMod(entry->texture, 0, 0, 0);
+  SDL_SetTextureAlphaMod(entry->texture, static_cast<Uint8>(c.a * 0.45f));
+  SDL_RenderCopyF(renderer_, entry->texture, nullptr, &shadow);
+  SDL_SetTextureColorMod(entry->texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(entry->texture, c.a);
+  SDL_RenderCopyF(renderer_, entry->texture, nullptr, &out);
 }
 
 void Painter::purge_unseen() {
@@ -133,11 +177,203 @@ void Painter::purge_unseen() {
   }
 }
 
-void Painter::draw(const Scene& scene, const Layout& layout, PixelRect view) {
+float Painter::screen_alpha(const Object& object) {
+  for (const Object* o = &object; o; o = o->parent())
+    for (const ScreenFade& s : screens_)
+      if (s.ref.get() == o && s.shown)
+        return static_cast<float>(std::clamp((real_now_ - s.changed_at) / kScreenFade, 0.0, 1.0));
+  return 1.0f;
+}
+
+void Painter::draw_button(const PixelRect& r, Color color, bool pressed) {
+  const Rgba base = rgba(color);
+  const float radius = std::min(r.h * 0.5f, 22.0f * scale_), lip = 5.0f * scale_;
+  const float sink = pressed ? lip * 0.8f : 0.0f;
+  mesh_.shadow(r.x, r.y + lip + (pressed ? 1 : 4) * scale_, r.w, r.h, radius, (pressed ? 6 : 14) * scale_,
+               Rgba{0, 0, 0, pressed ? 0.25f : 0.35f});
+  mesh_.rounded_rect(r.x, r.y + lip, r.w, r.h, radius, base.shade(-0.4f), base.shade(-0.5f));
+  const Rgba face = pressed ? base.shade(-0.12f) : base;
+  mesh_.rounded_rect(r.x, r.y + sink, r.w, r.h, radius, face.shade(0.16f), face.shade(-0.1f));
+  mesh_.rounded_rect(r.x + 4 * scale_, r.y + sink + 3 * scale_, r.w - 8 * scale_, r.h * 0.42f, radius * 0.8f,
+                     Rgba{1, 1, 1, pressed ? 0.08f : 0.2f}, Rgba{1, 1, 1, 0.02f});
+}
+
+void Painter::draw_slider(const Slider& slider, const PixelRect& r) {
+  const float radius = std::min(r.w, r.h) * 0.5f;
+  mesh_.rounded_rect(r.x, r.y, r.w, r.h, radius, Rgba{0.12f, 0.12f, 0.16f, 0.9f},
+                     Rgba{0.22f, 0.22f, 0.28f, 0.9f});
+  const float v = std::clamp(slider.value, 0.0f, 1.0f);
+  PixelRect fill = r;
+  switch (slider.direction) {
+    case SliderDirection::LeftToRight:
+      fill.w = r.w * v;
+      break;
+    case SliderDirection::RightToLeft:
+      fill.w = r.w * v;
+      fill.x = r.x + r.w - fill.w;
+      break;
+    case SliderDirection::BottomToTop:
+      fill.h = r.h * v;
+      fill.y = r.y + r.h - fill.h;
+      break;
+    case SliderDirection::TopToBottom:
+      fill.h = r.h * v;
+      break;
+  }
+  mesh_.rounded_rect(fill.x, fill.y, fill.w, fill.h, radius, Rgba{0.5f, 0.9f, 0.6f, 1},
+                     Rgba{0.3f, 0.7f, 0.45f, 1});
+}
+
+void Painter::draw_screen_panel(const Object& screen, const Image& image, const PixelRect& r,
+                                const Layout& layout) {
+  const Rgba base = rgba(image.color);
+  if (base.a <= 0) return;
+  mesh_.rounded_rect(r.x, r.y, r.w, r.h, 0, base.shade(-0.15f), base.shade(0.04f), 0);
+  // A card around what the screen shows.
+  float top = layout.canvas_height, bottom = 0;
+  std::vector<const Object*> pending(screen.children().begin(), screen.children().end());
+  while (!pending.empty()) {
+    const Object* o = pending.back();
+    pending.pop_back();
+    if (!o->active_in_hierarchy()) continue;
+    float cx, cy;
+    layout.ui_to_canvas(o->world_position(), cx, cy);
+    float half = 0;
+    if (auto rect = ui_rect_of(*o, layout)) half = rect->h * 0.5f;
+    if (const auto* label = o->get_component<Label>(); label && label->is_active_and_enabled()) {
+      const Face face = face_for(label->text, label->font_size, false);
+      if (TextEntry* e =
+              prepare_text(*label, label->text, label->font_size * std::fabs(world_scale(*o).y), face))
+        half = std::max(half, static_cast<float>(e->height) / scale_ * 0.5f);
+    }
+    if (half > 0) {
+      top = std::min(top, cy - half);
+      bottom = std::max(bottom, cy + half);
+    }
+    pending.insert(pending.end(), o->children().begin(), o->children().end());
+  }
+  if (bottom <= top) return;
+  const float margin = 22.0f, pad = 34.0f;
+  const PixelRect card =
+      to_window({margin, top - pad, layout.canvas_width - 2 * margin, bottom - top + 2 * pad + 6});
+  const float radius = 28.0f * scale_;
+  mesh_.shadow(card.x, card.y + 10 * scale_, card.w, card.h, radius, 36 * scale_,
+               Rgba{0, 0, 0, 0.5f * base.a});
+  const Rgba face = base.shade(0.1f).with_alpha(std::min(1.0f, base.a + 0.04f));
+  mesh_.rounded_rect(card.x, card.y, card.w, card.h, radius, face.shade(0.06f), face.shade(-0.04f));
+  mesh_.rounded_rect(card.x + 2 * scale_, card.y + 2 * scale_, card.w - 4 * scale_, 40 * scale_, radius,
+                     Rgba{1, 1, 1, 0.06f * base.a}, Rgba{1, 1, 1, 0});
+}
+
+void Painter::draw_overlay(const Object& object, const PixelRect& r, Color color) {
+  // A full-canvas image with an animator is an overlay: its states' flashes fade out.
+  const auto* animator = object.get_component<Animator>();
+  float alpha = color.a;
+  if (animator && animator->is_active_and_enabled()) {
+    if (animator->state != overlay_state_) {
+      overlay_state_ = animator->state;
+      if (const AnimatorState* state = animator->current(); state && state->flash > 0) {
+        overlay_flash_ = state->flash;
+        overlay_fade_ = std::max(state->fade, 0.01f);
+        overlay_flash_at_ = real_now_;
+      }
+    }
+    const double t = real_now_ - overlay_flash_at_;
+    const float flash = overlay_flash_ * static_cast<float>(std::max(0.0, 1.0 - t / overlay_fade_));
+    alpha = std::max(alpha, flash);
+  }
+  if (alpha <= 0) return;
+  const Rgba c = rgba(color).with_alpha(alpha);
+  // Stronger at the edges, like light bleeding in.
+  const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
+  mesh_.convex({{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}}, {cx, cy},
+               c.with_alpha(alpha * 0.55f), c, 0);
+}
+
+void Painter::draw_interface(const Scene& scene, const Layout& layout, const Button* pressed) {
+  // Screens: note when each is shown, for its fade.
+  for (const Object* object : scene.objects()) {
+    const auto* image = object->get_component<Image>();
+    if (!image || !is_screen(*object, *image, layout)) continue;
+    auto it = std::find_if(screens_.begin(), screens_.end(),
+                           [&](const ScreenFade& s) { return s.ref.get() == object; });
+    if (it == screens_.end()) {
+      screens_.push_back({ObjectRef(object), object->active_in_hierarchy(), -10.0});
+      continue;
+    }
+    const bool shown = object->active_in_hierarchy() && image->is_active_and_enabled();
+    if (shown != it->shown) {
+      it->shown = shown;
+      it->changed_at = real_now_;
+    }
+  }
+  std::erase_if(screens_, [](const ScreenFade& s) { return !s.ref; });
+
+  for (const Object* object : scene.objects()) {
+    if (!object->active_in_hierarchy()) continue;
+    const float fade = screen_alpha(*object);
+    const float slide = (1.0f - fade) * (1.0f - fade) * kScreenSlide;
+    Vec3 position = object->world_position();
+    position.y -= slide;
+    const Vec3 scale = world_scale(*object);
+    const auto* button = object->get_component<Button>();
+    if (const auto* image = object->get_component<Image>(); image && image->is_active_and_enabled()) {
+      bool visible = true;
+      Color color = animated(*object, image->color, game_now_, visible);
+      color.a *= fade;
+      const PixelRect r = to_window(layout.ui_rect(position, image->size * scale));
+      if (is_screen(*object, *image, layout)) {
+        Image faded = *image;
+        faded.color.a *= fade;
+        draw_screen_panel(*object, faded, r, layout);
+      } else if (object->get_component<Animator>() && image->size.x * scale.x >= layout.canvas_width - 1) {
+        draw_overlay(*object, r, color);
+      } else if (visible && button && button->is_active_and_enabled()) {
+        draw_button(r, color, button == pressed);
+      } else if (visible && color.a > 0) {
+        mesh_.rounded_rect(r.x, r.y, r.w, r.h, std::min(r.h * 0.5f, 14.0f * scale_), rgba(color).shade(0.08f),
+                           rgba(color).shade(-0.08f));
+      }
+    }
+    if (const auto* slider = object->get_component<Slider>(); slider && slider->is_active_and_enabled())
+      draw_slider(*slider, to_window(layout.ui_rect(position, slider->size * scale)));
+    const auto* label = object->get_component<Label>();
+    const auto* rich = object->get_component<RichLabel>();
+    const bool has_label = label && label->is_active_and_enabled();
+    const bool has_rich = rich && rich->is_active_and_enabled();
+    if (!has_label && !has_rich) continue;
+    // Text goes over the shapes drawn so far.
+    mesh_.flush(renderer_);
+    float cx, cy;
+    layout.ui_to_canvas(position, cx, cy);
+    // A caption on a pressed button sinks with it.
+    for (const Object* o = object; o && pressed; o = o->parent())
+      if (o->get_component<Button>() == pressed) cy += 4.0f;
+    if (has_label) {
+      Color c = label->color;
+      c.a *= fade;
+      draw_text(*label, label->text, label->font_size * std::fabs(scale.y),
+                face_for(label->text, label->font_size, false), c, cx, cy);
+    }
+    if (has_rich) {
+      Color c = rich->color;
+      c.a *= fade;
+      draw_text(*rich, rich->text, rich->font_size * std::fabs(scale.y),
+                face_for(rich->text, rich->font_size, rich->font.name == "Bold"), c, cx, cy);
+    }
+  }
+  mesh_.flush(renderer_);
+}
+
+void Painter::draw(const Scene& scene, const Layout& layout, PixelRect view, const Button* pressed) {
   ++frame_;
   view_ = view;
   scale_ = view.w / layout.canvas_width;
-  const double now = scene.time().game;
+  const Time& time = scene.time();
+  game_delta_ = static_cast<float>(std::max(0.0, time.game - game_now_));
+  real_delta_ = static_cast<float>(std::max(0.0, time.real - real_now_));
+  game_now_ = time.game;
+  real_now_ = time.real;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
   // Letterbox bars, then the canvas background (the camera's).
@@ -148,65 +384,27 @@ void Painter::draw(const Scene& scene, const Layout& layout, PixelRect view) {
     if (auto* camera = dynamic_cast<Camera*>(&c); camera && camera->is_active_and_enabled())
       background = camera->background;
   });
-  fill_rect({0, 0, layout.canvas_width, layout.canvas_height}, background);
   SDL_Rect clip{static_cast<int>(view.x), static_cast<int>(view.y), static_cast<int>(view.w),
                 static_cast<int>(view.h)};
   SDL_RenderSetClipRect(renderer_, &clip);
 
-  for (const Object* object : scene.objects()) {
-    if (!object->active_in_hierarchy()) continue;
-    const auto* shape = object->get_component<ShapeRenderer>();
-    if (!shape || !shape->is_active_and_enabled()) continue;
-    bool visible = true;
-    Color color = animated(*object, shape->color, now, visible);
-    if (!visible) continue;
-    PixelRect r = layout.world_rect(object->world_position(), shape->size * world_scale(*object));
-    if (shape->shape == ShapeKind::Circle)
-      fill_circle(r, color);
-    else
-      fill_rect(r, color);
+  // A hit shakes the world for a moment.
+  const double since_hit = real_now_ - hit_at_;
+  if (since_hit < kShake) {
+    const float amount = 9.0f * scale_ * hit_strength_ * static_cast<float>(1.0 - since_hit / kShake);
+    shake_x_ = amount * static_cast<float>(std::sin(since_hit * 95.0));
+    shake_y_ = amount * static_cast<float>(std::cos(since_hit * 71.0));
   }
+  const Rgba bg = rgba(background);
+  mesh_.rounded_rect(view.x - 12, view.y - 12, view.w + 24, view.h + 24, 0, bg, bg, 0);
+  draw_world(scene, layout);
+  shake_x_ = shake_y_ = 0;
+  if (since_hit < kHitFlash)
+    mesh_.rounded_rect(view.x, view.y, view.w, view.h, 0,
+                       Rgba{1, 1, 1, 0.4f * static_cast<float>(1.0 - since_hit / kHitFlash)},
+                       Rgba{1, 0.85f, 0.85f, 0.3f * static_cast<float>(1.0 - since_hit / kHitFlash)}, 0);
 
-  for (const Object* object : scene.objects()) {
-    if (!object->active_in_hierarchy()) continue;
-    const Vec3 position = object->world_position();
-    const Vec3 scale = world_scale(*object);
-    if (const auto* image = object->get_component<Image>(); image && image->is_active_and_enabled()) {
-      bool visible = true;
-      Color color = animated(*object, image->color, now, visible);
-      if (visible) fill_rect(layout.ui_rect(position, image->size * scale), color);
-    }
-    if (const auto* slider = object->get_component<Slider>(); slider && slider->is_active_and_enabled()) {
-      PixelRect r = layout.ui_rect(position, slider->size * scale);
-      fill_rect(r, Color{0.2f, 0.2f, 0.25f, 0.9f});
-      float v = std::clamp(slider->value, 0.0f, 1.0f);
-      PixelRect fill = r;
-      switch (slider->direction) {
-        case SliderDirection::LeftToRight:
-          fill.w = r.w * v;
-          break;
-        case SliderDirection::RightToLeft:
-          fill.w = r.w * v;
-          fill.x = r.x + r.w - fill.w;
-          break;
-        case SliderDirection::BottomToTop:
-          fill.h = r.h * v;
-          fill.y = r.y + r.h - fill.h;
-          break;
-        case SliderDirection::TopToBottom:
-          fill.h = r.h * v;
-          break;
-      }
-      fill_rect(fill, Color{0.4f, 0.8f, 0.5f, 1.0f});
-    }
-    float cx, cy;
-    layout.ui_to_canvas(position, cx, cy);
-    if (const auto* label = object->get_component<Label>(); label && label->is_active_and_enabled())
-      draw_text(*label, label->text, label->font_size * std::fabs(scale.y), false, label->color, cx, cy);
-    if (const auto* rich = object->get_component<RichLabel>(); rich && rich->is_active_and_enabled())
-      draw_text(*rich, rich->text, rich->font_size * std::fabs(scale.y), rich->font.name == "Bold",
-                rich->color, cx, cy);
-  }
+  draw_interface(scene, layout, pressed);
   SDL_RenderSetClipRect(renderer_, nullptr);
   purge_unseen();
 }

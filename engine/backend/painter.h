@@ -1,7 +1,10 @@
 #pragma once
 
-// Draws a scene into an SDL renderer: world shapes through the camera, then the interface
-// widgets of active objects, text through SDL2_ttf.
+// Draws a scene into an SDL renderer: world shapes through the camera in their looks (a shaded
+// ball, patterned walls, spinning coins, a sky with two parallax layers, the ground), then the
+// interface widgets of active objects (rounded buttons and panels with soft shadows), text
+// through SDL2_ttf. It also draws what only the eye needs: pickup sparks, the shake and flash of
+// a hit, screen fades. It reads the scene and never changes it.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -13,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/backend/fonts.h"
+#include "engine/backend/mesh.h"
 #include "engine/canvas.h"
 #include "engine/object.h"
 #include "engine/widgets.h"
@@ -21,42 +26,120 @@ namespace engine::backend {
 
 class Painter {
  public:
-  /// Borrows `renderer`; fonts come from `font_dir` (DejaVu Sans and its bold face).
-  Painter(SDL_Renderer* renderer, std::string font_dir);
+  /// Borrows `renderer`.
+  Painter(SDL_Renderer* renderer, Fonts fonts);
   ~Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
 
-  /// Draws one frame of `scene`: the canvas letterboxed into `view` (window pixels).
-  void draw(const Scene& scene, const Layout& layout, PixelRect view);
+  /// Draws one frame of `scene`: the canvas letterboxed into `view` (window pixels). `pressed`
+  /// is the button a finger is on now, drawn pressed (null for none).
+  void draw(const Scene& scene, const Layout& layout, PixelRect view, const Button* pressed = nullptr);
 
  private:
+  enum class Face { Body, Bold, Display };
   struct TextEntry {
     std::string text;
     int pixel_size = 0;
-    bool bold = false;
+    Face face = Face::Body;
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     std::uint64_t seen = 0;
+    double changed_at = -1.0;  // game time of the last change of text
+    int recent_changes = 0;    // changes less than a second apart, in a row
+    double pulse_at = -1.0;    // game time the text settled after counting
+  };
+  // A world object followed from frame to frame: how the world scrolls, where a pickup was.
+  struct Tracked {
+    ObjectRef ref;
+    Vec3 position;
+    ShapeLook look = ShapeLook::Plain;
+    Color color;
+  };
+  struct Particle {
+    float x, y, vx, vy;  // world units, units per second
+    float age, life;     // seconds
+    float size;          // world units
+    Rgba color;
+  };
+  // A screen's fade: when it was last shown or hidden.
+  struct ScreenFade {
+    ObjectRef ref;
+    bool shown = false;
+    double changed_at = -10.0;  // real time
   };
 
-  void fill_rect(const PixelRect& canvas_rect, Color color);
-  void fill_circle(const PixelRect& canvas_rect, Color color);
-  void draw_text(const Component& owner, const std::string& text, float font_size, bool bold, Color color,
+  // The colour an object's animator gives it now (its current state's colour and opacity), and
+  // whether a blinking state is in its visible half.
+  static Color animated(const Object& object, Color base, double now, bool& visible);
+
+  // World (painter_world.cpp).
+  void draw_world(const Scene& scene, const Layout& layout);
+  void draw_shape(const Object& object, const ShapeRenderer& shape, const Layout& layout, Color color,
+                  bool blink_on);
+  void draw_sky(const PixelRect& r, Color color, float ppu);
+  void draw_ground(const PixelRect& r, Color color, float ppu, bool grass);
+  void draw_ceiling(const PixelRect& r, Color color, float ppu);
+  void draw_ball(const PixelRect& r, Color color, bool hurt, bool blink_on);
+  void draw_block(const PixelRect& r, Color color, float ppu);
+  void draw_hazard(const PixelRect& r, Color color, float ppu);
+  void draw_coin(const PixelRect& r, Color color, float phase);
+  void draw_token(const PixelRect& r, Color color);
+  void follow_world(const Scene& scene, const Layout& layout);
+  void burst(Vec3 at, Color color);
+  void draw_particles(const Layout& layout);
+
+  // Interface (painter.cpp).
+  void draw_interface(const Scene& scene, const Layout& layout, const Button* pressed);
+  void draw_screen_panel(const Object& screen, const Image& image, const PixelRect& r, const Layout& layout);
+  void draw_button(const PixelRect& r, Color color, bool pressed);
+  void draw_slider(const Slider& slider, const PixelRect& r);
+  void draw_overlay(const Object& object, const PixelRect& r, Color color);
+  TextEntry* prepare_text(const Component& owner, const std::string& text, float font_size, Face face);
+  void draw_text(const Component& owner, const std::string& text, float font_size, Face face, Color color,
                  float cx, float cy);
-  TTF_Font* font(bool bold, int pixel_size);
+  TTF_Font* font(Face face, int pixel_size);
+  Face face_for(const std::string& text, float font_size, bool bold);
   void purge_unseen();
+  float screen_alpha(const Object& object);
+
+  // Canvas pixels to window pixels.
+  float wx(float canvas_x) const { return view_.x + canvas_x * scale_ + shake_x_; }
+  float wy(float canvas_y) const { return view_.y + canvas_y * scale_ + shake_y_; }
+  PixelRect to_window(const PixelRect& r) const { return {wx(r.x), wy(r.y), r.w * scale_, r.h * scale_}; }
+  float random01();
 
   SDL_Renderer* renderer_;
-  std::string font_dir_;
+  Fonts fonts_;
+  Mesh mesh_;
   PixelRect view_;
   float scale_ = 1.0f;
   std::uint64_t frame_ = 0;
+  double game_now_ = 0, real_now_ = 0;
+  float game_delta_ = 0, real_delta_ = 0;
   bool font_error_logged_ = false;
-  std::map<std::pair<bool, int>, TTF_Font*> fonts_;
+  std::map<std::pair<Face, int>, TTF_Font*> fonts_open_;
   // Rendered text per label, reused while its text, size and face stay the same.
   std::unordered_map<const Component*, TextEntry> texts_;
-  std::vector<SDL_Vertex> vertices_;
+
+  // What the world did since the last frame.
+  std::unordered_map<const Object*, Tracked> tracked_, tracked_next_;
+  float scroll_ = 0;        // world units the field has scrolled
+  float scroll_speed_ = 0;  // units per second, smoothed
+  Vec3 ball_position_;
+  bool have_ball_ = false;
+  std::string ball_state_, overlay_state_;
+  std::vector<Particle> particles_;
+  // The shake and white flash of a hit, fading from their start.
+  double hit_at_ = -10.0;
+  float hit_strength_ = 0;
+  float shake_x_ = 0, shake_y_ = 0;
+  // The overlay's current flash, fading over its state's fade.
+  float overlay_flash_ = 0;
+  float overlay_fade_ = 0.3f;
+  double overlay_flash_at_ = -10.0;
+  std::vector<ScreenFade> screens_;
+  std::uint32_t random_state_ = 0x9e3779b9u;  // the painter's own: the game's random draws stay untouched
 };
 
 }  // namespace engine::backend

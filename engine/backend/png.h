@@ -1,6 +1,6 @@
 #pragma once
 
-// A minimal PNG writer and reader for 8-bit RGBA images (screenshots), on zlib.
+// PNG files of 8-bit RGBA images (screenshots), through SDL2_image.
 
 #include <cstdint>
 #include <filesystem>
@@ -23,8 +23,7 @@ struct RgbaImage {
 /// Writes `image` to `file` as PNG; returns an error text, or empty on success.
 std::string write_png(const std::filesystem::path& file, const RgbaImage& image);
 
-/// Reads an 8-bit RGBA, non-interlaced PNG (what write_png writes, with any row filter); returns
-/// an error text, or empty on success.
+/// Reads a PNG file as 8-bit RGBA; returns an error text, or empty on success.
 std::string read_png(const std::filesystem::path& file, RgbaImage& image);
 
 }  // namespace engine::backend

@@ -12,6 +12,7 @@
 #include "engine/backend/frame_clock.h"
 #include "engine/backend/painter.h"
 #include "engine/backend/png.h"
+#include "engine/canvas.h"
 #include "engine/input.h"
 #include "engine/scene.h"
 
@@ -126,7 +127,7 @@ std::unique_ptr<Window> Window::open(Scene& scene, const WindowOptions& options)
   sdl.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   sdl.ttf = TTF_Init() == 0;
   sdl.audio = std::make_unique<Audio>();
-  sdl.painter = std::make_unique<Painter>(sdl.renderer, options.font_dir);
+  sdl.painter = std::make_unique<Painter>(sdl.renderer, options.fonts);
   sdl.last = SDL_GetPerformanceCounter();
   int out_w = 0, out_h = 0;
   SDL_GetRendererOutputSize(sdl.renderer, &out_w, &out_h);

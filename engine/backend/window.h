@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/backend/fonts.h"
 #include "engine/canvas.h"
 
 namespace engine {
@@ -26,8 +27,8 @@ struct WindowOptions {
   /// Draw with the software renderer, so that pictures are the same on every machine (a
   /// scripted run or a screenshot).
   bool software = false;
-  /// Where DejaVuSans.ttf and DejaVuSans-Bold.ttf are.
-  std::string font_dir = "/usr/share/fonts/truetype/dejavu";
+  /// The body and display faces.
+  Fonts fonts;
 };
 
 /// Exit code when there is no display to open a window on.

@@ -12,8 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/canvas.h"
 #include "engine/backend/png.h"
+#include "engine/canvas.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -80,9 +80,11 @@ TEST_F(GameScreenshot, StartScreen) {
   // 1.5 seconds: before the daily reward's screen comes up.
   const RgbaImage image = shoot(kGameScene, 90, "start-screen.png");
   ASSERT_GT(image.width, 0);
-  // The gold title and the green Play button.
-  EXPECT_GT(count_pixels(image, [](const std::uint8_t* p) { return near(p, 255, 212, 64); }), 500);
-  EXPECT_GT(count_pixels(image, [](const std::uint8_t* p) { return near(p, 51, 184, 115); }), 5000);
+  // The gold title and the green Play button (shaded, so by hue).
+  EXPECT_GT(count_pixels(image, [](const std::uint8_t* p) { return p[0] > 200 && p[1] > 170 && p[2] < 110; }),
+            500);
+  EXPECT_GT(count_pixels(image, [](const std::uint8_t* p) { return p[1] > p[0] + 60 && p[1] > p[2] + 20; }),
+            5000);
 }
 
 TEST_F(GameScreenshot, RoundInProgress) {
@@ -109,7 +111,7 @@ TEST_F(GameScreenshot, RoundInProgress) {
   const RgbaImage image = shoot(dir / "round.json", 520, "round.png");
   ASSERT_GT(image.width, 0);
   // Blue walls in the field, the white ball, the score label.
-  EXPECT_GT(count_pixels(image, [](const std::uint8_t* p) { return near(p, 64, 140, 255); }), 300);
+  EXPECT_GT(count_pixels(image, [](const std::uint8_t* p) { return p[2] > 200 && p[2] > p[0] + 90; }), 300);
   EXPECT_GT(count_pixels(image, [](const std::uint8_t* p) { return near(p, 242, 242, 255); }), 100);
 }
 
