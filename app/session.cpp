@@ -12,6 +12,7 @@
 #include "game/register.h"
 #include "game/runner_parts.h"
 #include "localization/register.h"
+#include "sdk/notifications.h"
 
 namespace app {
 
@@ -57,6 +58,8 @@ std::unique_ptr<Session> Session::start(const Options& options, bool scripted, s
   if (session->runner_)
     session->runner_->start_local_clock(options.now ? *options.now : platform.local_now());
   engine::load_scene_file(session->scene_, options.scene.empty() ? default_scene() : options.scene);
+  // What the scene's start-up scheduled is written once, now.
+  sdk::LocalNotifications::instance().flush();
   return session;
 }
 

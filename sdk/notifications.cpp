@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -16,6 +17,8 @@ namespace sdk {
 namespace {
 
 constexpr std::string_view kFileName = "reminders.json";
+// The latest time a reminder can be kept for: its file holds four-digit years.
+constexpr engine::LocalDateTime kLastFireTime{9999, 12, 31, 23, 59, 59};
 
 constexpr std::pair<std::string_view, Importance> kImportances[] = {
     {"none", Importance::None},       {"min", Importance::Min},   {"low", Importance::Low},
@@ -53,7 +56,7 @@ bool read_int(const engine::json::Value& object, std::string_view key, Int& out)
   auto member = object.find(key);
   if (!member) return true;
   auto value = member->integer();
-  if (!value) return false;
+  if (!value || *value < std::numeric_limits<Int>::min() || *value > std::numeric_limits<Int>::max()) return false;
   out = static_cast<Int>(*value);
   return true;
 }
@@ -97,7 +100,7 @@ std::optional<ScheduledReminder> read_reminder(const engine::json::Value& v) {
             read_int(v, "number", n.number) && read_bool(v, "should_auto_cancel", n.should_auto_cancel) &&
             read_int(v, "repeat_interval_seconds", n.repeat_interval_seconds) &&
             read_text(v, "group", n.group);
-  if (!ok) return std::nullopt;
+  if (!ok || r.id < 1) return std::nullopt;
   auto when = engine::LocalDateTime::parse(fire_time);
   if (!when) return std::nullopt;
   n.fire_time = *when;
@@ -111,14 +114,19 @@ LocalNotifications& LocalNotifications::instance() {
   return notifications;
 }
 
+LocalNotifications::~LocalNotifications() { flush(); }
+
 void LocalNotifications::reset() {
   file_.clear();
   channels_.clear();
   reminders_.clear();
   next_id_ = 1;
+  dirty_ = false;
+  shown_dropped_ = false;
 }
 
 void LocalNotifications::open(const std::filesystem::path& data_dir) {
+  flush();
   reset();
   if (data_dir.empty()) return;
   file_ = data_dir / kFileName;
@@ -163,7 +171,7 @@ void LocalNotifications::load() {
     if (!set_aside(fault)) file_.clear();
     return;
   }
-  for (const ScheduledReminder& r : reminders_) next_id_ = std::max(next_id_, r.id + 1);
+  for (const ScheduledReminder& r : reminders_) next_id_ = std::max(next_id_, std::int64_t{r.id} + 1);
 }
 
 bool LocalNotifications::set_aside(std::string_view reason) const {
@@ -178,8 +186,11 @@ bool LocalNotifications::set_aside(std::string_view reason) const {
   return true;
 }
 
-void LocalNotifications::save() const {
-  if (file_.empty()) return;
+void LocalNotifications::save() { dirty_ = true; }
+
+void LocalNotifications::flush() {
+  if (!dirty_ || file_.empty()) return;
+  dirty_ = false;
   nlohmann::ordered_json channels = nlohmann::ordered_json::array();
   for (const NotificationChannel& c : channels_) {
     channels.push_back({{"id", c.id},
@@ -233,8 +244,27 @@ int LocalNotifications::send_notification(const Notification& notification, std:
                                      "' is registered.");
     return -1;
   }
-  const int id = next_id_++;
-  reminders_.push_back(ScheduledReminder{id, std::string(channel_id), notification});
+  if (!shown_dropped_) {
+    shown_dropped_ = true;
+    const engine::LocalDateTime now = engine::Platform::instance().local_now();
+    std::erase_if(reminders_, [&](const ScheduledReminder& r) {
+      return r.notification.fire_time.to_seconds() < now.to_seconds();
+    });
+  }
+  // Identifiers are the stand-in's own (the game does not keep them): when they run out, the
+  // pending reminders are numbered afresh.
+  if (next_id_ > std::numeric_limits<int>::max()) {
+    next_id_ = 1;
+    for (ScheduledReminder& r : reminders_) r.id = static_cast<int>(next_id_++);
+  }
+  const int id = static_cast<int>(next_id_++);
+  Notification scheduled = notification;
+  if (scheduled.fire_time.to_seconds() > kLastFireTime.to_seconds()) {
+    engine::default_logger().warning("Notification \"" + notification.title + "\": its time is past " +
+                                     kLastFireTime.to_string() + "; it is scheduled then.");
+    scheduled.fire_time = kLastFireTime;
+  }
+  reminders_.push_back(ScheduledReminder{id, std::string(channel_id), std::move(scheduled)});
   save();
   return id;
 }

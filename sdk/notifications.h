@@ -63,6 +63,8 @@ class LocalNotifications {
 
   /// Keeps everything in memory until open() names a data directory.
   LocalNotifications() = default;
+  /// Writes what is not written yet.
+  ~LocalNotifications();
   LocalNotifications(const LocalNotifications&) = delete;
   LocalNotifications& operator=(const LocalNotifications&) = delete;
 
@@ -70,18 +72,25 @@ class LocalNotifications {
   /// be read is moved aside to "reminders.json.damaged-N" with an error line and a new one is
   /// started. An empty path keeps everything in memory.
   void open(const std::filesystem::path& data_dir);
-  /// Forgets everything and goes back to memory only (tests).
+  /// Forgets everything (unwritten changes too) and goes back to memory only (tests).
   void reset();
+  /// Writes the file when something changed since it was read or last written. Changes wait
+  /// for this (the program calls it once its scene is loaded, and at exit), so that a start-up
+  /// that registers channels and schedules reminders writes the file once.
+  void flush();
 
   /// Registers (or updates) a channel; later notifications on its id use it.
   void register_channel(const NotificationChannel& channel);
   /// Schedules `notification` on `channel_id`; returns its identifier. A channel that was never
-  /// registered logs a warning, schedules nothing and returns -1.
+  /// registered logs a warning, schedules nothing and returns -1. The first one after open()
+  /// drops the reminders whose time has passed, as a device does once it has shown them. A fire
+  /// time past the last second of year 9999 is scheduled at that second.
   int send_notification(const Notification& notification, std::string_view channel_id);
 
   /// Every channel registered, in this run and earlier ones, in order of first registration.
   const std::vector<NotificationChannel>& channels() const { return channels_; }
-  /// Every reminder scheduled, in this run and earlier ones, in the order scheduled.
+  /// Every reminder scheduled and not yet shown, in this run and earlier ones, in the order
+  /// scheduled.
   const std::vector<ScheduledReminder>& scheduled() const { return reminders_; }
   /// The reminders as `dump` writes them: [{"title", "text", "fire_time", "channel"}, ...].
   nlohmann::ordered_json reminders_json() const;
@@ -91,14 +100,16 @@ class LocalNotifications {
 
  private:
   void load();
-  void save() const;
+  void save();
   // Moves a damaged file aside with an error line naming `reason`; false when it cannot be moved.
   bool set_aside(std::string_view reason) const;
 
   std::filesystem::path file_;
   std::vector<NotificationChannel> channels_;
   std::vector<ScheduledReminder> reminders_;
-  int next_id_ = 1;
+  std::int64_t next_id_ = 1;
+  bool dirty_ = false;        // changed since read or written
+  bool shown_dropped_ = false;  // the passed reminders of this start are dropped
 };
 
 }  // namespace sdk

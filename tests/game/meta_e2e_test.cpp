@@ -70,7 +70,9 @@ TEST_F(MetaEndToEnd, TheStreakOverDailyStartsAndTheClaimedCoinsStay) {
     total += offers[i];
     EXPECT_EQ(run.dumps[1]["settings"]["totalcoins"], total);
     EXPECT_FALSE(active(run.dumps[1], "Canvas/dailyrewardscreen"));
-    EXPECT_EQ(run.dumps[1]["reminders"].size(), 2u * (i + 1)) << "every start adds two reminders";
+    // Every start adds two; of the earlier ones only the last start's two-day reminder is still
+    // to come (the others have been shown).
+    EXPECT_EQ(run.dumps[1]["reminders"].size(), i == 0 ? 2u : 3u);
   }
   const Outcome same_day = start("2026-03-04T18:00:00", "wait 2.5\ndump\n");
   EXPECT_EQ(same_day.dumps.at(0)["fields"]["daliyreward"], 0);

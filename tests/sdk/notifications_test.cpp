@@ -36,9 +36,19 @@ void write_file(const std::filesystem::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
 }
 
+// The stand-in asks the platform's clock which reminders have been shown; tests set it.
+struct Clock {
+  explicit Clock(LocalDateTime at) { set(at); }
+  ~Clock() { engine::Platform::instance().reset(); }
+  void set(LocalDateTime at) {
+    engine::Platform::instance().local_now = [at] { return at; };
+  }
+};
+
 TEST(LocalNotifications, ALaterStartSeesEarlierChannelsAndReminders) {
   test_support::TempDir dir;
   const LocalDateTime ten{2026, 3, 1, 10, 0, 0};
+  Clock clock(ten);
   {
     LocalNotifications first;
     first.open(dir.path());
@@ -91,6 +101,7 @@ TEST(LocalNotifications, ADamagedFileIsMovedAsideAndANewOneStarted) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), text) << "the damaged text is kept";
 
     notes.register_channel(channel("channel_id"));
+    notes.flush();
     LocalNotifications again;
     again.open(dir.path());
     EXPECT_EQ(again.channels().size(), 1u) << "the new file reads back";
@@ -120,9 +131,70 @@ TEST(LocalNotifications, AFileThatIsNotRegularIsMovedAsideWithoutBeingRead) {
     EXPECT_EQ(log.lines()[0].text, "The file " + file.string() + " is damaged (" + c.reason + "); it was moved to " +
                                        file.string() + ".damaged-1 and a new one is started.");
     notes.register_channel(channel("channel_id"));
+    notes.flush();
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
     EXPECT_EQ(test_support::read_file(dir / "outside.json"), R"({"channels": [], "reminders": []})");
   }
+}
+
+// A start writes the file once, however many channels and reminders it adds; the reminders
+// whose time has passed are dropped at the first one it schedules.
+TEST(LocalNotifications, AStartDropsShownRemindersAndWritesOnce) {
+  test_support::TempDir dir;
+  const LocalDateTime ten{2026, 3, 1, 10, 0, 0};
+  Clock clock(ten);
+  {
+    LocalNotifications first;
+    first.open(dir.path());
+    first.register_channel(channel("channel_id"));
+    first.send_notification(reminder("in a day", ten.plus_seconds(86400)), "channel_id");
+    first.send_notification(reminder("in two days", ten.plus_seconds(2 * 86400)), "channel_id");
+    EXPECT_FALSE(std::filesystem::exists(dir / "reminders.json")) << "nothing written before flush";
+    first.flush();
+  }
+  const auto written = std::filesystem::last_write_time(dir / "reminders.json");
+  clock.set(ten.plus_seconds(86400 + 1));
+  LocalNotifications second;
+  second.open(dir.path());
+  EXPECT_EQ(second.scheduled().size(), 2u) << "nothing is dropped before the start schedules";
+  second.send_notification(reminder("again", ten.plus_seconds(3 * 86400)), "channel_id");
+  ASSERT_EQ(second.scheduled().size(), 2u);
+  EXPECT_EQ(second.scheduled()[0].notification.text, "in two days");
+  EXPECT_EQ(second.scheduled()[1].notification.text, "again");
+  EXPECT_EQ(std::filesystem::last_write_time(dir / "reminders.json"), written);
+}
+
+// Identifiers in the file are checked: out of range is damage, the largest one does not make
+// the next overflow. A fire time past year 9999 is kept at its last second.
+TEST(LocalNotifications, IdentifiersAndFireTimesStayInRange) {
+  Clock clock(LocalDateTime{2026, 3, 1, 10, 0, 0});
+  for (const char* id : {"0", "-1", "2147483648"}) {
+    SCOPED_TRACE(id);
+    test_support::TempDir dir;
+    write_file(dir / "reminders.json", std::string(R"({"channels": [], "reminders": [{"id": )") + id +
+                                           R"(, "channel": "c", "fire_time": "2026-03-02T10:00:00"}]})");
+    engine::LogCapture log;
+    LocalNotifications notes;
+    notes.open(dir.path());
+    EXPECT_TRUE(notes.scheduled().empty());
+    EXPECT_TRUE(std::filesystem::exists(dir / "reminders.json.damaged-1"));
+  }
+  test_support::TempDir dir;
+  write_file(dir / "reminders.json", R"({"channels": [{"id": "c"}], "reminders": [{"id": 2147483647,
+      "channel": "c", "fire_time": "2026-03-02T10:00:00"}]})");
+  LocalNotifications notes;
+  notes.open(dir.path());
+  ASSERT_EQ(notes.scheduled().size(), 1u);
+  engine::LogCapture log;
+  const int id = notes.send_notification(reminder("late", LocalDateTime{9999, 12, 31, 12, 0, 0}.plus_seconds(2 * 86400)), "c");
+  EXPECT_EQ(id, 2);
+  EXPECT_EQ(notes.scheduled()[0].id, 1) << "numbered afresh";
+  EXPECT_EQ(notes.scheduled()[1].notification.fire_time, (LocalDateTime{9999, 12, 31, 23, 59, 59}));
+  ASSERT_EQ(log.lines().size(), 1u);
+  notes.flush();
+  LocalNotifications again;
+  again.open(dir.path());
+  EXPECT_EQ(again.scheduled().size(), 2u) << "the file reads back";
 }
 
 }  // namespace
