@@ -62,7 +62,11 @@ class Component {
   Component() = default;
   /// Copies carry no engine state: a copy is attached to its own object by the engine.
   Component(const Component& other) : enabled_(other.enabled_) {}
-  Component& operator=(const Component&) = delete;
+  /// Assigning likewise copies only the enabled flag (a pooled copy is refilled this way).
+  Component& operator=(const Component& other) {
+    enabled_ = other.enabled_;
+    return *this;
+  }
 
  private:
   friend class Object;

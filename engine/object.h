@@ -140,6 +140,7 @@ class Object {
   bool live_ = false;  // visible to searches and stepped
   bool destroy_requested_ = false;
   bool removing_ = false;  // marked for removal in the current destruction batch
+  ObjectRef copied_from_;  // the template this is a copy of, for the clone pools
   Transform transform_;
   Object* parent_ = nullptr;
   std::vector<Object*> children_;

@@ -129,9 +129,12 @@ void PhysicsWorld::collect_shapes() {
     // Filled in place: a copy of a shape built field by field stalls on store forwarding.
     Shape& shape = shapes_.emplace_back();
     shape.object = &object;
+    shape.collider = &c;
+    shape.serial = t.object_serial;
     shape.has_body = body && body->is_active_and_enabled();
     if (shape.has_body)
       if (auto* rigid = static_cast<Rigidbody*>(body); !rigid->kinematic) shape.mover = rigid;
+    shape.kinematic = shape.has_body && static_cast<const Rigidbody*>(body)->kinematic;
     Vec3 scale = absolute(world_scale(object));
     Mat3 rotation = object.world_rotation();
     if (t.tag == 1) {
@@ -186,9 +189,47 @@ void PhysicsWorld::stop_at_solids() {
   }
 }
 
-bool PhysicsWorld::was_touching(const Object* a, const Object* b) const {
-  return std::any_of(touching_.begin(), touching_.end(),
-                     [&](const Pair& p) { return p.a.get() == a && p.b.get() == b; });
+std::size_t PhysicsWorld::PairSet::first_slot(std::uint64_t a, std::uint64_t b) const {
+  std::uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+  h ^= h >> 29;
+  return static_cast<std::size_t>(h) & (slots_.size() - 1);
+}
+
+bool PhysicsWorld::PairSet::contains(std::uint64_t a, std::uint64_t b) const {
+  if (count_ == 0) return false;
+  for (std::size_t i = first_slot(a, b);; i = (i + 1) & (slots_.size() - 1)) {
+    const Slot& s = slots_[i];
+    if (s.a == a && s.b == b) return true;
+    if (s.a == kEmpty) return false;
+  }
+}
+
+bool PhysicsWorld::PairSet::insert(std::uint64_t a, std::uint64_t b) {
+  assert(a != kEmpty && "creation serials never reach the empty mark");
+  if ((count_ + 1) * 2 > slots_.size()) grow();
+  for (std::size_t i = first_slot(a, b);; i = (i + 1) & (slots_.size() - 1)) {
+    Slot& s = slots_[i];
+    if (s.a == a && s.b == b) return false;
+    if (s.a == kEmpty) {
+      s = Slot{a, b};
+      ++count_;
+      return true;
+    }
+  }
+}
+
+void PhysicsWorld::PairSet::clear() {
+  if (count_ == 0) return;
+  std::fill(slots_.begin(), slots_.end(), Slot{});
+  count_ = 0;
+}
+
+void PhysicsWorld::PairSet::grow() {
+  std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
+  old.swap(slots_);
+  count_ = 0;
+  for (const Slot& s : old)
+    if (s.a != kEmpty) insert(s.a, s.b);
 }
 
 bool PhysicsWorld::overlap(const Shape& s, const Shape& t) {
@@ -207,12 +248,14 @@ void PhysicsWorld::find_overlaps() {
     if (i > j) std::swap(i, j);
     const Shape& s = shapes_[i];
     const Shape& t = shapes_[j];
-    if (s.object == t.object || (!s.has_body && !t.has_body)) return;
+    // Only a body reports contacts, and two kinematic bodies never do (nothing moves them into
+    // each other but their own components).
+    if (s.object == t.object || (!s.has_body && !t.has_body) || (s.kinematic && t.kinematic)) return;
     if (overlap(s, t)) overlaps_.push_back({i, j});
   };
   // Sweep along x: only shapes whose x ranges meet can overlap. The ranges are widened a little
   // so that rounding never drops a pair the exact test would keep.
-  for (std::uint32_t i = 0; i < shapes_.size(); ++i) {
+  auto add_span = [&](std::uint32_t i) {
     const Shape& shape = shapes_[i];
     const float extent = std::fabs(shape.sphere ? shape.radius : shape.half_extent.x);
     const float slack = (std::fabs(shape.center.x) + extent) * 1e-5f + 1e-30f;
@@ -221,10 +264,25 @@ void PhysicsWorld::find_overlaps() {
       spans_.push_back(span);
     else
       unbounded_.push_back(i);  // NaN or infinite: tested against everything
+  };
+  // With the same colliders as at the last step, their spans go in the order that step sorted
+  // them into, which moving objects barely change; otherwise in creation order. (Only the
+  // starting order depends on this, never the result.)
+  bool same_colliders = sorted_valid_ && last_colliders_.size() == shapes_.size();
+  for (std::size_t i = 0; same_colliders && i < shapes_.size(); ++i)
+    same_colliders = last_colliders_[i] == shapes_[i].collider;
+  if (same_colliders) {
+    for (std::uint32_t i : sorted_) add_span(i);
+  } else {
+    for (std::uint32_t i = 0; i < shapes_.size(); ++i) add_span(i);
   }
-  std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& b) {
-    return a.min_x != b.min_x ? a.min_x < b.min_x : a.shape < b.shape;
-  });
+  sort_spans();
+  last_colliders_.clear();
+  for (const Shape& shape : shapes_) last_colliders_.push_back(shape.collider);
+  sorted_.clear();
+  for (const Span& span : spans_) sorted_.push_back(span.shape);
+  // A shape left out of the sweep this step would be missing from that order at the next.
+  sorted_valid_ = unbounded_.empty();
   for (std::size_t a = 0; a < spans_.size(); ++a)
     for (std::size_t b = a + 1; b < spans_.size() && spans_[b].min_x <= spans_[a].max_x; ++b)
       consider(spans_[a].shape, spans_[b].shape);
@@ -236,6 +294,29 @@ void PhysicsWorld::find_overlaps() {
   std::sort(overlaps_.begin(), overlaps_.end());
 }
 
+void PhysicsWorld::sort_spans() {
+  auto before = [](const Span& a, const Span& b) {
+    return a.min_x != b.min_x ? a.min_x < b.min_x : a.shape < b.shape;
+  };
+  // The spans come in the last step's sorted order, or in creation order, which scenes that
+  // create objects at one edge keep close to x order: an insertion sort finishes either in about
+  // one pass. A budget of moves falls back to a full sort for an order that is not.
+  std::size_t budget = 4 * spans_.size() + 64;
+  for (std::size_t i = 1; i < spans_.size(); ++i) {
+    const Span span = spans_[i];
+    std::size_t j = i;
+    for (; j > 0 && before(span, spans_[j - 1]); --j) {
+      if (budget-- == 0) {
+        spans_[j] = span;  // back to a permutation of the spans before sorting them all
+        std::sort(spans_.begin(), spans_.end(), before);
+        return;
+      }
+      spans_[j] = spans_[j - 1];
+    }
+    spans_[j] = span;
+  }
+}
+
 void PhysicsWorld::find_new_contacts() {
   now_touching_.clear();
   new_contacts_.clear();
@@ -243,13 +324,10 @@ void PhysicsWorld::find_new_contacts() {
   for (const auto& [i, j] : overlaps_) {
     // One pair per two objects, however many colliders each has. Shapes come in creation
     // order, so the earlier object is always `a` and delivery order is the same every run.
-    Object* a = shapes_[i].object;
-    Object* b = shapes_[j].object;
-    if (std::any_of(now_touching_.begin(), now_touching_.end(),
-                    [&](const Pair& p) { return p.a.get() == a && p.b.get() == b; }))
-      continue;
-    now_touching_.push_back(Pair{a, b});
-    if (!was_touching(a, b)) new_contacts_.push_back(Pair{a, b});
+    const Shape& a = shapes_[i];
+    const Shape& b = shapes_[j];
+    if (!now_touching_.insert(a.serial, b.serial)) continue;
+    if (!touching_.contains(a.serial, b.serial)) new_contacts_.push_back(Pair{a.object, b.object});
   }
   touching_.swap(now_touching_);
 }

@@ -85,19 +85,47 @@ class PhysicsWorld {
   void forget_removed();
 
  private:
-  // Pairs are held through weak handles, so that a destroyed object's pair never matches a new
-  // object that happens to reuse its memory.
+  // Pairs to deliver are held through weak handles, so that a handler that destroys an object
+  // leaves its later pairs reading as none.
   struct Pair {
     ObjectRef a;
     ObjectRef b;
   };
+  // The pairs of objects touching at one step, by their creation serials (never reused, so a
+  // destroyed object's pair never matches a new one): open addressing, allocation-free once
+  // it has grown to the most pairs seen.
+  class PairSet {
+   public:
+    /// Adds (a, b); false when it was already there.
+    bool insert(std::uint64_t a, std::uint64_t b);
+    bool contains(std::uint64_t a, std::uint64_t b) const;
+    void clear();
+    void swap(PairSet& other) noexcept {
+      slots_.swap(other.slots_);
+      std::swap(count_, other.count_);
+    }
+
+   private:
+    static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+    struct Slot {
+      std::uint64_t a = kEmpty;
+      std::uint64_t b = kEmpty;
+    };
+    std::size_t first_slot(std::uint64_t a, std::uint64_t b) const;
+    void grow();
+    std::vector<Slot> slots_;  // a power of two in size, at most half full
+    std::size_t count_ = 0;
+  };
   // One collider of this step, in world space.
   struct Shape {
     Object* object = nullptr;
+    const Component* collider = nullptr;
+    std::uint64_t serial = 0;  // the object's creation serial
     bool sphere = false;
     bool has_body = false;
     bool solid = false;          // a solid static box
     Rigidbody* mover = nullptr;  // the object's body when solids stop it (dynamic, enabled)
+    bool kinematic = false;  // its body is kinematic
     Vec3 center;       // world centre
     Vec3 half_extent;  // boxes: half size of the world-aligned bounds
     float radius = 0;  // spheres
@@ -115,7 +143,7 @@ class PhysicsWorld {
   void find_overlaps();
   void find_new_contacts();
   void deliver_contacts();
-  bool was_touching(const Object* a, const Object* b) const;
+  void sort_spans();
 
   // Bodies and colliders (tagged 1 for spheres), in the order a scan of every component would
   // meet them, so contacts come out in the same order.
@@ -125,9 +153,13 @@ class PhysicsWorld {
   std::vector<std::uint32_t> solids_;  // shape indices of this step's solid static boxes
   std::vector<Span> spans_;
   std::vector<std::uint32_t> unbounded_;
+  // The colliders of the last step's shapes, and its shapes in sorted span order.
+  std::vector<const Component*> last_colliders_;
+  std::vector<std::uint32_t> sorted_;
+  bool sorted_valid_ = false;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> overlaps_;  // shape indices, i < j
-  std::vector<Pair> touching_;
-  std::vector<Pair> now_touching_;
+  PairSet touching_;
+  PairSet now_touching_;
   std::vector<Pair> new_contacts_;
 };
 

@@ -48,6 +48,7 @@ Scene::~Scene() {
   for (Object* o : objects_)
     for (const auto& c : o->components_) scheduler_.drop_owner(*c);
   objects_.clear();
+  clone_pools_.clear();
   slots_.clear();
   auto& scenes = live_scenes();
   scenes.erase(std::remove(scenes.begin(), scenes.end(), this), scenes.end());
@@ -63,7 +64,7 @@ bool Scene::hooks_run(const Component& component) const {
 
 // ---- objects ----
 
-Object& Scene::new_object(std::string name, Object* parent, bool is_template) {
+Object& Scene::place(std::unique_ptr<Object> owned) {
   std::uint32_t slot;
   if (!free_slots_.empty()) {
     slot = free_slots_.back();
@@ -72,12 +73,17 @@ Object& Scene::new_object(std::string name, Object* parent, bool is_template) {
     slot = static_cast<std::uint32_t>(slots_.size());
     slots_.emplace_back();
   }
-  slots_[slot].object.reset(new Object(*this));
+  slots_[slot].object = std::move(owned);
   Object& object = *slots_[slot].object;
-  object.name_ = std::move(name);
   object.slot_ = slot;
   object.serial_ = next_serial_++;
   object.generation_ = slots_[slot].generation;
+  return object;
+}
+
+Object& Scene::new_object(std::string name, Object* parent, bool is_template) {
+  Object& object = place(std::unique_ptr<Object>(new Object(*this)));
+  object.name_ = std::move(name);
   object.is_template_ = is_template;
   if (parent) {
     object.parent_ = parent;
@@ -121,8 +127,60 @@ Object& Scene::copy_tree(const Object& original, Object* parent) {
   return copy;
 }
 
+bool Scene::pool_copy(std::unique_ptr<Object>& owned) {
+  constexpr std::size_t kMostPooled = 512;  // per template: bounds what a burst of copies keeps
+  Object& o = *owned;
+  // A template removed in the same batch has already given up its slot, or is about to.
+  const Object* template_object = o.copied_from_.get();
+  if (!template_object || template_object->removing_ || o.parent_ || !o.children_.empty()) return false;
+  const Object& original = *template_object;
+  if (original.components_.size() != o.components_.size()) return false;
+  for (std::size_t i = 0; i < o.components_.size(); ++i) {
+    const Component& c = *o.components_[i];
+    if (!c.type_ || !c.type_->assign || c.type_ != original.components_[i]->type_) return false;
+  }
+  auto pool = std::find_if(clone_pools_.begin(), clone_pools_.end(),
+                           [&](const ClonePool& p) { return p.original == &original; });
+  if (pool == clone_pools_.end()) pool = clone_pools_.insert(clone_pools_.end(), ClonePool{&original, {}});
+  if (pool->free.size() >= kMostPooled) return false;
+  pool->free.push_back(std::move(owned));
+  return true;
+}
+
+Object* Scene::reuse_copy(const Object& original) {
+  auto pool = std::find_if(clone_pools_.begin(), clone_pools_.end(),
+                           [&](const ClonePool& p) { return p.original == &original; });
+  if (pool == clone_pools_.end() || pool->free.empty()) return nullptr;
+  Object& copy = place(std::move(pool->free.back()));
+  pool->free.pop_back();
+  // Everything copy_tree sets, in its order, into the buffers the copy already has.
+  copy.name_.assign(original.name_);
+  copy.tag_.assign(original.tag_);
+  copy.active_self_ = original.active_self_;
+  copy.is_template_ = false;
+  copy.live_ = false;
+  copy.destroy_requested_ = false;
+  copy.removing_ = false;
+  copy.transform_ = original.transform_;
+  objects_.push_back(&copy);
+  for (std::size_t i = 0; i < copy.components_.size(); ++i) {
+    Component& c = *copy.components_[i];
+    const Component& from = *original.components_[i];
+    c.type_->assign(c, from);
+    c.created_ = false;
+    c.enabled_called_ = false;
+    c.started_ = false;
+    c.cloner_ = from.cloner_;
+    c.frame_hook_ = from.frame_hook_;
+    track(c);
+  }
+  return &copy;
+}
+
 Object& Scene::instantiate(const Object& original, Vec3 position, Vec3 rotation_degrees) {
-  Object& copy = copy_tree(original, nullptr);
+  Object* reused = original.is_template_ && original.children_.empty() ? reuse_copy(original) : nullptr;
+  Object& copy = reused ? *reused : copy_tree(original, nullptr);
+  if (original.is_template_ && original.children_.empty()) copy.copied_from_ = ObjectRef(&original);
   copy.name_ += "(Clone)";
   copy.transform_.local_position = position;
   copy.transform_.local_euler = rotation_degrees;
@@ -159,7 +217,9 @@ void Scene::remove_objects() {
   for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {
     Slot& s = slots_[slot];
     if (!s.object || !s.object->removing_) continue;
-    s.object.reset();
+    if (s.object->is_template_)
+      std::erase_if(clone_pools_, [&](const ClonePool& p) { return p.original == s.object.get(); });
+    if (!pool_copy(s.object)) s.object.reset();
     ++s.generation;
     free_slots_.push_back(slot);
   }

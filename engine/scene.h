@@ -130,6 +130,8 @@ class Scene {
  private:
   friend class Object;
   friend class Component;
+  /// Gives `owned` a slot, a new generation and the next creation serial.
+  Object& place(std::unique_ptr<Object> owned);
   Object& new_object(std::string name, Object* parent, bool is_template);
   Object& copy_tree(const Object& original, Object* parent);
   /// Runs on_create (and on_enable when active). `added_in_editor`: a component added to a live
@@ -144,6 +146,18 @@ class Scene {
   void run_frame_hooks();
   void destroy_pending();
   void remove_objects();
+  /// Keeps a removed copy of a template for the next copy of it; false when it cannot be reused.
+  bool pool_copy(std::unique_ptr<Object>& object);
+  /// A pooled copy of `original` refilled as copy_tree would make it, or null.
+  Object* reuse_copy(const Object& original);
+
+  // Removed copies of templates, per template, refilled and reused by instantiate so that a
+  // spawn allocates nothing once warm.
+  struct ClonePool {
+    const Object* original = nullptr;
+    std::vector<std::unique_ptr<Object>> free;
+  };
+  std::vector<ClonePool> clone_pools_;
 
   struct Slot {
     std::unique_ptr<Object> object;

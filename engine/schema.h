@@ -94,6 +94,9 @@ class ComponentType {
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> create;
   std::function<std::unique_ptr<Component>(const Component&)> clone;
+  /// Copies the fields of one component of this class onto another, as clone would make them;
+  /// empty when the class cannot be assigned (its copies are then never reused).
+  void (*assign)(Component& to, const Component& from) = nullptr;
   std::vector<FieldInfo> fields;    ///< declaration order
   std::vector<MethodInfo> methods;  ///< registration order
   bool frame_hook = true;           ///< the class may have an on_frame of its own
@@ -201,6 +204,10 @@ const ComponentType& register_component(std::string_view name) {
   type->clone = [](const Component& c) {
     return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(c)));
   };
+  if constexpr (std::is_copy_assignable_v<T>)
+    type->assign = [](Component& to, const Component& from) {
+      static_cast<T&>(to) = static_cast<const T&>(from);
+    };
   SchemaBuilder<T> builder(*type);
   T::describe(builder);
   return TypeRegistry::instance().add(std::move(type));

@@ -236,6 +236,64 @@ TEST_F(Physics, ContactsComeInObjectCreationOrderWhateverTheOrderOfAttachingOrPl
   EXPECT_TRUE(log.empty());
 }
 
+TEST_F(Physics, TwoKinematicBodiesMakeNoContactButEachMeetsOthers) {
+  Scene scene;
+  std::vector<std::string> log;
+  auto make = [&](const char* tag, bool with_body, bool kinematic) {
+    Object& o = scene.create_object(tag);
+    o.set_tag(tag);
+    o.add_component<BoxCollider>();
+    if (with_body) {
+      auto& body = o.add_component<Rigidbody>();
+      body.use_gravity = false;
+      body.kinematic = kinematic;
+    }
+    o.add_component<Witness>().log = &log;
+  };
+  make("wall", true, true);
+  make("coin", true, true);
+  make("edge", false, false);
+  make("ball", true, false);
+  scene.step(kFrame);
+  EXPECT_EQ(log, (std::vector<std::string>{"wall meets edge", "edge meets wall", "wall meets ball",
+                                           "ball meets wall", "coin meets edge", "edge meets coin",
+                                           "coin meets ball", "ball meets coin", "edge meets ball",
+                                           "ball meets edge"}));
+}
+
+// Many pairs at once, in a field whose creation order runs against x: every touching pair is
+// reported once when it begins, and again only after it has parted.
+TEST_F(Physics, ManyPairsBeginOnceEachWhateverTheOrderAlongX) {
+  Scene scene;
+  std::vector<std::string> log;
+  constexpr int kPairs = 200;
+  std::vector<Object*> balls;
+  for (int i = 0; i < kPairs; ++i) {
+    // A scrambled x for each pair (37 is prime to 200), far enough apart that pairs never mix.
+    const float x = static_cast<float>((i * 37) % kPairs) * 3.0f;
+    Object& box = scene.create_object("box");
+    box.set_tag("box" + std::to_string(i));
+    box.transform().local_position = {x, 0, 0};
+    box.add_component<BoxCollider>();
+    Object& ball = body(scene, "ball" + std::to_string(i), {x, 0, 0});
+    ball.add_component<SphereCollider>();
+    ball.add_component<Witness>().log = &log;
+    balls.push_back(&ball);
+  }
+  std::vector<std::string> expected;
+  for (int i = 0; i < kPairs; ++i) expected.push_back("ball" + std::to_string(i) + " meets box" + std::to_string(i));
+  scene.step(kFrame);
+  EXPECT_EQ(log, expected);
+  log.clear();
+  scene.step(kFrame);
+  EXPECT_TRUE(log.empty()) << "still touching: no new contact";
+  balls[5]->transform().local_position.y = 10;
+  scene.step(kFrame);
+  balls[5]->transform().local_position.y = 0;
+  scene.step(kFrame);
+  EXPECT_EQ(log, std::vector<std::string>{"ball5 meets box5"});
+}
+
 // Destroys the other object and spawns a copy of a template in its handler.
 class Wrecker : public engine::Component {
  public:

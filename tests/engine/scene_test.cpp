@@ -186,6 +186,53 @@ TEST_F(SceneTest, InstantiateCopiesTemplateWithFieldValuesAndChildren) {
   EXPECT_EQ(take(), (Lines{"start kept", "start child", "frame kept", "frame child"}));
 }
 
+// A destroyed copy of a template is kept and refilled for the next copy: that copy must look
+// and behave exactly like a fresh one, and handles to the destroyed copy stay none.
+TEST_F(SceneTest, ACopyMadeAfterOneWasDestroyedIsLikeAFreshCopy) {
+  Scene scene;
+  Object& wall = scene.create_template("blue wall");
+  wall.set_tag("wallb");
+  recorder(wall, "kept");
+  Object& first = scene.instantiate(wall, {1, 0, 0}, {});
+  scene.step(0.1f);
+  const Object* first_storage = &first;
+  engine::ObjectRef first_ref = &first;
+  engine::ComponentRef<HookRecorder> first_recorder = first.get_component<HookRecorder>();
+  first.set_tag("changed");
+  first.set_active(false);
+  first.transform().local_scale = {3, 3, 3};
+  first_recorder->label = "changed";
+  first_recorder->set_enabled(false);
+  scene.destroy(first);
+  scene.step(0.1f);
+  take();
+
+  Object& second = scene.instantiate(wall, {2, 0, 0}, {0, 0, 90});
+  EXPECT_EQ(&second, first_storage);  // the reused path is the one under test
+  EXPECT_FALSE(first_ref);
+  EXPECT_FALSE(first_recorder);
+  EXPECT_EQ(second.name(), "blue wall(Clone)");
+  EXPECT_EQ(second.tag(), "wallb");
+  EXPECT_TRUE(second.active_in_hierarchy());
+  EXPECT_EQ(second.transform().local_position, (engine::Vec3{2, 0, 0}));
+  EXPECT_EQ(second.transform().local_euler, (engine::Vec3{0, 0, 90}));
+  EXPECT_EQ(second.transform().local_scale, (engine::Vec3{1, 1, 1}));
+  ASSERT_EQ(second.components().size(), 1u);
+  EXPECT_EQ(second.get_component<HookRecorder>()->label, "kept");
+  EXPECT_TRUE(second.get_component<HookRecorder>()->enabled());
+  EXPECT_EQ(take(), (Lines{"create kept", "enable kept"}));
+  scene.step(0.1f);
+  EXPECT_EQ(take(), (Lines{"start kept", "frame kept"}));
+  EXPECT_EQ(scene.objects().back(), &second);
+
+  // A copy that gained a component is not reused: the next copy has the template's list.
+  second.add_component<engine::Label>();
+  scene.destroy(second);
+  scene.step(0.1f);
+  Object& third = scene.instantiate(wall, {}, {});
+  EXPECT_EQ(third.components().size(), 1u);
+}
+
 TEST_F(SceneTest, DestroyedObjectsAndComponentsReadAsNone) {
   Scene scene;
   Object& parent = scene.create_object("parent");
