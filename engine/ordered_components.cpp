@@ -9,9 +9,12 @@ namespace engine {
 
 std::size_t OrderedComponents::insert(Component& component, std::uint32_t tag) {
   const Object& object = component.object();
-  assert(object.components().back().get() == &component);
-  const Entry entry{&component, object.serial_, static_cast<std::uint32_t>(object.components().size() - 1),
-                    tag};
+  // Nearly always its object's last component; a reused copy tracks all of its own in turn.
+  const auto& list = object.components();
+  std::size_t index = list.size();
+  while (index > 0 && list[index - 1].get() != &component) --index;
+  assert(index > 0 && "a component of its own object");
+  const Entry entry{&component, object.serial_, static_cast<std::uint32_t>(index - 1), tag};
   // Components are nearly always attached to the newest object, so this is the end.
   auto at = std::upper_bound(entries_.begin(), entries_.end(), entry, [](const Entry& a, const Entry& b) {
     return a.object_serial != b.object_serial ? a.object_serial < b.object_serial : a.index < b.index;

@@ -22,7 +22,8 @@ class OrderedComponents {
     std::uint32_t tag = 0;    ///< free for the owner of the list
   };
 
-  /// Adds `component`, which must be the last one its object has now; returns where it went.
+  /// Adds `component`, which must come after every component of its object already in the list;
+  /// returns where it went.
   /// Allocates only when the list outgrows its capacity.
   std::size_t insert(Component& component, std::uint32_t tag = 0);
   /// Drops the components of objects being removed now; returns how many of them stood at or
