@@ -142,8 +142,16 @@ bool Pointer::press(float px, float py) {
   y_ = py;
   position_ = layout.canvas_to_ui(px, py);
   if (touching_) scene_.input().touch_began(0, position_);
+  pressed_ = target.button;
   if (target.button) target.button->click();
   return true;
+}
+
+const Button* Pointer::held() const {
+  const Button* button = pressed_.get();
+  if (!down_ || !button) return nullptr;
+  const auto rect = ui_rect_of(button->object(), Layout::of(scene_));
+  return rect && rect->contains(x_, y_) ? button : nullptr;
 }
 
 void Pointer::drag(float px, float py) {
@@ -159,6 +167,7 @@ void Pointer::release() {
   if (touching_) scene_.input().touch_ended(0, position_);
   down_ = false;
   touching_ = false;
+  pressed_ = nullptr;
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "engine/component.h"
 #include "engine/math.h"
 
 namespace engine {
@@ -99,6 +100,9 @@ class Pointer {
   /// Where the finger is (or last was), in canvas pixels.
   float x() const { return x_; }
   float y() const { return y_; }
+  /// The button this finger pressed, while the finger is down and still on it (shown): what
+  /// is drawn pressed. Null once it lifts or slides off.
+  const Button* held() const;
 
  private:
   Scene& scene_;
@@ -106,6 +110,7 @@ class Pointer {
   bool touching_ = false;  // the game saw this press as touch 0
   float x_ = 0, y_ = 0;    // canvas pixels
   Vec3 position_;          // interface units
+  ComponentRef<Button> pressed_;
 };
 
 }  // namespace engine

@@ -15,9 +15,9 @@ SDL_Color to_bytes(Rgba c) {
   return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
-// Segments for an arc of `radius` pixels spanning `angle` radians: about one per 3 pixels.
+// Segments for an arc of `radius` pixels spanning `angle` radians: about one per 2 pixels.
 int arc_segments(float radius, float angle) {
-  return std::clamp(static_cast<int>(std::ceil(radius * angle / 3.0f)), 2, 48);
+  return std::clamp(static_cast<int>(std::ceil(radius * angle / 2.0f)), 2, 48);
 }
 
 }  // namespace

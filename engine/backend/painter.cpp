@@ -177,12 +177,26 @@ void Painter::purge_unseen() {
   }
 }
 
-float Painter::screen_alpha(const Object& object) {
-  for (const Object* o = &object; o; o = o->parent())
-    for (const ScreenFade& s : screens_)
-      if (s.ref.get() == o && s.shown)
-        return static_cast<float>(std::clamp((real_now_ - s.changed_at) / kScreenFade, 0.0, 1.0));
-  return 1.0f;
+// Whether `object` and its parents below `root` are shown on their own account.
+static bool shown_below(const Object* object, const Object* root) {
+  for (const Object* o = object; o && o != root; o = o->parent())
+    if (!o->active_self()) return false;
+  return true;
+}
+
+float Painter::screen_fade(const Object& object, bool& ghost) const {
+  ghost = !object.active_in_hierarchy();
+  for (const Object* o = &object; o; o = o->parent()) {
+    auto s =
+        std::find_if(screens_.begin(), screens_.end(), [&](const ScreenFade& f) { return f.ref.get() == o; });
+    if (s == screens_.end()) continue;
+    const double t = std::clamp((real_now_ - s->changed_at) / kScreenFade, 0.0, 1.0);
+    if (s->shown) return ghost ? 0.0f : static_cast<float>(t);
+    // A screen just hidden fades out with what it showed.
+    const bool above_shown = !o->parent() || o->parent()->active_in_hierarchy();
+    return ghost && above_shown && shown_below(&object, o) ? static_cast<float>(1.0 - t) : 0.0f;
+  }
+  return ghost ? 0.0f : 1.0f;
 }
 
 void Painter::draw_button(const PixelRect& r, Color color, bool pressed) {
@@ -192,7 +206,7 @@ void Painter::draw_button(const PixelRect& r, Color color, bool pressed) {
   mesh_.shadow(r.x, r.y + lip + (pressed ? 1 : 4) * scale_, r.w, r.h, radius, (pressed ? 6 : 14) * scale_,
                Rgba{0, 0, 0, pressed ? 0.25f : 0.35f});
   mesh_.rounded_rect(r.x, r.y + lip, r.w, r.h, radius, base.shade(-0.4f), base.shade(-0.5f));
-  const Rgba face = pressed ? base.shade(-0.12f) : base;
+  const Rgba face = pressed ? base.shade(-0.25f) : base;
   mesh_.rounded_rect(r.x, r.y + sink, r.w, r.h, radius, face.shade(0.16f), face.shade(-0.1f));
   mesh_.rounded_rect(r.x + 4 * scale_, r.y + sink + 3 * scale_, r.w - 8 * scale_, r.h * 0.42f, radius * 0.8f,
                      Rgba{1, 1, 1, pressed ? 0.08f : 0.2f}, Rgba{1, 1, 1, 0.02f});
@@ -235,12 +249,16 @@ void Painter::draw_screen_panel(const Object& screen, const Image& image, const 
   while (!pending.empty()) {
     const Object* o = pending.back();
     pending.pop_back();
-    if (!o->active_in_hierarchy()) continue;
+    if (!shown_below(o, &screen)) continue;
     float cx, cy;
     layout.ui_to_canvas(o->world_position(), cx, cy);
     float half = 0;
-    if (auto rect = ui_rect_of(*o, layout)) half = rect->h * 0.5f;
-    if (const auto* label = o->get_component<Label>(); label && label->is_active_and_enabled()) {
+    if (const auto* button = o->get_component<Button>(); button && button->enabled())
+      half = button->size.y * 0.5f;
+    else if (const auto* image = o->get_component<Image>(); image && image->enabled())
+      half = image->size.y * 0.5f;
+    half *= std::fabs(world_scale(*o).y);
+    if (const auto* label = o->get_component<Label>(); label && label->enabled()) {
       const Face face = face_for(label->text, label->font_size, false);
       if (TextEntry* e =
               prepare_text(*label, label->text, label->font_size * std::fabs(world_scale(*o).y), face))
@@ -310,14 +328,19 @@ void Painter::draw_interface(const Scene& scene, const Layout& layout, const But
   std::erase_if(screens_, [](const ScreenFade& s) { return !s.ref; });
 
   for (const Object* object : scene.objects()) {
-    if (!object->active_in_hierarchy()) continue;
-    const float fade = screen_alpha(*object);
+    bool ghost = false;
+    const float fade = screen_fade(*object, ghost);
+    if (fade <= 0 && (ghost || !object->active_in_hierarchy())) continue;
+    // What a screen that is fading out showed is drawn by its components' own flags.
+    auto usable = [ghost](const Component* c) {
+      return c && (ghost ? c->enabled() : c->is_active_and_enabled());
+    };
     const float slide = (1.0f - fade) * (1.0f - fade) * kScreenSlide;
     Vec3 position = object->world_position();
     position.y -= slide;
     const Vec3 scale = world_scale(*object);
     const auto* button = object->get_component<Button>();
-    if (const auto* image = object->get_component<Image>(); image && image->is_active_and_enabled()) {
+    if (const auto* image = object->get_component<Image>(); usable(image)) {
       bool visible = true;
       Color color = animated(*object, image->color, game_now_, visible);
       color.a *= fade;
@@ -328,19 +351,19 @@ void Painter::draw_interface(const Scene& scene, const Layout& layout, const But
         draw_screen_panel(*object, faded, r, layout);
       } else if (object->get_component<Animator>() && image->size.x * scale.x >= layout.canvas_width - 1) {
         draw_overlay(*object, r, color);
-      } else if (visible && button && button->is_active_and_enabled()) {
+      } else if (visible && usable(button)) {
         draw_button(r, color, button == pressed);
       } else if (visible && color.a > 0) {
         mesh_.rounded_rect(r.x, r.y, r.w, r.h, std::min(r.h * 0.5f, 14.0f * scale_), rgba(color).shade(0.08f),
                            rgba(color).shade(-0.08f));
       }
     }
-    if (const auto* slider = object->get_component<Slider>(); slider && slider->is_active_and_enabled())
+    if (const auto* slider = object->get_component<Slider>(); usable(slider))
       draw_slider(*slider, to_window(layout.ui_rect(position, slider->size * scale)));
     const auto* label = object->get_component<Label>();
     const auto* rich = object->get_component<RichLabel>();
-    const bool has_label = label && label->is_active_and_enabled();
-    const bool has_rich = rich && rich->is_active_and_enabled();
+    const bool has_label = usable(label);
+    const bool has_rich = usable(rich);
     if (!has_label && !has_rich) continue;
     // Text goes over the shapes drawn so far.
     mesh_.flush(renderer_);

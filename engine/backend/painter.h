@@ -101,7 +101,9 @@ class Painter {
   TTF_Font* font(Face face, int pixel_size);
   Face face_for(const std::string& text, float font_size, bool bold);
   void purge_unseen();
-  float screen_alpha(const Object& object);
+  // How far the screen above `object` has faded in (or, for a screen just hidden, how much of it
+  // is left: then `ghost` is set and the object is drawn although hidden); 1 for no screen.
+  float screen_fade(const Object& object, bool& ghost) const;
 
   // Canvas pixels to window pixels.
   float wx(float canvas_x) const { return view_.x + canvas_x * scale_ + shake_x_; }

@@ -215,7 +215,7 @@ void Window::push_pointer(PointerAction action, float x, float y) {
 
 void Window::draw() {
   layout_ = Layout::of(scene_);
-  sdl_->painter->draw(scene_, layout_, view_);
+  sdl_->painter->draw(scene_, layout_, view_, pointer_.held());
 }
 
 void Window::frame(bool fixed) {

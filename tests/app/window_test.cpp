@@ -111,7 +111,7 @@ TEST_F(Window, ScriptRunsInTheWindowWithPressesAndScreenshots) {
       "\n"
       "press Canvas/howtoplay/How to play OK\n"
       "release\n"
-      "frames 1\n"
+      "frames 20\n"  // past the screens' fade
       "screenshot " +
       (dir / "start.png").string() +
       "\n"

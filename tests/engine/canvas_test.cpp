@@ -202,6 +202,26 @@ TEST_F(Canvas, PointerPressIsATouchAndAButtonPressUnlessAModalIsShown) {
   EXPECT_EQ(log().calls, (std::vector<std::string>{"Back", "Skip"}));
 }
 
+TEST_F(Canvas, PointerHoldsItsButtonWhileTheFingerStaysOnIt) {
+  engine::Pointer pointer(scene);
+  const engine::Button* under = scene.find_by_path("Canvas/Under")->get_component<engine::Button>();
+  EXPECT_EQ(pointer.held(), nullptr);
+  ASSERT_TRUE(pointer.press(270, 480));
+  EXPECT_EQ(pointer.held(), under);
+  pointer.drag(270, 600);  // slid off: drawn released, though still down
+  EXPECT_EQ(pointer.held(), nullptr);
+  pointer.drag(300, 490);  // back on it
+  EXPECT_EQ(pointer.held(), under);
+  pointer.release();
+  EXPECT_EQ(pointer.held(), nullptr);
+  ASSERT_TRUE(pointer.press(270, 520));  // beside every button
+  EXPECT_EQ(pointer.held(), nullptr);
+  pointer.release();
+  ASSERT_TRUE(pointer.press(270, 480));
+  show("Canvas/Under", false);  // hidden under the finger
+  EXPECT_EQ(pointer.held(), nullptr);
+}
+
 TEST_F(Canvas, ScriptPressLinesGoThroughTheHitTestAndDumpShowsRects) {
   engine::Runner runner(scene, 60);
   engine::add_world_commands(runner);
