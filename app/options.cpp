@@ -151,8 +151,8 @@ Options:
   -h, --help         print this text
 
 Script lines, one command each, run in order between frames; "#" starts a comment:
-  frames N                       run N frames
-  wait SECONDS                   run as many frames as that much game time takes
+  frames N                       run N frames (at most a day of them at --fps)
+  wait SECONDS                   run as many frames as that much game time takes (at most 86400)
   tap                            a touch begins in the next frame
   jump                           the "Jump" button goes down in the next frame
   press X Y                      a finger goes down at canvas pixel X, Y (origin top left): a

@@ -23,7 +23,7 @@ namespace {
 constexpr int kUsageError = 2;
 
 int fail(const std::string& message) {
-  std::cerr << "skimlark: " << message << '\n';
+  std::cerr << "skimlark: " << engine::escape_controls(message) << '\n';
   return kUsageError;
 }
 
@@ -54,7 +54,7 @@ void open_script(const app::Options& options, Script& script) {
 int run_script(engine::Runner& runner, Script& script) {
   const engine::ScriptError error = runner.run_script(*script.stream, std::cout);
   if (error.line == 0) return 0;
-  std::cerr << script.name << ':' << error.line << ": " << error.reason << '\n';
+  std::cerr << engine::escape_controls(script.name + ':' + std::to_string(error.line) + ": " + error.reason) << '\n';
   return kUsageError;
 }
 

@@ -4,11 +4,9 @@
 
 namespace engine {
 
-namespace {
-
 // Control characters (a newline in a JSON key or an object name, say) are written as escapes,
 // so that the message stays the one line the programs print.
-std::string one_line(const std::string& text) {
+std::string escape_controls(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char ch : text) {
@@ -30,10 +28,12 @@ std::string one_line(const std::string& text) {
   return out;
 }
 
+namespace {
+
 std::string describe(const std::string& file, const std::string& json_path, const std::string& expected) {
   std::string text = file + ": ";
   if (!json_path.empty()) text += json_path + ": ";
-  return one_line(text + "expected " + expected);
+  return escape_controls(text + "expected " + expected);
 }
 
 }  // namespace

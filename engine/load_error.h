@@ -2,8 +2,13 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace engine {
+
+/// `text` with its control characters written as escapes (\n, \r, \t, \u001b), so that a
+/// message about outside input stays one harmless line on a terminal.
+std::string escape_controls(std::string_view text);
 
 /// The one exception the engine raises, only while loading a scene file, an asset or a JSON
 /// document. `what()` is "FILE: JSON_PATH: expected WHAT" (or "FILE: WHAT" without a path), one

@@ -258,6 +258,13 @@ int Platform::random_range(int low, int high) {
 }
 
 void Platform::open_link(std::string_view url) {
+  // A control character (a NUL above all, which would cut the opener's argument short) has no
+  // place in a link: what was checked must be what is opened.
+  for (char ch : url)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) {
+      default_logger().warning("Not opening link '" + escape_controls(url) + "': it holds a control character.");
+      return;
+    }
   std::string scheme = lower(url.substr(0, url.find(':')));
   if (scheme.size() == url.size() || (scheme != "market" && scheme != "http" && scheme != "https")) {
     default_logger().warning("Not opening link '" + std::string(url) +

@@ -41,6 +41,9 @@ nlohmann::ordered_json number(float value) {
 
 nlohmann::ordered_json vector(Vec3 v) { return {number(v.x), number(v.y), number(v.z)}; }
 
+// The longest a single frames or wait line may run, in game seconds: a day.
+constexpr long long kMaxScriptSeconds = 24 * 60 * 60;
+
 std::string_view trim(std::string_view text) {
   const char* space = " \t\r\n\v\f";
   std::size_t first = text.find_first_not_of(space);
@@ -99,6 +102,9 @@ std::string frames_command(Runner& runner, const std::vector<std::string>& args)
     if (ec != std::errc() || end != a.data() + a.size()) count = -1;
   }
   if (count < 0) return "frames takes one whole number of frames, 0 or more: frames N";
+  if (count > kMaxScriptSeconds * runner.fps())
+    return "frames takes at most a day of frames (" + std::to_string(kMaxScriptSeconds * runner.fps()) +
+           " at this frame rate): frames N";
   for (long long i = 0; i < count && !runner.stopped(); ++i) runner.frame();
   return {};
 }
@@ -111,6 +117,7 @@ std::string wait_command(Runner& runner, const std::vector<std::string>& args) {
     if (ec != std::errc() || end != a.data() + a.size() || !std::isfinite(seconds)) seconds = -1.0;
   }
   if (seconds < 0.0) return "wait takes a number of game seconds, 0 or more: wait SECONDS";
+  if (seconds > kMaxScriptSeconds) return "wait takes at most a day of game time (86400 seconds): wait SECONDS";
   // Frames until that much game time has passed. The tolerance absorbs the rounding of the
   // float frame time, so that "wait 1" at 60 fps is 60 frames, not 61.
   const double tolerance = std::min(1e-6 * seconds + 1e-9, 0.5 * runner.frame_time());
@@ -283,15 +290,24 @@ std::string Runner::run_line(std::string_view line, std::ostream& out) {
 }
 
 ScriptError Runner::run_script(std::istream& script, std::ostream& out) {
-  std::string line;
+  std::string read;
   int number = 0;
-  while (!stopped_ && std::getline(script, line)) {
-    ++number;
-    std::string_view text(line);
-    text = trim(text.substr(0, text.find('#')));
-    if (text.empty()) continue;
-    std::string error = run_line(text, out);
-    if (!error.empty()) return ScriptError{number, std::move(error)};
+  while (!stopped_ && std::getline(script, read)) {
+    // A lone CR ends a line too (old Mac line ends); the CR of a CRLF ends the one line.
+    std::string_view rest(read);
+    if (rest.ends_with('\r')) rest.remove_suffix(1);
+    for (;;) {
+      const std::size_t cr = rest.find('\r');
+      ++number;
+      std::string_view text = rest.substr(0, cr);
+      text = trim(text.substr(0, text.find('#')));
+      if (!text.empty()) {
+        std::string error = run_line(text, out);
+        if (!error.empty()) return ScriptError{number, std::move(error)};
+      }
+      if (cr == std::string_view::npos || stopped_) break;
+      rest.remove_prefix(cr + 1);
+    }
   }
   return {};
 }

@@ -40,6 +40,8 @@ class Runner {
 
   Scene& scene() { return scene_; }
   float frame_time() const { return 1.0f / static_cast<float>(fps_); }
+  /// Frames per second of the fixed frame step.
+  int fps() const { return fps_; }
 
   /// Adds (or replaces) the command `name`.
   void add_command(std::string name, Command command);

@@ -352,6 +352,33 @@ SettingsStore::Pending& SettingsStore::pending_for(std::string_view key) {
   return pending_.back();
 }
 
+void SettingsStore::warn_wrong_type(std::string_view key, sqlite3_stmt* row, std::string_view wanted) const {
+  // Once per key and run: a value read every frame would otherwise flood the log.
+  if (!warned_.insert(std::string(key)).second) return;
+  const char* held = "a value of another type";
+  switch (sqlite3_column_type(row, 0)) {
+    case SQLITE_INTEGER:
+      held = "an integer beyond 32 bits";
+      break;
+    case SQLITE_FLOAT:
+      held = "a real number";
+      break;
+    case SQLITE_TEXT:
+      held = "a text";
+      break;
+    case SQLITE_BLOB:
+      held = "a blob";
+      break;
+    case SQLITE_NULL:
+      held = "null";
+      break;
+  }
+  if (sqlite3_column_type(row, 0) == SQLITE_INTEGER && wanted == "a text") held = "an integer";
+  default_logger().warning("Settings store" + (file_.empty() ? std::string() : " " + file_.string()) + ": '" +
+                           std::string(key) + "' holds " + held + ", not " + std::string(wanted) +
+                           "; it reads as the default until it is written again.");
+}
+
 bool SettingsStore::has_key(std::string_view key) const {
   if (const Pending* p = find_pending(key)) return !p->deleted();
   bool found = false;
@@ -362,8 +389,12 @@ bool SettingsStore::has_key(std::string_view key) const {
 std::int32_t SettingsStore::get_int(std::string_view key, std::int32_t fallback) const {
   if (const Pending* p = find_pending(key)) return p->integer.value_or(fallback);
   std::int32_t result = fallback;
-  look_up(statements_->get, key,
-          [&](sqlite3_stmt* row) { result = column_int32(row, 0).value_or(fallback); });
+  look_up(statements_->get, key, [&](sqlite3_stmt* row) {
+    if (auto value = column_int32(row, 0))
+      result = *value;
+    else
+      warn_wrong_type(key, row, "an integer");
+  });
   return result;
 }
 
@@ -371,7 +402,10 @@ std::string SettingsStore::get_string(std::string_view key, std::string_view fal
   if (const Pending* p = find_pending(key)) return p->text ? *p->text : std::string(fallback);
   std::string result(fallback);
   look_up(statements_->get, key, [&](sqlite3_stmt* row) {
-    if (sqlite3_column_type(row, 0) == SQLITE_TEXT) result = column_text(row, 0);
+    if (sqlite3_column_type(row, 0) == SQLITE_TEXT)
+      result = column_text(row, 0);
+    else
+      warn_wrong_type(key, row, "a text");
   });
   return result;
 }

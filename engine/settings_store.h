@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -93,6 +95,8 @@ class SettingsStore {
   SettingsFailure connect(const std::filesystem::path& file, Access access);
   void close();
   SettingsFailure reopen_writable();
+  void warn_wrong_type(std::string_view key, sqlite3_stmt* row, std::string_view wanted) const;
+  mutable std::set<std::string, std::less<>> warned_;  // keys whose wrong type was logged
   // One write waiting for a commit: a value, or no value for a deletion.
   struct Pending {
     std::string key;

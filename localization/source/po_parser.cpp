@@ -117,11 +117,12 @@ class PoScanner {
     int line_no = 0;
     std::size_t pos = 0;
     while (pos <= text_.size()) {
-      std::size_t end = text_.find('\n', pos);
+      // Lines end with LF, CRLF or a lone CR.
+      std::size_t end = text_.find_first_of("\r\n", pos);
       if (end == std::string_view::npos) end = text_.size();
       ++line_no;
       handle_line(text_.substr(pos, end - pos), line_no);
-      pos = end + 1;
+      pos = end + (end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n' ? 2 : 1);
     }
     finish();
 

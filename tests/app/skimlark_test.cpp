@@ -80,6 +80,17 @@ TEST_F(Skimlark, ScriptFileAndItsBadLine) {
   RunResult missing = headless({(dir / "no-such-script").string()});
   EXPECT_EQ(missing.exit_code, 2);
   EXPECT_NE(missing.err.find("cannot read script"), std::string::npos) << missing.err;
+
+  // A script that cannot be read says why; it used to run as an empty script and exit 0.
+  RunResult folder = headless({dir.path().string()});
+  EXPECT_EQ(folder.exit_code, 2);
+  EXPECT_EQ(folder.err, "skimlark: cannot read script '" + dir.path().string() + "': a directory, not a regular file\n");
+
+  // Error lines show control characters escaped, never as they are (ESC and BEL retitle a terminal).
+  RunResult hostile = headless({}, "\x1b]0;owned\x07\n");
+  EXPECT_EQ(hostile.exit_code, 2);
+  EXPECT_EQ(hostile.err.find('\x1b'), std::string::npos) << hostile.err;
+  EXPECT_NE(hostile.err.find("\\u001b]0;owned\\u0007"), std::string::npos) << hostile.err;
 }
 
 TEST_F(Skimlark, BadSceneFileIsOneLineWithFileAndJsonPath) {

@@ -166,11 +166,17 @@ TEST(Platform, LinksAreRecordedAndOnlySafeSchemesAccepted) {
   p.open_link("javascript:alert(1)");
   p.open_link("--help");
   p.open_link("");
+  // What is checked is what is opened: a NUL would cut the opener's argument short.
+  p.open_link(std::string_view("https://example.com/\0--help", 27));
+  p.open_link("https://example.com/\x1b]0;title\x07");
+  p.open_link("https://example.com/a\nb");
   EXPECT_EQ(p.opened_links(),
             (std::vector<std::string>{"market://details?id=com.example.game", "https://example.com/channel",
                                       "HTTP://example.com/"}));
-  ASSERT_EQ(log.lines().size(), 4u);
+  ASSERT_EQ(log.lines().size(), 7u);
   for (const auto& line : log.lines()) EXPECT_EQ(line.type, engine::LogType::Warning);
+  EXPECT_EQ(log.lines()[4].text, "Not opening link 'https://example.com/\\u0000--help': it holds a control character.");
+  EXPECT_EQ(log.lines()[5].text.find('\x1b'), std::string::npos);
   p.reset();
   EXPECT_TRUE(p.opened_links().empty());
 }

@@ -95,6 +95,9 @@ TEST_F(RunnerTest, BadLinesStopTheScriptWithTheirLineNumber) {
       {"wait -0.5", "wait SECONDS"},
       {"wait nan", "wait SECONDS"},
       {"wait inf", "wait SECONDS"},
+      {"wait 1e308", "wait takes at most a day of game time (86400 seconds): wait SECONDS"},
+      {"wait 86400.5", "at most a day"},
+      {"frames 5184001", "frames takes at most a day of frames (5184000 at this frame rate): frames N"},
       {"dump now", "dump takes nothing"},
       {"call", "OBJECT.Component.METHOD"},
       {"call Press", "no game controller"},
@@ -119,6 +122,22 @@ TEST_F(RunnerTest, BadLinesStopTheScriptWithTheirLineNumber) {
     EXPECT_EQ(error.line, 5);
     EXPECT_NE(error.reason.find(c.reason_part), std::string::npos) << error.reason;
     EXPECT_EQ(scene_for_case.time().frame, 3u) << "lines after the bad one must not run";
+  }
+}
+
+// Old Mac line ends (a lone CR) end lines like LF and CRLF do, and count as lines.
+TEST_F(RunnerTest, EveryLineEndEndsALine) {
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(end)));
+    engine::Scene scene_for_case;
+    build_scene(scene_for_case);
+    Runner r(scene_for_case, 60);
+    const std::string e(end);
+    std::istringstream in("frames 1" + e + "# comment" + e + "frames 2" + e + "jmup" + e + "frames 5" + e);
+    std::ostringstream out;
+    const engine::ScriptError error = r.run_script(in, out);
+    EXPECT_EQ(error.line, 4);
+    EXPECT_EQ(scene_for_case.time().frame, 3u);
   }
 }
 

@@ -235,6 +235,34 @@ TEST(SettingsStore, ALinkOrAFifoIsMovedAsideAndNotUsed) {
   }
 }
 
+// A value of the wrong type under a key (a blob for "totalcoins") reads as the default, as
+// before, but no longer silently: one warning per key names it.
+TEST(SettingsStore, AWrongTypeUnderAKeyIsNamedInOneWarning) {
+  test_support::TempDir dir;
+  auto file = dir / "settings.sqlite";
+  { SettingsStore store(file); }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db,
+               "INSERT INTO settings VALUES ('totalcoins', x'00ff'), ('highscore', 99999999999), "
+               "('PlayDate', 12)",
+               nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  engine::LogCapture log;
+  SettingsStore store(file);
+  EXPECT_EQ(store.get_int("totalcoins", 5), 5);
+  EXPECT_EQ(store.get_int("totalcoins", 5), 5);
+  EXPECT_EQ(store.get_int("highscore"), 0);
+  EXPECT_EQ(store.get_string("PlayDate", "none"), "none");
+  std::vector<std::string> lines;
+  for (const auto& line : log.lines()) lines.push_back(line.text);
+  const std::string at = "Settings store " + file.string() + ": ";
+  const std::string tail = "; it reads as the default until it is written again.";
+  EXPECT_EQ(lines, (std::vector<std::string>{at + "'totalcoins' holds a blob, not an integer" + tail,
+                                             at + "'highscore' holds an integer beyond 32 bits, not an integer" + tail,
+                                             at + "'PlayDate' holds an integer, not a text" + tail}));
+}
+
 TEST(SettingsStore, SecondDamageKeepsTheFirstCopy) {
   test_support::TempDir dir;
   auto file = dir / "settings.sqlite";

@@ -134,6 +134,19 @@ TEST(PoParse, ReportsBadEntriesAndLoadsTheRest) {
   EXPECT_EQ(texts_for(parse.translations, "fr"), (Texts{{"one", "Un"}, {"five", "Cinq"}}));
 }
 
+TEST(PoParse, EveryLineEndEndsALine) {
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(end)));
+    const std::string e(end);
+    PoParse parse = parse_po("msgid \"one\"" + e + "msgstr \"Un\"" + e + e + "bogus" + e + e + "msgid \"two\"" + e +
+                                 "msgstr \"\"" + e + "\"Deux\"" + e,
+                             "cr.po", "fr");
+    EXPECT_EQ(texts_for(parse.translations, "fr"), (Texts{{"one", "Un"}, {"two", "Deux"}}));
+    ASSERT_EQ(parse.problems.size(), 1u);
+    EXPECT_EQ(parse.problems[0].line, 4);
+  }
+}
+
 TEST(PoParse, ReportsAnotherCharset) {
   PoParse parse = parse_po(
       "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n",
