@@ -34,11 +34,6 @@ Mat3 Mat3::from_euler_degrees(Vec3 euler) {
          about_z(euler.z * kRadiansPerDegree);
 }
 
-Vec3 Mat3::apply(Vec3 v) const {
-  return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
-          m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
-}
-
 Mat3 operator*(const Mat3& a, const Mat3& b) {
   Mat3 out;
   for (int r = 0; r < 3; ++r)

@@ -24,7 +24,10 @@ struct Mat3 {
   /// The rotation of Euler angles in degrees.
   static Mat3 from_euler_degrees(Vec3 euler);
   /// This rotation applied to `v`.
-  Vec3 apply(Vec3 v) const;
+  constexpr Vec3 apply(Vec3 v) const {
+    return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+            m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+  }
   /// The inverse rotation (a rotation matrix is orthonormal).
   Mat3 transposed() const;
   /// The rotation `a` after `b` (a * b).

@@ -32,26 +32,25 @@ void Object::set_active(bool active) {
   if (live_) scene_->refresh_tree(*this);
 }
 
-Vec3 Object::world_position() const {
+void Object::refresh_rotation() const {
+  rotation_ = Mat3::from_euler_degrees(transform_.local_euler);
+  rotation_euler_ = transform_.local_euler;
+}
+
+Vec3 Object::world_position_through_parents() const {
   Vec3 p = transform_.local_position;
   for (const Object* a = parent_; a; a = a->parent_)
-    p = a->transform_.local_position +
-        Mat3::from_euler_degrees(a->transform_.local_euler).apply(p * a->transform_.local_scale);
+    p = a->transform_.local_position + a->local_rotation().apply(p * a->transform_.local_scale);
   return p;
 }
 
-Mat3 Object::world_rotation() const {
-  Mat3 r = Mat3::from_euler_degrees(transform_.local_euler);
-  for (const Object* a = parent_; a; a = a->parent_)
-    r = Mat3::from_euler_degrees(a->transform_.local_euler) * r;
+Mat3 Object::world_rotation_through_parents() const {
+  Mat3 r = local_rotation();
+  for (const Object* a = parent_; a; a = a->parent_) r = a->local_rotation() * r;
   return r;
 }
 
-void Object::set_world_position(Vec3 position) {
-  if (!parent_) {
-    transform_.local_position = position;
-    return;
-  }
+void Object::set_world_position_through_parents(Vec3 position) {
   // Undo the parent's placement: translation, then rotation, then scale (a zero scale axis
   // keeps the local coordinate it had, since no local value can reach the target).
   Vec3 local = parent_->world_rotation().transposed().apply(position - parent_->world_position());
@@ -61,10 +60,6 @@ void Object::set_world_position(Vec3 position) {
   out.x = scale.x != 0.0f ? local.x / scale.x : out.x;
   out.y = scale.y != 0.0f ? local.y / scale.y : out.y;
   out.z = scale.z != 0.0f ? local.z / scale.z : out.z;
-}
-
-void Object::translate_local(Vec3 delta) {
-  set_world_position(world_position() + world_rotation().apply(delta));
 }
 
 std::string Object::path() const {

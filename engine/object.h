@@ -79,13 +79,30 @@ class Object {
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
   /// Position in world space (through the parents' transforms).
-  Vec3 world_position() const;
+  Vec3 world_position() const { return parent_ ? world_position_through_parents() : transform_.local_position; }
   /// Moves the object so that its world position becomes `position`.
-  void set_world_position(Vec3 position);
+  void set_world_position(Vec3 position) {
+    if (parent_)
+      set_world_position_through_parents(position);
+    else
+      transform_.local_position = position;
+  }
   /// World rotation (parents' rotations applied).
-  Mat3 world_rotation() const;
+  Mat3 world_rotation() const { return parent_ ? world_rotation_through_parents() : local_rotation(); }
+  /// The rotation of the local Euler angles alone (kept until they change).
+  const Mat3& local_rotation() const {
+    if (!(rotation_euler_ == transform_.local_euler)) refresh_rotation();
+    return rotation_;
+  }
   /// Moves by `delta` expressed in the object's own axes (rotation applied, scale not).
-  void translate_local(Vec3 delta);
+  void translate_local(Vec3 delta) {
+    // A root object's world placement is its local one: the common case of every scroller.
+    if (!parent_) {
+      transform_.local_position += local_rotation().apply(delta);
+      return;
+    }
+    set_world_position(world_position() + world_rotation().apply(delta));
+  }
 
   Object* parent() const { return parent_; }
   const std::vector<Object*>& children() const { return children_; }
@@ -131,6 +148,10 @@ class Object {
   explicit Object(Scene& scene);
   static void set_cloner(Component& component, Cloner cloner);
   static void set_frame_hook(Component& component, bool frame_hook);
+  void refresh_rotation() const;
+  Vec3 world_position_through_parents() const;
+  void set_world_position_through_parents(Vec3 position);
+  Mat3 world_rotation_through_parents() const;
 
   Scene* scene_;
   std::string name_;
@@ -142,6 +163,9 @@ class Object {
   bool removing_ = false;  // marked for removal in the current destruction batch
   ObjectRef copied_from_;  // the template this is a copy of, for the clone pools
   Transform transform_;
+  // The rotation of `rotation_euler_`, the local angles it was last made from.
+  mutable Mat3 rotation_;
+  mutable Vec3 rotation_euler_;
   Object* parent_ = nullptr;
   std::vector<Object*> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -272,6 +272,12 @@ class move : public engine::Component, public sdk::AdvertisingListener {
   void stop_sound(const SoundRef& sound) const;
   static void set_gravity(const engine::ObjectRef& object, bool on);
   void write_key(std::string_view key, int value) const;
+
+  // The objects boop, boop2, boop3 and boop4 were last fetched from (see on_frame).
+  engine::ObjectRef boop_from_;
+  engine::ObjectRef boop2_from_;
+  engine::ObjectRef boop3_from_;
+  engine::ObjectRef boop4_from_;
 };
 
 }  // namespace game

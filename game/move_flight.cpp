@@ -8,12 +8,27 @@
 
 namespace game {
 
+namespace {
+
+// Points `target` at the first T of `from`, unless it already points at the one fetched from
+// that same object.
+template <class T>
+void refetch(engine::ComponentRef<T>& target, engine::ObjectRef& fetched_from, const engine::ObjectRef& from) {
+  if (target && fetched_from == from) return;
+  target = from ? from->get_component<T>() : nullptr;
+  fetched_from = from;
+}
+
+}  // namespace
+
 void move::on_frame() {
-  // Speed hand-over to the four named wall and pickup objects.
-  boop = wallblue ? wallblue->get_component<::game::wall>() : nullptr;
-  boop3 = wallred ? wallred->get_component<::game::wall>() : nullptr;
-  boop2 = coin1 ? coin1->get_component<::game::coin>() : nullptr;
-  boop4 = coin2 ? coin2->get_component<::game::coin>() : nullptr;
+  // Speed hand-over to the four named wall and pickup objects. A fetched component stays the
+  // object's first of its class (components are only ever added), so it is fetched again only
+  // when the object changed or the last fetch found none.
+  refetch(boop, boop_from_, wallblue);
+  refetch(boop3, boop3_from_, wallred);
+  refetch(boop2, boop2_from_, coin1);
+  refetch(boop4, boop4_from_, coin2);
   if (boop4) boop4->speed3 = speed;
   if (boop3) boop3->speed2 = speed;
   if (boop2) boop2->speed3 = speed;
