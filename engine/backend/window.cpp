@@ -119,6 +119,8 @@ std::unique_ptr<Window> Window::open(Scene& scene, const WindowOptions& options)
   sdl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                 height, SDL_WINDOW_RESIZABLE);
   if (!sdl.window) return no_display("window");
+  SDL_SetWindowMinimumSize(sdl.window, static_cast<int>(layout.canvas_width / 3),
+                           static_cast<int>(layout.canvas_height / 3));
   sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl.renderer) return no_display("renderer");
@@ -153,6 +155,15 @@ void Window::handle_events() {
     switch (event.type) {
       case SDL_QUIT:
         quit_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        // Minimised, the game clock stands still; it goes on where it was when the window is back.
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN)
+          minimised_ = true;
+        else if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                 event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                 event.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+          minimised_ = false;
         break;
       case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_ESCAPE) quit_ = true;  // as the window's close button
@@ -222,6 +233,13 @@ void Window::frame(bool fixed) {
   handle_events();
   if (quit_) return;
   const Uint64 ticks_per_second = SDL_GetPerformanceFrequency();
+  if (minimised_ && !fixed) {
+    // Nothing to show: wait for the window to come back without spending the processor, and
+    // let none of this time reach the game.
+    SDL_WaitEventTimeout(nullptr, 100);
+    sdl_->last = SDL_GetPerformanceCounter();
+    return;
+  }
   const Uint64 now = SDL_GetPerformanceCounter();
   if (fixed) {
     scene_.step(static_cast<float>(kStep));

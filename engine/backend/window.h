@@ -54,8 +54,10 @@ class Window {
   void handle_events();
   /// Whether Escape or the close button asked to quit.
   bool quit_requested() const { return quit_; }
+  /// Whether the window is minimised (or hidden): its frames then run no step and draw nothing.
+  bool minimised() const { return minimised_; }
   /// One frame: events, then one fixed step (`fixed`) or as many as real time asks, then the
-  /// frame drawn, shown and heard.
+  /// frame drawn, shown and heard. While minimised and not `fixed`, it only waits for events.
   void frame(bool fixed);
   /// Draws the scene as it stands and saves that picture as PNG; returns an error text or "".
   std::string screenshot(const std::filesystem::path& file);
@@ -74,6 +76,7 @@ class Window {
   Layout layout_;
   PixelRect view_{};
   bool quit_ = false;
+  bool minimised_ = false;
 };
 
 /// Runs `scene` (already loaded) in a window until it is closed or `options.frames` have run.

@@ -1,0 +1,68 @@
+// The window itself, opened on SDL's off-screen driver: a minimised window lets no time reach
+// the game, and the game goes on where it was when the window is back.
+
+#include "engine/backend/window.h"
+
+#include "engine/backend/frame_clock.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/scene.h"
+#include "engine/widgets.h"
+
+namespace {
+
+void push_window_event(SDL_WindowEventID what) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = static_cast<Uint8>(what);
+  SDL_PushEvent(&event);
+}
+
+// Runs real-time frames for at least `seconds` of real time.
+void run_for(engine::backend::Window& window, double seconds) {
+  const Uint64 start = SDL_GetPerformanceCounter();
+  while (static_cast<double>(SDL_GetPerformanceCounter() - start) /
+             static_cast<double>(SDL_GetPerformanceFrequency()) <
+         seconds)
+    window.frame(false);
+}
+
+TEST(Window, MinimisedWindowStopsTheGameClockAndRestoringResumesIt) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::register_engine_components();
+  engine::Scene scene;
+  engine::backend::WindowOptions options;
+  options.software = true;
+  auto window = engine::backend::Window::open(scene, options);
+  ASSERT_TRUE(window) << "the off-screen video driver is missing";
+
+  run_for(*window, 0.1);
+  EXPECT_GT(scene.time().game, 0.0);
+
+  // SDL hands out an event pushed during its last poll from the poll after next: give each
+  // event two frames to arrive.
+  push_window_event(SDL_WINDOWEVENT_MINIMIZED);
+  window->frame(false);
+  window->frame(false);
+  ASSERT_TRUE(window->minimised());
+  const double before = scene.time().game;
+  run_for(*window, 0.3);
+  EXPECT_EQ(scene.time().game, before) << "no step while minimised";
+
+  push_window_event(SDL_WINDOWEVENT_RESTORED);
+  window->frame(false);
+  window->frame(false);
+  EXPECT_FALSE(window->minimised());
+  // Back where it was: the minimised time is not caught up in a burst of steps.
+  EXPECT_LT(scene.time().game - before,
+            (engine::backend::FrameClock::kMaxSteps - 1) * engine::backend::FrameClock::kStep);
+  run_for(*window, 0.1);
+  EXPECT_GT(scene.time().game, before);
+}
+
+}  // namespace
