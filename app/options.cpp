@@ -113,8 +113,9 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
   else if (!o.screenshot.empty() && o.frames == 0)
     result.error = "--screenshot needs --frames N: the frame to save";
   else if (!o.headless && !o.script.empty() && (!o.screenshot.empty() || o.frames > 0))
-    result.error = "--screenshot and --frames are for a window run without a script; a script runs frames "
-                   "and takes screenshots with its own lines";
+    result.error =
+        "--screenshot and --frames are for a window run without a script; a script runs frames "
+        "and takes screenshots with its own lines";
   return result;
 }
 
@@ -168,10 +169,17 @@ Script lines, one command each, run in order between frames; "#" starts a commen
   deactivate OBJECT              hide an object
   locale NAME                    request a locale from the localization service (like fr)
   ad finished|skipped|failed     end the advert on show with that result
+  check-layout                   measure every shown text and button of this frame with its font:
+                                 a text wider or taller than its button (or its image), a text or
+                                 button off the canvas, and shown texts or buttons that overlap
+                                 (other than a caption on its button or a child on its parent)
   dump                           print the state as one JSON line: time, fields (of the game
                                  controller), settings, objects (with label text, slider
                                  direction, animator state, on-screen rect), reminders, events,
-                                 ads, links, log
+                                 ads, links, log; before log also notice (the save notice shown)
+                                 and layout (each problem check-layout found since the last dump:
+                                 path, kind too-wide, too-tall, off-canvas or overlap, text,
+                                 amount in pixels, rect, and the other object of an overlap)
 
 A bad script line stops the run with its line number; a bad scene file or script exits with
 code 2.

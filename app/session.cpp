@@ -6,6 +6,7 @@
 #include "app/localization_commands.h"
 #include "app/stand_ins.h"
 #include "engine/platform.h"
+#include "engine/runner_layout.h"
 #include "engine/runner_world.h"
 #include "engine/scene_file.h"
 #include "game/config.h"
@@ -49,6 +50,7 @@ std::unique_ptr<Session> Session::start(const Options& options, bool scripted, s
     engine::add_world_commands(runner);
     add_localization_commands(runner);
     game::add_game_runner_parts(runner);
+    engine::add_layout_commands(runner);
   }
   start_stand_ins(options, data_dir, session->runner());
   game::GameConfig::instance().load(data_dir);

@@ -15,6 +15,7 @@
 #include "engine/runner_world.h"
 #include "localization/source/file_translation_source.h"
 #ifdef SKIMLARK_WINDOW
+#include "engine/backend/text_measure_ttf.h"
 #include "engine/backend/window.h"
 #endif
 
@@ -97,7 +98,9 @@ int run_window_script(app::Session& session, Script& script, const engine::backe
 int run_windowed(const app::Options& options) {
 #ifndef SKIMLARK_WINDOW
   (void)options;
-  return fail("this build has no window (SDL2, SDL2_ttf, SDL2_mixer or SDL2_image were missing); run with --headless");
+  return fail(
+      "this build has no window (SDL2, SDL2_ttf, SDL2_mixer or SDL2_image were missing); run with "
+      "--headless");
 #else
   // Before anything is loaded, so that a machine without a display gets one line and nothing else.
   if (std::string why = engine::backend::no_display_reason(); !why.empty()) {
@@ -131,6 +134,10 @@ int main(int argc, char** argv) {
     std::cout << app::usage();
     return 0;
   }
+#ifdef SKIMLARK_WINDOW
+  // check-layout measures with the window's fonts; the font library starts only when it does.
+  engine::set_text_measurer_factory(&engine::backend::make_default_ttf_text_measurer);
+#endif
   // Translators see their edits of translation files while the game runs in the window.
   Brambleworks::Localization::Source::FileTranslationSource::watch_files = !options.headless;
   try {

@@ -81,12 +81,13 @@ void BM_PluralLookupOverPlainLookup(benchmark::State& state) {
     plain += middle - start;
     plural += end - middle;
   }
+  // Seconds per look-up (the console shows them with SI prefixes: 30n is 30 ns).
   double lookups = static_cast<double>(state.iterations()) * kPhrases;
-  double plain_ns = std::chrono::duration<double, std::nano>(plain).count() / lookups;
-  double plural_ns = std::chrono::duration<double, std::nano>(plural).count() / lookups;
-  state.counters["plain_ns"] = plain_ns;
-  state.counters["plural_ns"] = plural_ns;
-  state.counters["ratio"] = plural_ns / plain_ns;
+  double plain_s = std::chrono::duration<double>(plain).count() / lookups;
+  double plural_s = std::chrono::duration<double>(plural).count() / lookups;
+  state.counters["plain"] = plain_s;
+  state.counters["plural"] = plural_s;
+  state.counters["ratio"] = plural_s / plain_s;
 }
 BENCHMARK(BM_PluralLookupOverPlainLookup)->Unit(benchmark::kMicrosecond);
 

@@ -21,33 +21,11 @@ constexpr double kPulse = 0.32;
 
 Rgba rgba(Color c) { return {c.r, c.g, c.b, c.a}; }
 
-// Titles are at least this tall; shorter texts with a digit are numbers. Both take the display face.
-constexpr float kTitleSize = 36.0f;
-constexpr std::size_t kNumberLength = 24;
-
 // Whether `image` on `object` is a screen: it covers the canvas and holds other widgets.
 bool is_screen(const Object& object, const Image& image, const Layout& layout) {
   const Vec3 size = image.size * world_scale(object);
   return std::fabs(size.x) >= layout.canvas_width - 1 && std::fabs(size.y) >= layout.canvas_height - 1 &&
          !object.children().empty();
-}
-
-// The code points of UTF-8 `text` (a broken sequence reads as U+FFFD).
-template <class Visit>
-void for_each_code_point(const std::string& text, Visit visit) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
-      visit(0xfffdu);
-      ++i;
-      continue;
-    }
-    std::uint32_t cp = length == 1 ? c : c & (0x7fu >> length);
-    for (int k = 1; k < length; ++k) cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3fu);
-    visit(cp);
-    i += static_cast<std::size_t>(length);
-  }
 }
 
 }  // namespace
@@ -59,52 +37,6 @@ Painter::Painter(SDL_Renderer* renderer, Fonts fonts) : renderer_(renderer), fon
 Painter::~Painter() {
   for (auto& [component, entry] : texts_)
     if (entry.texture) SDL_DestroyTexture(entry.texture);
-  for (auto& [key, f] : fonts_open_)
-    if (f) TTF_CloseFont(f);
-}
-
-TTF_Font* Painter::font(Face face, int pixel_size) {
-  auto key = std::make_pair(face, pixel_size);
-  auto it = fonts_open_.find(key);
-  if (it != fonts_open_.end()) return it->second;
-  std::string path = face == Face::Display ? fonts_.display
-                     : face == Face::Bold  ? fonts_.body_dir + "/DejaVuSans-Bold.ttf"
-                                           : fonts_.body_dir + "/DejaVuSans.ttf";
-  TTF_Font* f = TTF_OpenFont(path.c_str(), pixel_size);
-  if (!f && face == Face::Display) {
-    // Without the display face, titles and numbers fall back to the bold body face.
-    if (!font_error_logged_)
-      default_logger().warning("cannot open the display font '" + path + "' (" + TTF_GetError() +
-                               "); titles use DejaVu Sans Bold. Install fonts-comfortaa.");
-    font_error_logged_ = true;
-    f = font(Face::Bold, pixel_size);
-    fonts_open_.emplace(key, nullptr);
-    return f;
-  }
-  if (!f && !font_error_logged_) {
-    default_logger().error("cannot open the font '" + path + "' (" + TTF_GetError() +
-                           "); texts are not drawn. Install fonts-dejavu-core.");
-    font_error_logged_ = true;
-  }
-  if (f) TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER);  // lines of a label centred on it
-  fonts_open_.emplace(key, f);
-  return f;
-}
-
-Painter::Face Painter::face_for(const std::string& text, float font_size, bool bold) {
-  const bool title = font_size >= kTitleSize;
-  const bool number = text.size() <= kNumberLength && text.find('\n') == std::string::npos &&
-                      std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  const Face plain = bold ? Face::Bold : Face::Body;
-  if (!title && !number) return plain;
-  // The display face draws the text only when it has every letter of it.
-  TTF_Font* display = font(Face::Display, 24);
-  if (!display) return plain;
-  bool all = true;
-  for_each_code_point(text, [&](std::uint32_t cp) {
-    if (cp >= 0x20 && cp != 0xa0 && !TTF_GlyphIsProvided32(display, cp)) all = false;
-  });
-  return all ? Face::Display : plain;
 }
 
 Painter::TextEntry* Painter::prepare_text(const Component& owner, const std::string& text, float font_size,
@@ -127,7 +59,7 @@ Painter::TextEntry* Painter::prepare_text(const Component& owner, const std::str
     entry.text = text;
     entry.pixel_size = pixel_size;
     entry.face = face;
-    TTF_Font* f = font(face, pixel_size);
+    TTF_Font* f = fonts_.font(face, pixel_size);
     if (!f) return nullptr;
     // Rendered white once; the label's colour is applied as a modulation when drawn.
     SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
@@ -259,7 +191,7 @@ void Painter::draw_screen_panel(const Object& screen, const Image& image, const 
       half = image->size.y * 0.5f;
     half *= std::fabs(world_scale(*o).y);
     if (const auto* label = o->get_component<Label>(); label && label->enabled()) {
-      const Face face = face_for(label->text, label->font_size, false);
+      const Face face = fonts_.face_for(label->text, label->font_size, false);
       if (TextEntry* e =
               prepare_text(*label, label->text, label->font_size * std::fabs(world_scale(*o).y), face))
         half = std::max(half, static_cast<float>(e->height) / scale_ * 0.5f);
@@ -376,13 +308,13 @@ void Painter::draw_interface(const Scene& scene, const Layout& layout, const But
       Color c = label->color;
       c.a *= fade;
       draw_text(*label, label->text, label->font_size * std::fabs(scale.y),
-                face_for(label->text, label->font_size, false), c, cx, cy);
+                fonts_.face_for(label->text, label->font_size, false), c, cx, cy);
     }
     if (has_rich) {
       Color c = rich->color;
       c.a *= fade;
       draw_text(*rich, rich->text, rich->font_size * std::fabs(scale.y),
-                face_for(rich->text, rich->font_size, rich->font.name == "Bold"), c, cx, cy);
+                fonts_.face_for(rich->text, rich->font_size, rich->font.name == "Bold"), c, cx, cy);
     }
   }
   mesh_.flush(renderer_);

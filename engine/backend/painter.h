@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/backend/fonts.h"
+#include "engine/backend/font_set.h"
 #include "engine/backend/mesh.h"
 #include "engine/canvas.h"
 #include "engine/object.h"
@@ -37,7 +37,7 @@ class Painter {
   void draw(const Scene& scene, const Layout& layout, PixelRect view, const Button* pressed = nullptr);
 
  private:
-  enum class Face { Body, Bold, Display };
+  using Face = FontSet::Face;
   struct TextEntry {
     std::string text;
     int pixel_size = 0;
@@ -98,8 +98,6 @@ class Painter {
   TextEntry* prepare_text(const Component& owner, const std::string& text, float font_size, Face face);
   void draw_text(const Component& owner, const std::string& text, float font_size, Face face, Color color,
                  float cx, float cy);
-  TTF_Font* font(Face face, int pixel_size);
-  Face face_for(const std::string& text, float font_size, bool bold);
   void purge_unseen();
   // How far the screen above `object` has faded in (or, for a screen just hidden, how much of it
   // is left: then `ghost` is set and the object is drawn although hidden); 1 for no screen.
@@ -112,15 +110,13 @@ class Painter {
   float random01();
 
   SDL_Renderer* renderer_;
-  Fonts fonts_;
+  FontSet fonts_;
   Mesh mesh_;
   PixelRect view_;
   float scale_ = 1.0f;
   std::uint64_t frame_ = 0;
   double game_now_ = 0, real_now_ = 0;
   float game_delta_ = 0, real_delta_ = 0;
-  bool font_error_logged_ = false;
-  std::map<std::pair<Face, int>, TTF_Font*> fonts_open_;
   // Rendered text per label, reused while its text, size and face stay the same.
   std::unordered_map<const Component*, TextEntry> texts_;
 

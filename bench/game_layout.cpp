@@ -1,0 +1,60 @@
+// check-layout on the game's start screen with the window's fonts, beside one frame of the same
+// scene measured in the same run.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "engine/backend/text_measure_ttf.h"
+#include "engine/canvas.h"
+#include "engine/layout_check.h"
+#include "engine/platform.h"
+#include "engine/scene.h"
+#include "engine/scene_file.h"
+#include "engine/settings_store.h"
+#include "game/register.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+void BM_CheckLayoutStartScreen(benchmark::State& state) {
+  game::register_game_types();
+  engine::Platform::instance().reset();
+  engine::Platform::instance().system_language = "French";
+  std::unique_ptr<engine::TextMeasurer> measurer = engine::backend::make_default_ttf_text_measurer();
+  if (!measurer) {
+    state.SkipWithError("the window's fonts cannot be opened");
+    return;
+  }
+  // A player who has seen the instructions, on the start screen.
+  engine::SettingsStore store;
+  store.set_int("playedbefore", 1);
+  engine::Scene scene;
+  scene.set_settings(store);
+  engine::load_scene_file(scene, SKIMLARK_SOURCE_DIR "/assets/scenes/game.json");
+  for (int i = 0; i < 3; ++i) scene.step(kFrame);
+  const engine::Layout layout = engine::Layout::of(scene);
+
+  using Clock = std::chrono::steady_clock;
+  Clock::duration check{}, frame{};
+  std::size_t problems = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    problems += engine::check_layout(scene, layout, *measurer).size();
+    auto middle = Clock::now();
+    scene.step(kFrame);
+    auto end = Clock::now();
+    check += middle - start;
+    frame += end - middle;
+  }
+  const double n = static_cast<double>(state.iterations());
+  // Seconds per check and per frame (the console shows them with SI prefixes: 25u is 25 µs).
+  state.counters["check_layout"] = std::chrono::duration<double>(check).count() / n;
+  state.counters["frame"] = std::chrono::duration<double>(frame).count() / n;
+  state.counters["ratio"] = static_cast<double>(check.count()) / static_cast<double>(frame.count());
+  state.counters["problems"] = static_cast<double>(problems) / n;
+}
+BENCHMARK(BM_CheckLayoutStartScreen)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
