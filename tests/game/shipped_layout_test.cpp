@@ -21,10 +21,12 @@ using nlohmann::json;
 std::string Problems(const test_support::ChildResult& run) {
   std::string out;
   std::istringstream lines(run.out);
-  for (std::string line; std::getline(lines, line);)
-    for (const json& p : json::parse(line)["layout"])
+  for (std::string line; std::getline(lines, line);) {
+    const json dump = json::parse(line);
+    for (const json& p : dump["layout"])
       out += p["kind"].get<std::string>() + " " + p["path"].get<std::string>() + " '" +
              p["text"].get<std::string>() + "' " + p["amount"].dump() + " " + p.value("other", "") + "\n";
+  }
   return out;
 }
 
