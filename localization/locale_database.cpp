@@ -419,11 +419,15 @@ bool LocaleDatabase::LoadFromSharedCollection(std::shared_ptr<const std::vector<
   return true;
 }
 
-bool LocaleDatabase::LoadFromJson(std::string_view jsonText) {
+bool LocaleDatabase::LoadFromJson(std::string_view jsonText, std::string_view source) {
   std::vector<Locale> locales;
   std::string error;
   if (!ReadLocalesJson(jsonText, locales, error)) {
-    SceneObjectLoggerExt::LogError<LocaleDatabase>("cannot load locale db from JSON: {0}", error);
+    if (source.empty())
+      SceneObjectLoggerExt::LogError<LocaleDatabase>("cannot load locale db from JSON: {0}", error);
+    else
+      SceneObjectLoggerExt::LogError<LocaleDatabase>("cannot load locale db from JSON {0}: {1}", std::string(source),
+                                                     error);
     return false;
   }
   bool taken = LoadFromCollection(std::move(locales), true);

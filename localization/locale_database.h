@@ -118,8 +118,9 @@ class LocaleDatabase {
   bool LoadFromSharedCollection(std::shared_ptr<const std::vector<Locale>> locales, bool validate);
   /// Reads a JSON array of locale records and loads it with validation. Text that cannot be read
   /// as such an array is reported with its place and reason and leaves the database untouched
-  /// and not loaded. Returns whether the records were taken and passed validation.
-  bool LoadFromJson(std::string_view jsonText);
+  /// and not loaded; `source` (the asset's name, when given) is named in that error. Returns
+  /// whether the records were taken and passed validation.
+  bool LoadFromJson(std::string_view jsonText, std::string_view source = {});
 
  private:
   static constexpr std::uint32_t kNone = detail::TextIndex::kNone;

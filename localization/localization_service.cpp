@@ -100,7 +100,12 @@ void LocalizationService::LoadLocalesDB() {
     return;
   }
   try {
-    _localeDatabase->LoadFromJson(_localeDatabaseAsset.text);
+    // A text that cannot be read as locale records has logged its error, naming the asset;
+    // nothing was loaded, so no "loaded" line follows.
+    const std::string source = _localeDatabaseAsset.name.empty() ? std::string("(inline text of the scene)")
+                                                                 : _localeDatabaseAsset.name;
+    _localeDatabase->LoadFromJson(_localeDatabaseAsset.text, source);
+    if (!_localeDatabase->loaded()) return;
   } catch (const std::exception& e) {
     // A broken asset must not stop the scene: report it and keep the empty database.
     LogError("cannot load locales database file: {0}", std::string(e.what()));

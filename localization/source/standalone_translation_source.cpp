@@ -1,5 +1,7 @@
 #include "localization/source/standalone_translation_source.h"
 
+#include "localization/localization_service.h"
+
 namespace Brambleworks::Localization::Source {
 
 bool StandaloneTranslationSource::AddPhrase(std::string_view phrase) {
@@ -21,6 +23,11 @@ bool StandaloneTranslationSource::RemoveTranslation(std::string_view phrase, std
   if (!texts) return false;
   const std::string* text = texts->find(lang);
   if (!text || *text != value) return false;
+  // The pair is unregistered now: the reconnect at the next frame walks only the pairs that are
+  // left, so it would stay registered to this source and read as no text instead of falling
+  // back like any other missing text.
+  if (IsConnectedLocalization() && CanReachLocalization())
+    LocalizationService::RemoveLocalizationSource(phrase, lang, this);
   texts->erase(lang);
   _dataChanged = true;
   return true;

@@ -159,6 +159,23 @@ TEST_F(LocalizationServiceTest, CustomPresetWithoutAssetStaysEmpty) {
   EXPECT_FALSE(LocalizationService::GetLocaleDatabase()->ContainsLocale("en"));
 }
 
+// A custom database that cannot be read logs its error naming the asset, and no "loaded" line.
+TEST_F(LocalizationServiceTest, AnUnreadableCustomDatabaseNamesItsAssetAndReportsNoLoad) {
+  AddService("Localization", [](LocalizationService& s) {
+    s._databasePreset = LocalizationService::DatabasePreset::Custom;
+    s._localeDatabaseAsset = engine::TextAsset{"locales/custom.json", "{\"name\": ", true};
+  });
+  bool named = false, loaded = false;
+  for (const auto& line : log.lines()) {
+    named = named || (line.type == LogType::Error &&
+                      line.text.find("cannot load locale db from JSON locales/custom.json: ") != std::string::npos);
+    loaded = loaded || line.text.find("Locale database loaded in") != std::string::npos;
+  }
+  EXPECT_TRUE(named);
+  EXPECT_FALSE(loaded);
+  EXPECT_FALSE(LocalizationService::GetLocaleDatabase()->ContainsLocale("en"));
+}
+
 TEST_F(LocalizationServiceTest, WithoutServiceStaticsAreNeutral) {
   Locale current = LocalizationService::CurrentLocale();
   EXPECT_EQ(current.Name(), std::nullopt);

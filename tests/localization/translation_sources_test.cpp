@@ -97,6 +97,28 @@ TEST_F(TranslationSourcesTest, StandaloneSourceRegistersAndRedeliversAChangeOnce
   EXPECT_FALSE(source.dataChanged());
 }
 
+// A removed text is unregistered: its phrase falls back to the neutral parent's text, as any
+// missing text does, instead of staying registered and reading as no text.
+TEST_F(TranslationSourcesTest, ARemovedTranslationFallsBackToTheNeutralParent) {
+  AddService("Localization", [](LocalizationService& s) {
+    s._locales.push_back(Named("fr-CA"));
+    s._currentLocale = Named("fr-CA");
+  });
+  Frame();
+  auto& counter = scene.create_object("Counter").add_component<Counter>();
+  counter.listen("hello");
+  auto& source = AddConfigured<StandaloneTranslationSource>(scene.create_object("Texts"), [](auto& s) {
+    s._translationList = {Data("hello", {Pair("fr", "Bonjour"), Pair("fr-CA", "Allô")})};
+  });
+  Frame();
+  EXPECT_EQ(LocalizationService::GetPhraseTranslation("hello"), "Allô");
+  ASSERT_TRUE(source.RemoveTranslation("hello", "fr-CA", "Allô"));
+  Frame();
+  Frame();
+  EXPECT_EQ(LocalizationService::GetPhraseTranslation("hello"), "Bonjour");
+  EXPECT_EQ(counter.last, "Bonjour") << "the listener hears the fallback";
+}
+
 TEST_F(TranslationSourcesTest, DisablingALosingSourceLeavesTheWinner) {
   AddService();
   auto make = [&](const char* name, const char* text) -> StandaloneTranslationSource& {
