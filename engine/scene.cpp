@@ -107,6 +107,7 @@ Object& Scene::copy_tree(const Object& original, Object* parent) {
   copy.tag_ = original.tag_;
   copy.active_self_ = original.active_self_;
   copy.transform_ = original.transform_;
+  copy.components_.reserve(original.components_.size());
   for (const auto& c : original.components_) {
     std::unique_ptr<Component> clone;
     if (c->type_)
@@ -178,10 +179,12 @@ Object* Scene::reuse_copy(const Object& original) {
 }
 
 Object& Scene::instantiate(const Object& original, Vec3 position, Vec3 rotation_degrees) {
+  constexpr std::string_view kSuffix = "(Clone)";
   Object* reused = original.is_template_ && original.children_.empty() ? reuse_copy(original) : nullptr;
   Object& copy = reused ? *reused : copy_tree(original, nullptr);
   if (original.is_template_ && original.children_.empty()) copy.copied_from_ = ObjectRef(&original);
-  copy.name_ += "(Clone)";
+  copy.name_.reserve(original.name_.size() + kSuffix.size());  // one buffer for the whole name
+  copy.name_ += kSuffix;
   copy.transform_.local_position = position;
   copy.transform_.local_euler = rotation_degrees;
   go_live(copy);
