@@ -150,9 +150,9 @@ void BM_FrameScrollingColliders(benchmark::State& state) {
   std::size_t before = heap_allocations();
   for (auto _ : state) scene.step(kFrame);
   report_allocations(state, before);
-  state.counters["per_object"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+  state.counters["per_object"] =
+      benchmark::Counter(static_cast<double>(state.range(0)),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameScrollingColliders)->Arg(30)->Arg(300)->Arg(1000)->Arg(10000);
 
@@ -173,9 +173,9 @@ void BM_PhysicsStepTouchingPairs(benchmark::State& state) {
   std::size_t before = heap_allocations();
   for (auto _ : state) scene.physics().step(scene, kFrame);
   report_allocations(state, before);
-  state.counters["per_pair"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                  benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+  state.counters["per_pair"] =
+      benchmark::Counter(static_cast<double>(state.range(0)),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PhysicsStepTouchingPairs)->Arg(27)->Arg(270)->Arg(900);
 

@@ -6,9 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <memory>
-#include <cctype>
 #include <string>
 #include <unordered_map>
 

@@ -12,13 +12,40 @@ if(SKIMLARK_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The standard headers nearly every file includes, precompiled once per target.
+set(skimlark_std_headers <algorithm> <cstdint> <functional> <map> <memory> <optional> <string>
+    <string_view> <utility> <vector>)
+
+# skimlark_precompile(TARGET <headers>...): precompiled headers for TARGET (unless
+# SKIMLARK_PCH is off). Only libraries of our dependencies and the standard library go here, so
+# that a file still names what it uses.
+function(skimlark_precompile target)
+  if(SKIMLARK_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+# skimlark_layer_root(TARGET <folder>)
+# Makes the headers of <folder> includable as "<folder>/name.h" by TARGET and by whatever links
+# it, and by nothing else: each layer has an include root of its own in the build tree holding
+# only a link to its folder. So a layer sees just the layers it links, and an include that skips
+# the layering does not compile.
+function(skimlark_layer_root target folder)
+  set(root ${CMAKE_BINARY_DIR}/include/${folder})
+  if(NOT EXISTS ${root}/${folder})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endif()
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
 # skimlark_library(NAME DIR <folder> [DEPS <targets>...])
-# A static library of every .cpp directly in <folder>; includes resolve from the project root.
+# A static library of every .cpp directly in <folder>, seeing its own layer and its DEPS.
 function(skimlark_library name)
   cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${ARG_DIR}/*.cpp)
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  skimlark_layer_root(${name} ${ARG_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   skimlark_warnings(${name})
 endfunction()
@@ -38,6 +65,8 @@ function(skimlark_tests name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gmock GTest::gtest_main)
   skimlark_warnings(${name})
+  skimlark_precompile(${name} <gmock/gmock.h> <gtest/gtest.h> <nlohmann/json.hpp> <filesystem> <sstream>
+                      ${skimlark_std_headers})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "SKIMLARK_BUILD_DIR=${CMAKE_BINARY_DIR}"
@@ -50,6 +79,7 @@ endfunction()
 function(skimlark_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   skimlark_warnings(${name})
 endfunction()

@@ -158,8 +158,8 @@ bool append_line(const std::filesystem::path& path, std::string_view line) {
   if (st.st_size > 0) {
     const std::optional<off_t> whole = end_of_last_line(fd.fd, st.st_size);
     if (whole && *whole != st.st_size) {
-      default_logger().warning("Cut a torn last line of " + std::to_string(st.st_size - *whole) + " bytes off " +
-                               path.string() + " (left by an interrupted write).");
+      default_logger().warning("Cut a torn last line of " + std::to_string(st.st_size - *whole) +
+                               " bytes off " + path.string() + " (left by an interrupted write).");
       if (::ftruncate(fd.fd, *whole) != 0) {
         default_logger().error("Cannot append to " + path.string() + ": " + std::strerror(errno));
         return false;

@@ -41,11 +41,15 @@ class Logger {
 
   /// Writes one line of `type` when enabled and not filtered.
   void log(LogType type, std::string_view text, const Object* context = nullptr) const;
-  void info(std::string_view text, const Object* context = nullptr) const { log(LogType::Info, text, context); }
+  void info(std::string_view text, const Object* context = nullptr) const {
+    log(LogType::Info, text, context);
+  }
   void warning(std::string_view text, const Object* context = nullptr) const {
     log(LogType::Warning, text, context);
   }
-  void error(std::string_view text, const Object* context = nullptr) const { log(LogType::Error, text, context); }
+  void error(std::string_view text, const Object* context = nullptr) const {
+    log(LogType::Error, text, context);
+  }
   /// Whether a line of `type` would be written.
   bool allows(LogType type) const { return enabled && type >= minimum; }
 };

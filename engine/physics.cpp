@@ -123,8 +123,8 @@ void PhysicsWorld::collect_shapes() {
     if (!c.is_active_and_enabled()) continue;
     while (next_body < bodies_.size() && bodies_[next_body].object_serial < t.object_serial) ++next_body;
     Component* body = next_body < bodies_.size() && bodies_[next_body].object_serial == t.object_serial
-                                ? bodies_[next_body].component
-                                : nullptr;
+                          ? bodies_[next_body].component
+                          : nullptr;
     Object& object = c.object();
     // Filled in place: a copy of a shape built field by field stalls on store forwarding.
     Shape& shape = shapes_.emplace_back();
@@ -167,8 +167,8 @@ void PhysicsWorld::stop_at_solids() {
     if (!shape.mover) continue;
     for (std::uint32_t solid : solids_) {
       const Shape& wall = shapes_[solid];
-      std::optional<Vec3> push =
-          push_out(shape.sphere, shape.center, shape.radius, shape.half_extent, wall.center, wall.half_extent);
+      std::optional<Vec3> push = push_out(shape.sphere, shape.center, shape.radius, shape.half_extent,
+                                          wall.center, wall.half_extent);
       if (!push) continue;
       // Stop a hair short of the face, so that the two still overlap after rounding: the
       // contact is reported, and a body resting there stays one touch rather than many.

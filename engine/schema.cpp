@@ -121,7 +121,8 @@ void FieldTraits<TextAsset>::read(TextAsset& out, const json::Value& v, const Fi
   const std::filesystem::path normal = relative.lexically_normal();
   if (normal.empty() || *normal.begin() == "..")
     ctx.member("file").fail("a path inside the scene's folder, not " + quoted + ", which leaves it");
-  const std::filesystem::path folder = ctx.base_dir.empty() ? std::filesystem::path(".") : std::filesystem::path(ctx.base_dir);
+  const std::filesystem::path folder =
+      ctx.base_dir.empty() ? std::filesystem::path(".") : std::filesystem::path(ctx.base_dir);
   std::filesystem::path path = ctx.base_dir.empty() ? normal : folder / normal;
   std::error_code ec, folder_ec;
   const std::filesystem::path real = std::filesystem::weakly_canonical(std::filesystem::absolute(path), ec);

@@ -65,12 +65,13 @@ void set_aside_if_not_regular(const std::filesystem::path& file) {
   std::error_code ec;
   const auto type = std::filesystem::symlink_status(file, ec).type();
   using std::filesystem::file_type;
-  if (ec || type == file_type::not_found || type == file_type::regular || type == file_type::directory) return;
+  if (ec || type == file_type::not_found || type == file_type::regular || type == file_type::directory)
+    return;
   const std::optional<std::filesystem::path> aside = set_aside(file);
   if (!aside)
     throw LoadError(file.string(), "", "a regular file for the settings store, which can be moved aside");
-  default_logger().error("Settings store " + file.string() + " is not a regular file; moved it to " + aside->string() +
-                         " and started a new store.");
+  default_logger().error("Settings store " + file.string() + " is not a regular file; moved it to " +
+                         aside->string() + " and started a new store.");
 }
 
 // SQLite takes an empty file for a new store; say so, since it usually means lost progress.
@@ -476,22 +477,22 @@ SettingsFailure SettingsStore::reopen_writable() {
 bool SettingsStore::commit() {
   if (pending_.empty() && problem_ == SaveProblem::none) return true;
   Failure failure;
-  const std::string where = file_.empty() ? std::string("Settings store") : "Settings store " + file_.string();
+  const std::string where =
+      file_.empty() ? std::string("Settings store") : "Settings store " + file_.string();
   // A store opened read-only tries to become writable again before each commit.
   if (access_ != Access::write) failure = reopen_writable();
   const bool writable = access_ == Access::write;
   if (writable && (pending_.empty() || write_pending(failure))) {
     pending_.clear();
-    if (problem_ != SaveProblem::none)
-      default_logger().info(where + ": saved again; nothing was lost.");
+    if (problem_ != SaveProblem::none) default_logger().info(where + ": saved again; nothing was lost.");
     problem_ = SaveProblem::none;
     return true;
   }
   const SaveProblem now = problem_of(failure);
   // One line when saving stops (or its reason changes), not one every frame it keeps failing.
   if (now != problem_)
-    default_logger().error(where + ": cannot save " + std::to_string(pending_.size()) +
-                           " changed keys (" + failure.message + "); keeping them and retrying every frame.");
+    default_logger().error(where + ": cannot save " + std::to_string(pending_.size()) + " changed keys (" +
+                           failure.message + "); keeping them and retrying every frame.");
   problem_ = now;
   return false;
 }

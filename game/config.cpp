@@ -19,7 +19,8 @@ void GameConfig::load(const std::filesystem::path& data_dir) {
     engine::default_logger().warning(file.string() + ": " + what);
   };
   std::string text;
-  if (engine::FileError error = engine::read_whole_file(file, engine::kConfigCap, text, engine::Links::refuse)) {
+  if (engine::FileError error =
+          engine::read_whole_file(file, engine::kConfigCap, text, engine::Links::refuse)) {
     if (error.kind != engine::FileError::Kind::absent)
       warn("cannot be read (" + error.reason + "); the default settings are used");
     return;

@@ -111,9 +111,9 @@ constexpr Entry kEntries[] = {
       "Fortschritt kann nicht gespeichert werden: Der Speicher ist schreibgeschützt",
       "Impossibile salvare i progressi: la memoria è di sola lettura"}},
     {Text::save_failed,
-     {"Progress cannot be saved", "No se puede guardar el progreso", "Impossible d'enregistrer la progression",
-      "Não é possível salvar o progresso", "Fortschritt kann nicht gespeichert werden",
-      "Impossibile salvare i progressi"}},
+     {"Progress cannot be saved", "No se puede guardar el progreso",
+      "Impossible d'enregistrer la progression", "Não é possível salvar o progresso",
+      "Fortschritt kann nicht gespeichert werden", "Impossibile salvare i progressi"}},
 };
 
 // The rows by id. Fails to compile when an id has no row or two rows.

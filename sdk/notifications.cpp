@@ -8,9 +8,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/files.h"
 #include "engine/json.h"
 #include "engine/log.h"
-#include "engine/files.h"
 
 namespace sdk {
 
@@ -135,7 +135,8 @@ void LocalNotifications::open(const std::filesystem::path& data_dir) {
 
 void LocalNotifications::load() {
   std::string text;
-  if (engine::FileError error = engine::read_whole_file(file_, engine::kDataFileCap, text, engine::Links::refuse)) {
+  if (engine::FileError error =
+          engine::read_whole_file(file_, engine::kDataFileCap, text, engine::Links::refuse)) {
     if (error.kind != engine::FileError::Kind::absent && !set_aside(error.reason)) file_.clear();
     return;
   }

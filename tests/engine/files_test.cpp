@@ -38,8 +38,10 @@ TEST(Files, ReadRefusesWhatIsNotASmallRegularFile) {
       {"/dev/zero", engine::Links::follow, FileError::Kind::refused, "not a regular file"},
       {"/dev/stdin", engine::Links::follow, FileError::Kind::refused, "not a regular file"},
       {dir / "folder", engine::Links::follow, FileError::Kind::refused, "a directory, not a regular file"},
-      {dir / "link.txt", engine::Links::refuse, FileError::Kind::refused, "a symbolic link, not a regular file"},
-      {dir / "big.txt", engine::Links::follow, FileError::Kind::refused, "larger than the limit of 1000 bytes"},
+      {dir / "link.txt", engine::Links::refuse, FileError::Kind::refused,
+       "a symbolic link, not a regular file"},
+      {dir / "big.txt", engine::Links::follow, FileError::Kind::refused,
+       "larger than the limit of 1000 bytes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.string());
@@ -64,7 +66,8 @@ TEST(Files, LoadErrorNamesTheFileWhatWasExpectedAndWhy) {
     engine::load_whole_file(dir / "absent.json", 100, "a readable scene file");
     ADD_FAILURE();
   } catch (const engine::LoadError& e) {
-    EXPECT_EQ(std::string(e.what()), (dir / "absent.json").string() + ": expected a readable scene file (no such file)");
+    EXPECT_EQ(std::string(e.what()),
+              (dir / "absent.json").string() + ": expected a readable scene file (no such file)");
   }
 }
 
@@ -93,8 +96,8 @@ TEST(Files, AppendCutsATornLastLineAndRefusesLinksAndFifos) {
   ASSERT_TRUE(engine::append_line(events, "{\"n\":3}"));
   EXPECT_EQ(read_file(events), "{\"n\":1}\n{\"n\":3}\n");
   ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(log.lines()[0].text, "Cut a torn last line of 10 bytes off " + events.string() +
-                                     " (left by an interrupted write).");
+  EXPECT_EQ(log.lines()[0].text,
+            "Cut a torn last line of 10 bytes off " + events.string() + " (left by an interrupted write).");
 
   write_file(dir / "outside.txt", "not ours");
   fs::create_symlink(dir / "outside.txt", dir / "linked.jsonl");

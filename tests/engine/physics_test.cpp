@@ -345,11 +345,11 @@ namespace {
 TEST_F(Physics, SolidStaticBoxStopsDynamicBodiesAndStillReportsTheContact) {
   struct Case {
     const char* name;
-    bool sphere;       // the moving body's collider
-    bool solid;        // the ceiling's flag
-    bool kinematic;    // the moving body
-    bool ceiling_body; // the ceiling has a body of its own (so it is not static)
-    float speed;       // upward, units per second
+    bool sphere;        // the moving body's collider
+    bool solid;         // the ceiling's flag
+    bool kinematic;     // the moving body
+    bool ceiling_body;  // the ceiling has a body of its own (so it is not static)
+    float speed;        // upward, units per second
     bool stopped;
   };
   const Case cases[] = {

@@ -271,7 +271,8 @@ TEST_F(SceneFile, TextAssetsStayInsideTheScenesFolder) {
       {"/etc/passwd", "a path relative to the scene's folder, not \"/etc/passwd\""},
       {"/dev/stdin", "a path relative to the scene's folder, not \"/dev/stdin\""},
       {"../secret.txt", "a path inside the scene's folder, not \"../secret.txt\", which leaves it"},
-      {"sub/../../secret.txt", "a path inside the scene's folder, not \"sub/../../secret.txt\", which leaves it"},
+      {"sub/../../secret.txt",
+       "a path inside the scene's folder, not \"sub/../../secret.txt\", which leaves it"},
       {"out.txt", "a path inside the scene's folder, not \"out.txt\", which links out of it"},
       {"fifo.txt", "a readable text file (not a regular file), but cannot read"},
       {"sub", "a readable text file (a directory, not a regular file), but cannot read"},
@@ -279,17 +280,20 @@ TEST_F(SceneFile, TextAssetsStayInsideTheScenesFolder) {
   };
   for (const auto& c : cases) {
     const std::string text = std::string(R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe",
-        "target": "@a", "asset": {"file": ")") + c.file + "\"}}]}]}";
+        "target": "@a", "asset": {"file": ")") +
+                             c.file + "\"}}]}]}";
     try {
       engine::load_scene_text(scene, text, "s.json", folder.string());
       ADD_FAILURE() << "loaded " << c.file;
     } catch (const LoadError& e) {
-      const std::string expected = std::string("s.json: $.objects[0].components[0].asset.file: expected ") + c.message;
+      const std::string expected =
+          std::string("s.json: $.objects[0].components[0].asset.file: expected ") + c.message;
       EXPECT_EQ(std::string(e.what()).substr(0, expected.size()), expected);
     }
   }
   engine::load_scene_text(scene, R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe",
-      "target": "@a", "asset": {"file": "sub/./ok.txt"}}]}]})", "s.json", folder.string());
+      "target": "@a", "asset": {"file": "sub/./ok.txt"}}]}]})",
+                          "s.json", folder.string());
   EXPECT_EQ(scene.find("a")->get_component<Probe>()->asset.text, "fine");
 }
 

@@ -156,9 +156,11 @@ std::string committed_value(const std::filesystem::path& file, const std::string
   std::string value = "absent";
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &stmt, nullptr) ==
+        SQLITE_OK) {
       sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-      if (sqlite3_step(stmt) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+      if (sqlite3_step(stmt) == SQLITE_ROW)
+        value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
     }
     sqlite3_finalize(stmt);
   }
@@ -203,7 +205,8 @@ TEST(SettingsStore, AnEmptyFileIsNamedInAWarningAndStartsAFreshStore) {
   store.set_int("totalcoins", 1);
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].type, engine::LogType::Warning);
-  EXPECT_EQ(log.lines()[0].text, "Settings store " + file.string() + " is an empty file; starting a new store in it.");
+  EXPECT_EQ(log.lines()[0].text,
+            "Settings store " + file.string() + " is an empty file; starting a new store in it.");
   EXPECT_EQ(SettingsStore(file).get_int("totalcoins"), 1);
 }
 
@@ -228,8 +231,9 @@ TEST(SettingsStore, ALinkOrAFifoIsMovedAsideAndNotUsed) {
       store.set_int("totalcoins", 1);
     }
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].text, "Settings store " + file.string() + " is not a regular file; moved it to " +
-                                       file.string() + ".damaged-1 and started a new store.");
+    EXPECT_EQ(log.lines()[0].text, "Settings store " + file.string() +
+                                       " is not a regular file; moved it to " + file.string() +
+                                       ".damaged-1 and started a new store.");
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
     EXPECT_EQ(read_file(outside), before);
   }

@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 TEST(GameConfig, ReadsTheTextsItKnows) {
   test_support::TempDir dir;
-  test_support::write_file(dir / "config.json", R"({"video_channel": "https://example.org/c", "ad_game_id": "x"})");
+  test_support::write_file(dir / "config.json",
+                           R"({"video_channel": "https://example.org/c", "ad_game_id": "x"})");
   engine::LogCapture log;
   game::GameConfig config;
   config.load(dir.path());
@@ -31,16 +32,19 @@ TEST(GameConfig, ReadsTheTextsItKnows) {
 TEST(GameConfig, BadFilesWarnOnceAndKeepTheDefaults) {
   const struct {
     const char* name;
-    const char* text;  // written as the file; null for the special files below
+    const char* text;     // written as the file; null for the special files below
     const char* warning;  // what follows "<file>: "
   } cases[] = {
       {"not JSON", "{\"store_link\": ", "line 1, column 16: syntax error"},
       {"not an object", "[1]", "expected an object; the default settings are used"},
       {"a number", R"({"video_channel": 3})", "$.video_channel: expected a string; the default is used"},
-      {"unknown", R"({"colour": "red"})", "$.colour: unknown setting (known: store_link, video_channel, ad_game_id)"},
+      {"unknown", R"({"colour": "red"})",
+       "$.colour: unknown setting (known: store_link, video_channel, ad_game_id)"},
       {"fifo", nullptr, "cannot be read (not a regular file); the default settings are used"},
-      {"link", nullptr, "cannot be read (a symbolic link, not a regular file); the default settings are used"},
-      {"too big", nullptr, "cannot be read (larger than the limit of 1048576 bytes); the default settings are used"},
+      {"link", nullptr,
+       "cannot be read (a symbolic link, not a regular file); the default settings are used"},
+      {"too big", nullptr,
+       "cannot be read (larger than the limit of 1048576 bytes); the default settings are used"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

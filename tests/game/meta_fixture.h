@@ -49,7 +49,8 @@ class MetaTest : public ::testing::Test {
     for (const char* state : {"normal", "flash", "Yellow", "flash yellow", "Green", "flash green", "Purple",
                               "flash purple", "Pink", "flash pink"})
       world->ball_animator().states.push_back({state, {}, 0.0f, 1.0f});
-    for (const char* state : {"blank", "red", "end"}) world->overlay().states.push_back({state, {}, 0.0f, 1.0f});
+    for (const char* state : {"blank", "red", "end"})
+      world->overlay().states.push_back({state, {}, 0.0f, 1.0f});
     if (with_reward) {
       auto reward = std::make_unique<game::Reward>();
       reward->player = world->ball_object;

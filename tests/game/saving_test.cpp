@@ -42,9 +42,9 @@ using nlohmann::json;
 constexpr int kStartCoins = 2'000'000'000;
 
 // The purchases a script makes, in turn: every colour, the multiplier and many life tokens.
-constexpr const char* kItems[] = {"Yellow button",   "Life token button", "Green button",      "Life token button",
-                                  "Purple button",   "Life token button", "Pink button",       "Multiplierbutton",
-                                  "Life token button", "Life token button"};
+constexpr const char* kItems[] = {
+    "Yellow button",     "Life token button", "Green button",     "Life token button", "Purple button",
+    "Life token button", "Pink button",       "Multiplierbutton", "Life token button", "Life token button"};
 
 // A store whose player has seen the instructions and rated the game, with plenty of coins.
 void seed_store(const fs::path& file) {
@@ -115,8 +115,9 @@ pid_t start_game(const fs::path& data, const fs::path& script, int& out_fd) {
     ::close(fds[0]);
     ::close(fds[1]);
     const std::string data_arg = data.string(), script_arg = script.string();
-    const char* argv[] = {program.c_str(), "--headless", "--scene", "assets/scenes/game.json", "--data-dir",
-                          data_arg.c_str(), "--now", "2026-01-05T10:00:00", script_arg.c_str(), nullptr};
+    const char* argv[] = {program.c_str(),    "--headless",     "--scene", "assets/scenes/game.json",
+                          "--data-dir",       data_arg.c_str(), "--now",   "2026-01-05T10:00:00",
+                          script_arg.c_str(), nullptr};
     ::execv(argv[0], const_cast<char* const*>(argv));
     ::_exit(127);
   }
@@ -247,7 +248,8 @@ class SavingGame : public ::testing::Test {
 
   static int cannot_save_lines(const json& d) {
     int count = 0;
-    for (const json& line : d["log"]) count += line["text"].get<std::string>().find("cannot save") != std::string::npos;
+    for (const json& line : d["log"])
+      count += line["text"].get<std::string>().find("cannot save") != std::string::npos;
     return count;
   }
 
@@ -326,7 +328,8 @@ TEST_F(SavingGame, AReadOnlyStoreShowsTheNoticeAndKeepsPlaying) {
   if (root_disk)
     ASSERT_EQ(::mount("tmpfs", mounted.c_str(), "tmpfs", MS_REMOUNT, nullptr), 0);
   else
-    fs::permissions(folder, fs::perms::owner_all), fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(folder, fs::perms::owner_all),
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
   run("frames 2\n");
   EXPECT_TRUE(dump()["notice"].is_null());
   start(file);

@@ -128,8 +128,9 @@ TEST(LocalNotifications, AFileThatIsNotRegularIsMovedAsideWithoutBeingRead) {
     LocalNotifications notes;
     notes.open(dir.path());
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].text, "The file " + file.string() + " is damaged (" + c.reason + "); it was moved to " +
-                                       file.string() + ".damaged-1 and a new one is started.");
+    EXPECT_EQ(log.lines()[0].text, "The file " + file.string() + " is damaged (" + c.reason +
+                                       "); it was moved to " + file.string() +
+                                       ".damaged-1 and a new one is started.");
     notes.register_channel(channel("channel_id"));
     notes.flush();
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));

@@ -1,0 +1,67 @@
+// The repository's own checks, run as the test command runs them: the layering of includes and
+// the formatting. Each passes on the sources and fails on a deliberate violation.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::run_child;
+using test_support::TempDir;
+
+// Writes `text` to `name` under `root`, making its folders.
+void put(const TempDir& root, const std::string& name, const std::string& text) {
+  fs::create_directories((root / name).parent_path());
+  test_support::write_file(root / name, text);
+}
+
+const fs::path kSource = SKIMLARK_SOURCE_DIR;
+
+TEST(Checks, SourcesKeepTheLayering) {
+  TempDir dir;
+  const auto r = run_child({(kSource / "scripts/check-layering").string(), kSource.string()}, dir.path());
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+TEST(Checks, LayeringFailsOnEachForbiddenInclude) {
+  TempDir root, dir;
+  put(root, "game/move.cpp",
+      "#include \"game/move.h\"\n#include \"engine/scene.h\"\n#include \"localization/locale.h\"\n");
+  put(root, "engine/scene.cpp", "#include <vector>\n#  include \"common/logger.h\"\n");
+  put(root, "engine/draw.h", "#include <SDL2/SDL.h>\n");
+  put(root, "engine/backend/window.cpp", "#include <SDL2/SDL.h>\n#include \"engine/scene.h\"\n");
+  put(root, "app/main.cpp", "#include \"game/move.h\"\n#include \"localization/locale.h\"\n");
+  put(root, "sdk/ads.cpp", "#include \"game/move.h\"\n");
+  const auto r = run_child({(kSource / "scripts/check-layering").string(), root.path().string()}, dir.path());
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err,
+            "engine/draw.h:1: includes SDL2/SDL.h: only engine/backend/ includes SDL\n"
+            "engine/scene.cpp:2: includes common/logger.h: engine/ may include no other layer\n"
+            "game/move.cpp:3: includes localization/locale.h: game/ may include engine, sdk\n"
+            "sdk/ads.cpp:1: includes game/move.h: sdk/ may include engine\n");
+}
+
+TEST(Checks, SourcesAreFormatted) {
+  TempDir dir;
+  const auto r = run_child({(kSource / "scripts/check-format").string(), kSource.string()}, dir.path());
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+TEST(Checks, FormatFailsOnADrift) {
+  TempDir root, dir;
+  fs::copy_file(kSource / ".clang-format", root / ".clang-format");
+  put(root, "engine/tidy.cpp", "int tidy() { return 1; }\n");
+  put(root, "game/drift.cpp", "int drift( ) {return 1;}\n");
+  const auto r = run_child({(kSource / "scripts/check-format").string(), root.path().string()}, dir.path());
+  EXPECT_NE(r.exit_code, 0);
+  EXPECT_NE(r.err.find("drift.cpp"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("tidy.cpp"), std::string::npos) << r.err;
+}
+
+}  // namespace
