@@ -67,7 +67,9 @@ function(skimlark_tests name)
   skimlark_warnings(${name})
   skimlark_precompile(${name} <gmock/gmock.h> <gtest/gtest.h> <nlohmann/json.hpp> <filesystem> <sstream>
                       ${skimlark_std_headers})
+  # Parameterised tests are named by their cases' names alone, not the printed bytes of a value.
   gtest_discover_tests(${name}
+    NO_PRETTY_VALUES NO_PRETTY_TYPES
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "SKIMLARK_BUILD_DIR=${CMAKE_BINARY_DIR}"
     DISCOVERY_TIMEOUT 60)

@@ -115,7 +115,8 @@ void FieldTraits<TextAsset>::read(TextAsset& out, const json::Value& v, const Fi
   const auto name = file->string();
   if (!name || name->empty()) ctx.member("file").fail("a file path (string)");
   const std::filesystem::path relative(*name);
-  const std::string quoted = "\"" + std::string(*name) + "\"";
+  // Quotes as chars, not "\"": GCC 12 reports a false -Wrestrict on that copy at -O3.
+  const std::string quoted = '"' + std::string(*name) + '"';
   // A scene names files of its own folder only: it cannot be made to read the player's files.
   if (relative.is_absolute()) ctx.member("file").fail("a path relative to the scene's folder, not " + quoted);
   const std::filesystem::path normal = relative.lexically_normal();

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,6 +42,17 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
+// FNV-1a, 64 bits: a stable fingerprint of a run's whole output.
+std::uint64_t fingerprint(const std::string& text) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (unsigned char c : text) hash = (hash ^ c) * 0x100000001b3ull;
+  return hash;
+}
+
+// The fingerprint of the seeded demo run below, pinned so that drift between commits fails
+// here and not only within one run. A change meant to alter the dumps updates it.
+constexpr std::uint64_t kDemoRunFingerprint = 0x433d2cc35280d328;
+
 TEST_F(Skimlark, DemoRunPrintsTheSameDumpEveryTime) {
   const std::string script = "frames 60\ndump\nwait 0.5\ndump\n";
   RunResult first = headless({"--scene", "assets/scenes/demo.json", "--seed", "7", "-"}, script);
@@ -62,6 +74,10 @@ TEST_F(Skimlark, DemoRunPrintsTheSameDumpEveryTime) {
 
   RunResult second = headless({"--scene", "assets/scenes/demo.json", "--seed", "7", "-"}, script);
   EXPECT_EQ(second.out, first.out);
+  EXPECT_EQ(fingerprint(first.out), kDemoRunFingerprint)
+      << std::hex << "the seeded demo's dumps changed; when that is meant, pin 0x" << fingerprint(first.out)
+      << ":\n"
+      << first.out;
 }
 
 TEST_F(Skimlark, ScriptFileAndItsBadLine) {
