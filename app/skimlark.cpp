@@ -55,7 +55,8 @@ void open_script(const app::Options& options, Script& script) {
 int run_script(engine::Runner& runner, Script& script) {
   const engine::ScriptError error = runner.run_script(*script.stream, std::cout);
   if (error.line == 0) return 0;
-  std::cerr << engine::escape_controls(script.name + ':' + std::to_string(error.line) + ": " + error.reason) << '\n';
+  std::cerr << engine::escape_controls(script.name + ':' + std::to_string(error.line) + ": " + error.reason)
+            << '\n';
   return kUsageError;
 }
 

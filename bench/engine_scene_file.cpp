@@ -17,7 +17,8 @@ std::string scene_text(long objects) {
   std::string text = R"({"objects": [{"name": "Canvas", "children": [)";
   for (long i = 0; i < objects; ++i) {
     if (i) text += ',';
-    text += R"({"name": "item )" + std::to_string(i) + R"(", "tag": "row", "position": [)" + std::to_string(i % 500) +
+    text += R"({"name": "item )" + std::to_string(i) + R"(", "tag": "row", "position": [)" +
+            std::to_string(i % 500) +
             R"(, 1.5, 0], "scale": [1, 1, 1], "components": [{"type": "Label", "text": "Row )" +
             std::to_string(i) + R"("}]})";
   }

@@ -79,7 +79,9 @@ class Object {
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
   /// Position in world space (through the parents' transforms).
-  Vec3 world_position() const { return parent_ ? world_position_through_parents() : transform_.local_position; }
+  Vec3 world_position() const {
+    return parent_ ? world_position_through_parents() : transform_.local_position;
+  }
   /// Moves the object so that its world position becomes `position`.
   void set_world_position(Vec3 position) {
     if (parent_)

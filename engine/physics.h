@@ -125,10 +125,10 @@ class PhysicsWorld {
     bool has_body = false;
     bool solid = false;          // a solid static box
     Rigidbody* mover = nullptr;  // the object's body when solids stop it (dynamic, enabled)
-    bool kinematic = false;  // its body is kinematic
-    Vec3 center;       // world centre
-    Vec3 half_extent;  // boxes: half size of the world-aligned bounds
-    float radius = 0;  // spheres
+    bool kinematic = false;      // its body is kinematic
+    Vec3 center;                 // world centre
+    Vec3 half_extent;            // boxes: half size of the world-aligned bounds
+    float radius = 0;            // spheres
   };
   void integrate(float dt);
   void collect_shapes();

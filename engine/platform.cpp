@@ -262,7 +262,8 @@ void Platform::open_link(std::string_view url) {
   // place in a link: what was checked must be what is opened.
   for (char ch : url)
     if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) {
-      default_logger().warning("Not opening link '" + escape_controls(url) + "': it holds a control character.");
+      default_logger().warning("Not opening link '" + escape_controls(url) +
+                               "': it holds a control character.");
       return;
     }
   std::string scheme = lower(url.substr(0, url.find(':')));

@@ -117,7 +117,8 @@ std::string wait_command(Runner& runner, const std::vector<std::string>& args) {
     if (ec != std::errc() || end != a.data() + a.size() || !std::isfinite(seconds)) seconds = -1.0;
   }
   if (seconds < 0.0) return "wait takes a number of game seconds, 0 or more: wait SECONDS";
-  if (seconds > kMaxScriptSeconds) return "wait takes at most a day of game time (86400 seconds): wait SECONDS";
+  if (seconds > kMaxScriptSeconds)
+    return "wait takes at most a day of game time (86400 seconds): wait SECONDS";
   // Frames until that much game time has passed. The tolerance absorbs the rounding of the
   // float frame time, so that "wait 1" at 60 fps is 60 frames, not 61.
   const double tolerance = std::min(1e-6 * seconds + 1e-9, 0.5 * runner.frame_time());

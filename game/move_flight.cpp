@@ -13,7 +13,8 @@ namespace {
 // Points `target` at the first T of `from`, unless it already points at the one fetched from
 // that same object.
 template <class T>
-void refetch(engine::ComponentRef<T>& target, engine::ObjectRef& fetched_from, const engine::ObjectRef& from) {
+void refetch(engine::ComponentRef<T>& target, engine::ObjectRef& fetched_from,
+             const engine::ObjectRef& from) {
   if (target && fetched_from == from) return;
   target = from ? from->get_component<T>() : nullptr;
   fetched_from = from;

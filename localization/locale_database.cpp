@@ -426,8 +426,8 @@ bool LocaleDatabase::LoadFromJson(std::string_view jsonText, std::string_view so
     if (source.empty())
       SceneObjectLoggerExt::LogError<LocaleDatabase>("cannot load locale db from JSON: {0}", error);
     else
-      SceneObjectLoggerExt::LogError<LocaleDatabase>("cannot load locale db from JSON {0}: {1}", std::string(source),
-                                                     error);
+      SceneObjectLoggerExt::LogError<LocaleDatabase>("cannot load locale db from JSON {0}: {1}",
+                                                     std::string(source), error);
     return false;
   }
   bool taken = LoadFromCollection(std::move(locales), true);

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <limits>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <system_error>
 
@@ -56,7 +56,8 @@ bool read_int(const engine::json::Value& object, std::string_view key, Int& out)
   auto member = object.find(key);
   if (!member) return true;
   auto value = member->integer();
-  if (!value || *value < std::numeric_limits<Int>::min() || *value > std::numeric_limits<Int>::max()) return false;
+  if (!value || *value < std::numeric_limits<Int>::min() || *value > std::numeric_limits<Int>::max())
+    return false;
   out = static_cast<Int>(*value);
   return true;
 }

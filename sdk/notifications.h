@@ -108,7 +108,7 @@ class LocalNotifications {
   std::vector<NotificationChannel> channels_;
   std::vector<ScheduledReminder> reminders_;
   std::int64_t next_id_ = 1;
-  bool dirty_ = false;        // changed since read or written
+  bool dirty_ = false;          // changed since read or written
   bool shown_dropped_ = false;  // the passed reminders of this start are dropped
 };
 

@@ -159,13 +159,14 @@ TranslationParse parse_csv_translations(std::string_view text, std::string_view 
     for (std::size_t c = 1; c < columns; ++c) {
       std::string name = trim(header.cells[c]);
       if (name.empty()) {
-        problem(header.line, "column " + std::to_string(c + 1) + " has no locale name; its cells are ignored");
+        problem(header.line,
+                "column " + std::to_string(c + 1) + " has no locale name; its cells are ignored");
         continue;
       }
       auto [first, added] = column_of.try_emplace(name, c);
       if (!added) {
-        problem(header.line, "column " + std::to_string(c + 1) + " repeats the locale '" + name + "' of column " +
-                                 std::to_string(*first + 1) + "; its cells are ignored");
+        problem(header.line, "column " + std::to_string(c + 1) + " repeats the locale '" + name +
+                                 "' of column " + std::to_string(*first + 1) + "; its cells are ignored");
         continue;
       }
       locales[c] = std::move(name);
@@ -206,7 +207,8 @@ TranslationParse parse_csv_translations(std::string_view text, std::string_view 
   out.failed = read.unclosed;
   if (!have_header) {
     out.problems.push_back(
-        {std::string(file), 1, "no header row: the first row names the phrase column, then one locale per column"});
+        {std::string(file), 1,
+         "no header row: the first row names the phrase column, then one locale per column"});
     out.failed = true;
   }
   return out;

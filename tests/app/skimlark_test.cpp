@@ -100,7 +100,8 @@ TEST_F(Skimlark, ScriptFileAndItsBadLine) {
   // A script that cannot be read says why; it used to run as an empty script and exit 0.
   RunResult folder = headless({dir.path().string()});
   EXPECT_EQ(folder.exit_code, 2);
-  EXPECT_EQ(folder.err, "skimlark: cannot read script '" + dir.path().string() + "': a directory, not a regular file\n");
+  EXPECT_EQ(folder.err,
+            "skimlark: cannot read script '" + dir.path().string() + "': a directory, not a regular file\n");
 
   // Error lines show control characters escaped, never as they are (ESC and BEL retitle a terminal).
   RunResult hostile = headless({}, "\x1b]0;owned\x07\n");

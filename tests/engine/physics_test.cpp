@@ -281,7 +281,8 @@ TEST_F(Physics, ManyPairsBeginOnceEachWhateverTheOrderAlongX) {
     balls.push_back(&ball);
   }
   std::vector<std::string> expected;
-  for (int i = 0; i < kPairs; ++i) expected.push_back("ball" + std::to_string(i) + " meets box" + std::to_string(i));
+  for (int i = 0; i < kPairs; ++i)
+    expected.push_back("ball" + std::to_string(i) + " meets box" + std::to_string(i));
   scene.step(kFrame);
   EXPECT_EQ(log, expected);
   log.clear();

@@ -175,7 +175,8 @@ TEST(Platform, LinksAreRecordedAndOnlySafeSchemesAccepted) {
                                       "HTTP://example.com/"}));
   ASSERT_EQ(log.lines().size(), 7u);
   for (const auto& line : log.lines()) EXPECT_EQ(line.type, engine::LogType::Warning);
-  EXPECT_EQ(log.lines()[4].text, "Not opening link 'https://example.com/\\u0000--help': it holds a control character.");
+  EXPECT_EQ(log.lines()[4].text,
+            "Not opening link 'https://example.com/\\u0000--help': it holds a control character.");
   EXPECT_EQ(log.lines()[5].text.find('\x1b'), std::string::npos);
   p.reset();
   EXPECT_TRUE(p.opened_links().empty());

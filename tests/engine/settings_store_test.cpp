@@ -262,9 +262,10 @@ TEST(SettingsStore, AWrongTypeUnderAKeyIsNamedInOneWarning) {
   for (const auto& line : log.lines()) lines.push_back(line.text);
   const std::string at = "Settings store " + file.string() + ": ";
   const std::string tail = "; it reads as the default until it is written again.";
-  EXPECT_EQ(lines, (std::vector<std::string>{at + "'totalcoins' holds a blob, not an integer" + tail,
-                                             at + "'highscore' holds an integer beyond 32 bits, not an integer" + tail,
-                                             at + "'PlayDate' holds an integer, not a text" + tail}));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       at + "'totalcoins' holds a blob, not an integer" + tail,
+                       at + "'highscore' holds an integer beyond 32 bits, not an integer" + tail,
+                       at + "'PlayDate' holds an integer, not a text" + tail}));
 }
 
 TEST(SettingsStore, SecondDamageKeepsTheFirstCopy) {

@@ -89,9 +89,10 @@ TEST_F(DailyReward, ADateMoreThanADayAheadIsReplacedAndTheStreakResumesNextDay) 
     const auto& lines = log.lines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const engine::LogLine& l) {
       return l.type == engine::LogType::Warning &&
-             l.text == std::string("The saved reward date \"") + stored +
-                           "\" is more than a day after the clock; it is replaced by 2026-03-01T10:00:00 and no "
-                           "reward is offered at this start.";
+             l.text ==
+                 std::string("The saved reward date \"") + stored +
+                     "\" is more than a day after the clock; it is replaced by 2026-03-01T10:00:00 and no "
+                     "reward is offered at this start.";
     }));
     EXPECT_EQ(store.get_string("PlayDate"), "2026-03-01T10:00:00");
     EXPECT_EQ(start_at(24), (Offer{80, 0, true})) << "the next day continues the streak";

@@ -167,8 +167,9 @@ TEST_F(LocalizationServiceTest, AnUnreadableCustomDatabaseNamesItsAssetAndReport
   });
   bool named = false, loaded = false;
   for (const auto& line : log.lines()) {
-    named = named || (line.type == LogType::Error &&
-                      line.text.find("cannot load locale db from JSON locales/custom.json: ") != std::string::npos);
+    named = named ||
+            (line.type == LogType::Error &&
+             line.text.find("cannot load locale db from JSON locales/custom.json: ") != std::string::npos);
     loaded = loaded || line.text.find("Locale database loaded in") != std::string::npos;
   }
   EXPECT_TRUE(named);

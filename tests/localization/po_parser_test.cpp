@@ -138,8 +138,8 @@ TEST(PoParse, EveryLineEndEndsALine) {
   for (const char* end : {"\n", "\r\n", "\r"}) {
     SCOPED_TRACE(testing::PrintToString(std::string(end)));
     const std::string e(end);
-    PoParse parse = parse_po("msgid \"one\"" + e + "msgstr \"Un\"" + e + e + "bogus" + e + e + "msgid \"two\"" + e +
-                                 "msgstr \"\"" + e + "\"Deux\"" + e,
+    PoParse parse = parse_po("msgid \"one\"" + e + "msgstr \"Un\"" + e + e + "bogus" + e + e +
+                                 "msgid \"two\"" + e + "msgstr \"\"" + e + "\"Deux\"" + e,
                              "cr.po", "fr");
     EXPECT_EQ(texts_for(parse.translations, "fr"), (Texts{{"one", "Un"}, {"two", "Deux"}}));
     ASSERT_EQ(parse.problems.size(), 1u);

@@ -187,7 +187,8 @@ TEST(LocalNotifications, IdentifiersAndFireTimesStayInRange) {
   notes.open(dir.path());
   ASSERT_EQ(notes.scheduled().size(), 1u);
   engine::LogCapture log;
-  const int id = notes.send_notification(reminder("late", LocalDateTime{9999, 12, 31, 12, 0, 0}.plus_seconds(2 * 86400)), "c");
+  const int id = notes.send_notification(
+      reminder("late", LocalDateTime{9999, 12, 31, 12, 0, 0}.plus_seconds(2 * 86400)), "c");
   EXPECT_EQ(id, 2);
   EXPECT_EQ(notes.scheduled()[0].id, 1) << "numbered afresh";
   EXPECT_EQ(notes.scheduled()[1].notification.fire_time, (LocalDateTime{9999, 12, 31, 23, 59, 59}));
