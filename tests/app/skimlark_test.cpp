@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,9 +50,10 @@ std::uint64_t fingerprint(const std::string& text) {
   return hash;
 }
 
-// The fingerprint of the seeded demo run below, pinned so that drift between commits fails
-// here and not only within one run. A change meant to alter the dumps updates it.
-constexpr std::uint64_t kDemoRunFingerprint = 0x433d2cc35280d328;
+// The fingerprint of the seeded demo run below is committed in this file, so that drift between
+// commits fails here and not only within one run. A change meant to alter the dumps rewrites it
+// with SKIMLARK_REPIN=1, as it does the pinned sessions' files.
+const char kDemoRunFingerprint[] = "tests/app/data/demo_run.fingerprint";
 
 TEST_F(Skimlark, DemoRunPrintsTheSameDumpEveryTime) {
   const std::string script = "frames 60\ndump\nwait 0.5\ndump\n";
@@ -74,9 +76,13 @@ TEST_F(Skimlark, DemoRunPrintsTheSameDumpEveryTime) {
 
   RunResult second = headless({"--scene", "assets/scenes/demo.json", "--seed", "7", "-"}, script);
   EXPECT_EQ(second.out, first.out);
-  EXPECT_EQ(fingerprint(first.out), kDemoRunFingerprint)
-      << std::hex << "the seeded demo's dumps changed; when that is meant, pin 0x" << fingerprint(first.out)
-      << ":\n"
+  std::ostringstream hex;
+  hex << std::hex << fingerprint(first.out) << "\n";
+  if (const char* repin = std::getenv("SKIMLARK_REPIN"); repin && std::string(repin) == "1")
+    test_support::write_file(kDemoRunFingerprint, hex.str());
+  EXPECT_EQ(hex.str(), test_support::read_file(kDemoRunFingerprint))
+      << "the seeded demo's dumps changed; when that is meant, rerun with SKIMLARK_REPIN=1 and commit "
+      << kDemoRunFingerprint << ". The dumps:\n"
       << first.out;
 }
 
