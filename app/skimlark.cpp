@@ -15,8 +15,7 @@
 #include "engine/runner_world.h"
 #include "localization/source/file_translation_source.h"
 #ifdef SKIMLARK_WINDOW
-#include "engine/backend/text_measure_ttf.h"
-#include "engine/backend/window.h"
+#include "app/window_module.h"
 #endif
 
 namespace {
@@ -70,32 +69,6 @@ int run_headless(const app::Options& options) {
   return run_script(*session->runner(), script);
 }
 
-#ifdef SKIMLARK_WINDOW
-// A script in the window: each frame is a window frame, presses go through the window's own
-// event handling, and `screenshot FILE.png` saves the picture as drawn.
-int run_window_script(app::Session& session, Script& script, const engine::backend::WindowOptions& options) {
-  std::unique_ptr<engine::backend::Window> window = engine::backend::Window::open(session.scene(), options);
-  if (!window) return engine::backend::kNoDisplay;
-  engine::Runner& runner = *session.runner();
-  engine::backend::Window& w = *window;
-  runner.set_frame([&w, &runner] {
-    w.frame(true);
-    if (w.quit_requested()) runner.stop();
-  });
-  engine::add_pointer_commands(
-      runner, [&w](engine::PointerAction action, float x, float y) { w.push_pointer(action, x, y); });
-  runner.add_command("screenshot",
-                     [&w](engine::Runner&, const std::vector<std::string>& args) -> std::string {
-                       if (args.size() != 1 || !args[0].ends_with(".png"))
-                         return "screenshot takes one file name ending in .png";
-                       if (std::string error = w.screenshot(args[0]); !error.empty())
-                         return "cannot save the screenshot '" + args[0] + "': " + error;
-                       return {};
-                     });
-  return run_script(runner, script);
-}
-#endif
-
 int run_windowed(const app::Options& options) {
 #ifndef SKIMLARK_WINDOW
   (void)options;
@@ -103,8 +76,11 @@ int run_windowed(const app::Options& options) {
       "this build has no window (SDL2, SDL2_ttf, SDL2_mixer or SDL2_image were missing); run with "
       "--headless");
 #else
+  std::string error;
+  const app::WindowModule* module = app::load_window_module(error);
+  if (!module) return fail(error);
   // Before anything is loaded, so that a machine without a display gets one line and nothing else.
-  if (std::string why = engine::backend::no_display_reason(); !why.empty()) {
+  if (std::string why = module->no_display_reason(); !why.empty()) {
     std::cerr << "skimlark: " << why << '\n';
     return engine::backend::kNoDisplay;
   }
@@ -112,7 +88,6 @@ int run_windowed(const app::Options& options) {
   Script script;
   if (scripted) open_script(options, script);
   if (!script.error.empty()) return fail(script.error);
-  std::string error;
   std::unique_ptr<app::Session> session = app::Session::start(options, scripted, error);
   if (!session) return fail(error);
   engine::backend::WindowOptions window;
@@ -120,8 +95,10 @@ int run_windowed(const app::Options& options) {
   window.frames = options.frames;
   // A script's pictures must look the same on every machine.
   window.software = scripted;
-  return scripted ? run_window_script(*session, script, window)
-                  : engine::backend::run_window(session->scene(), window);
+  return scripted
+             ? module->run_window_script(
+                   *session, window, [&script](engine::Runner& runner) { return run_script(runner, script); })
+             : module->run_window(session->scene(), window);
 #endif
 }
 
@@ -136,8 +113,17 @@ int main(int argc, char** argv) {
     return 0;
   }
 #ifdef SKIMLARK_WINDOW
-  // check-layout measures with the window's fonts; the font library starts only when it does.
-  engine::set_text_measurer_factory(&engine::backend::make_default_ttf_text_measurer);
+  // check-layout measures with the window's fonts; the window library loads, and the font
+  // library starts, only when it does.
+  engine::set_text_measurer_factory([]() -> std::unique_ptr<engine::TextMeasurer> {
+    std::string error;
+    const app::WindowModule* module = app::load_window_module(error);
+    if (!module) {
+      std::cerr << "skimlark: " << error << '\n';
+      return nullptr;
+    }
+    return module->make_text_measurer();
+  });
 #endif
   // Translators see their edits of translation files while the game runs in the window.
   Brambleworks::Localization::Source::FileTranslationSource::watch_files = !options.headless;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,6 +55,22 @@ std::uint64_t fingerprint(const std::string& text) {
 // commits fails here and not only within one run. A change meant to alter the dumps rewrites it
 // with SKIMLARK_REPIN=1, as it does the pinned sessions' files.
 const char kDemoRunFingerprint[] = "tests/app/data/demo_run.fingerprint";
+
+// A headless run loads none of the window's libraries (SDL and everything SDL pulls in); the
+// dynamic loader's own record of the libraries it opened says so.
+TEST_F(Skimlark, HeadlessRunLoadsNoWindowLibrary) {
+  const std::string record = (dir / "loaded").string();
+  std::vector<std::string> args = {SKIMLARK_BINARY, "--headless", "--data-dir", (dir / "data").string(), "-"};
+  RunResult result = test_support::run_child(args, dir.path(), "frames 1\ndump\n",
+                                             {{"LD_DEBUG", "libs"}, {"LD_DEBUG_OUTPUT", record}});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  std::string opened;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    if (entry.path().filename().string().starts_with("loaded")) opened += read_file(entry.path());
+  ASSERT_NE(opened.find("calling init"), std::string::npos) << "no loader record";
+  EXPECT_EQ(opened.find("libSDL2"), std::string::npos) << opened;
+  EXPECT_EQ(opened.find("skimlark_window"), std::string::npos) << opened;
+}
 
 TEST_F(Skimlark, DemoRunPrintsTheSameDumpEveryTime) {
   const std::string script = "frames 60\ndump\nwait 0.5\ndump\n";

@@ -1,0 +1,44 @@
+#pragma once
+
+// The window half of skimlark, built as a library of its own and loaded only when a run needs a
+// window or measures text, so that a headless run never loads SDL and its libraries.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/backend/window.h"
+#include "engine/text_measure.h"
+
+namespace engine {
+class Runner;
+class Scene;
+}  // namespace engine
+
+namespace app {
+
+class Session;
+
+/// What the window library hands to the program.
+struct WindowModule {
+  /// engine::backend::no_display_reason.
+  std::string (*no_display_reason)();
+  /// engine::backend::run_window.
+  int (*run_window)(engine::Scene& scene, const engine::backend::WindowOptions& options);
+  /// Runs a script in the window: each runner frame is a window frame, `press`/`drag`/`release`
+  /// go through the window's own events and `screenshot FILE.png` saves the frame as drawn.
+  /// `run_script` runs the script on the runner; its result is returned.
+  int (*run_window_script)(Session& session, const engine::backend::WindowOptions& options,
+                           const std::function<int(engine::Runner&)>& run_script);
+  /// The text measurer on the window's fonts (see engine::set_text_measurer_factory).
+  std::unique_ptr<engine::TextMeasurer> (*make_text_measurer)();
+};
+
+/// The name of the library's one entry point, which returns the WindowModule.
+inline constexpr const char* kWindowModuleEntry = "skimlark_window_module";
+
+/// The window library beside this program, loaded at the first call; null, with `error` saying
+/// why, when it is missing or cannot load.
+const WindowModule* load_window_module(std::string& error);
+
+}  // namespace app
