@@ -33,6 +33,15 @@ Rgba Rgba::shade(float t) const {
 
 void Mesh::push(Point p, Rgba c) { vertices_.push_back(SDL_Vertex{{p.x, p.y}, to_bytes(c), {0, 0}}); }
 
+void Mesh::fade_out(Point a, Point b, Point a_out, Point b_out, Rgba ca, Rgba cb) {
+  push(a, ca);
+  push(a_out, ca.with_alpha(0));
+  push(b_out, cb.with_alpha(0));
+  push(a, ca);
+  push(b_out, cb.with_alpha(0));
+  push(b, cb);
+}
+
 template <class ColorAt>
 void Mesh::fill(const std::vector<Point>& outline, Point center, Rgba center_color, float feather,
                 ColorAt color_at) {
@@ -80,12 +89,7 @@ void Mesh::fill(const std::vector<Point>& outline, Point center, Rgba center_col
     push(center, center_color);
     push(inner[i], ci);
     push(inner[j], cj);
-    push(inner[i], ci);
-    push(outer[i], ci.with_alpha(0));
-    push(outer[j], cj.with_alpha(0));
-    push(inner[i], ci);
-    push(outer[j], cj.with_alpha(0));
-    push(inner[j], cj);
+    fade_out(inner[i], inner[j], outer[i], outer[j], ci, cj);
   }
 }
 
@@ -127,10 +131,68 @@ std::vector<Point> Mesh::rounded_outline(float x, float y, float w, float h, flo
   return points;
 }
 
+void Mesh::fill_rect(float x, float y, float w, float h, Rgba c) {
+  if (w <= 0 || h <= 0 || c.a <= 0) return;
+  rects_.push_back({vertices_.size(), {x, y, w, h}, to_bytes(c)});
+}
+
+void Mesh::copy(SDL_Texture* texture, const SDL_FRect& dst, Rgba tint) {
+  if (!texture || tint.a <= 0) return;
+  rects_.push_back({vertices_.size(), dst, to_bytes(tint), texture});
+}
+
+void Mesh::gradient_rect(float x, float y, float w, float h, Rgba top, Rgba bottom) {
+  if (w <= 0 || h <= 0) return;
+  const bool plain = top.r == bottom.r && top.g == bottom.g && top.b == bottom.b && top.a == bottom.a;
+  const int bands = plain ? 1 : std::clamp(static_cast<int>(h / 3.0f), 1, 160);
+  for (int i = 0; i < bands; ++i) {
+    const float y0 = std::round(y + h * static_cast<float>(i) / static_cast<float>(bands));
+    const float y1 = std::round(y + h * static_cast<float>(i + 1) / static_cast<float>(bands));
+    fill_rect(x, y0, w, y1 - y0, top.mix(bottom, (static_cast<float>(i) + 0.5f) / static_cast<float>(bands)));
+  }
+}
+
 void Mesh::rounded_rect(float x, float y, float w, float h, float radius, Rgba top, Rgba bottom,
                         float feather) {
   if (w <= 0 || h <= 0) return;
-  convex_gradient(rounded_outline(x, y, w, h, radius), top, bottom, y, y + h, feather);
+  radius = std::clamp(radius, 0.0f, std::min(w, h) * 0.5f);
+  if (radius < 0.5f && feather <= 0) return gradient_rect(x, y, w, h, top, bottom);
+  if (w * h < 6000.0f)
+    return convex_gradient(rounded_outline(x, y, w, h, radius), top, bottom, y, y + h, feather);
+  // Large: rows of plain rectangles whose ends follow the corners, and soft arcs on top.
+  auto color_at = [&](float py) { return top.mix(bottom, std::clamp((py - y) / h, 0.0f, 1.0f)); };
+  const float bottom_zone = y + h - radius;
+  const float last = std::round(y + h);
+  for (float y0 = std::round(y); y0 < last;) {
+    const bool corner = y0 < y + radius || y0 + 1 > bottom_zone;
+    float y1 = y0 + (corner ? 1.0f : 3.0f);
+    if (!corner) y1 = std::min(y1, std::round(bottom_zone));
+    y1 = std::clamp(y1, y0 + 1, last);  // every row moves on
+    const float mid = (y0 + y1) * 0.5f;
+    const float d = mid < y + radius ? y + radius - mid : mid > bottom_zone ? mid - bottom_zone : 0.0f;
+    const float inset = radius - std::sqrt(std::max(0.0f, radius * radius - d * d));
+    fill_rect(x + inset, y0, w - 2 * inset, y1 - y0, color_at(mid));
+    y0 = y1;
+  }
+  const int segments = arc_segments(radius, kPi * 0.5f);
+  const Point centers[4] = {{x + radius, y + radius},
+                            {x + w - radius, y + radius},
+                            {x + w - radius, y + h - radius},
+                            {x + radius, y + h - radius}};
+  for (int corner = 0; corner < 4; ++corner) {
+    const Point c = centers[corner];
+    const float start = kPi + static_cast<float>(corner) * kPi * 0.5f;
+    const Rgba color = color_at(c.y + (corner < 2 ? -radius : radius) * 0.5f);
+    auto at = [&](int i, float grow) {
+      const float a = start + static_cast<float>(i) / static_cast<float>(segments) * kPi * 0.5f;
+      return Point{c.x + (radius + grow) * std::cos(a), c.y + (radius + grow) * std::sin(a)};
+    };
+    for (int i = 0; i < segments; ++i) {
+      const Point a_on = at(i, 0), b_on = at(i + 1, 0);
+      const Point a_out = at(i, std::max(feather, 1.0f)), b_out = at(i + 1, std::max(feather, 1.0f));
+      fade_out(a_on, b_on, a_out, b_out, color, color);
+    }
+  }
 }
 
 void Mesh::ellipse(float cx, float cy, float rx, float ry, Rgba center_color, Rgba edge_color, Point light,
@@ -146,28 +208,46 @@ void Mesh::ellipse(float cx, float cy, float rx, float ry, Rgba center_color, Rg
 }
 
 void Mesh::shadow(float x, float y, float w, float h, float radius, float blur, Rgba color) {
-  convex(rounded_outline(x, y, w, h, radius + blur * 0.5f), {x + w * 0.5f, y + h * 0.5f}, color, color, blur);
+  // Only the soft ring: what casts the shadow covers the middle.
+  const auto outline = rounded_outline(x, y, w, h, radius + blur * 0.5f);
+  const std::size_t n = outline.size();
+  const Point c{x + w * 0.5f, y + h * 0.5f};
+  auto toward = [&](Point p, float d) {
+    const float dx = c.x - p.x, dy = c.y - p.y, len = std::max(std::hypot(dx, dy), 1e-4f);
+    const float k = std::min(d, len * 0.9f) / len;
+    return Point{p.x + dx * k, p.y + dy * k};
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const Point a = outline[i], b = outline[(i + 1) % n];
+    const Point ai = toward(a, blur), bi = toward(b, blur);
+    fade_out(ai, bi, a, b, color, color);
+  }
 }
 
 void Mesh::terrain(const std::vector<Point>& edge, float base_y, Rgba edge_color, Rgba base_color) {
+  const Rgba body = edge_color.mix(base_color, 0.5f);
   for (std::size_t i = 0; i + 1 < edge.size(); ++i) {
     const Point a = edge[i], b = edge[i + 1];
-    const Point a_base{a.x, base_y}, b_base{b.x, base_y};
+    // The body as a plain column from the curve's nearer end to the base; the soft strip
+    // along the curve covers the rest.
+    const bool up = a.y <= base_y;
+    const float away = up ? -1.0f : 1.0f;
+    const float inner = up ? std::max(a.y, b.y) : std::min(a.y, b.y);
+    const float x0 = std::round(a.x), x1 = std::round(b.x);
+    if (up)
+      fill_rect(x0, std::round(inner), x1 - x0, std::round(base_y) - std::round(inner), body);
+    else
+      fill_rect(x0, std::round(base_y), x1 - x0, std::round(inner) - std::round(base_y), body);
+    // The strip reaches a pixel into the column, so that no row between them is left open.
+    const Point a_in{a.x, inner - away}, b_in{b.x, inner - away};
     push(a, edge_color);
     push(b, edge_color);
-    push(b_base, base_color);
+    push(b_in, body);
     push(a, edge_color);
-    push(b_base, base_color);
-    push(a_base, base_color);
-    // The soft pixel beyond the curve, on the side away from the base.
-    const float away_a = a.y <= base_y ? -1.0f : 1.0f, away_b = b.y <= base_y ? -1.0f : 1.0f;
-    const Point a_out{a.x, a.y + away_a}, b_out{b.x, b.y + away_b};
-    push(a, edge_color);
-    push(b, edge_color);
-    push(b_out, edge_color.with_alpha(0));
-    push(a, edge_color);
-    push(b_out, edge_color.with_alpha(0));
-    push(a_out, edge_color.with_alpha(0));
+    push(b_in, body);
+    push(a_in, body);
+    const Point a_out{a.x, a.y + away}, b_out{b.x, b.y + away};
+    fade_out(a, b, a_out, b_out, edge_color, edge_color);
   }
 }
 
@@ -214,9 +294,32 @@ std::vector<Point> Mesh::clip_to_rect(const std::vector<Point>& polygon, float x
 }
 
 void Mesh::flush(SDL_Renderer* renderer) {
-  if (vertices_.empty()) return;
-  SDL_RenderGeometry(renderer, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+  std::size_t drawn = 0;
+  auto triangles_up_to = [&](std::size_t end) {
+    if (end > drawn) {
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+      SDL_RenderGeometry(renderer, nullptr, vertices_.data() + drawn, static_cast<int>(end - drawn), nullptr,
+                         0);
+    }
+    drawn = end;
+  };
+  for (const Rect& r : rects_) {
+    triangles_up_to(r.at);
+    if (r.texture) {
+      SDL_SetTextureColorMod(r.texture, r.color.r, r.color.g, r.color.b);
+      SDL_SetTextureAlphaMod(r.texture, r.color.a);
+      SDL_RenderCopyF(renderer, r.texture, nullptr, &r.rect);
+      continue;
+    }
+    // Opaque rectangles need no blending: the software renderer then fills them as memory.
+    SDL_SetRenderDrawBlendMode(renderer, r.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, r.color.r, r.color.g, r.color.b, r.color.a);
+    SDL_RenderFillRectF(renderer, &r.rect);
+  }
+  triangles_up_to(vertices_.size());
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   vertices_.clear();
+  rects_.clear();
 }
 
 }  // namespace engine::backend

@@ -3,8 +3,10 @@
 // Anti-aliased filled shapes as coloured triangles for SDL's geometry API. Each shape is a fan
 // from an inner point to its outline, with a one-pixel ring around it that fades to clear, so
 // edges are smooth on every renderer, the software one of screenshots included. Colours are
-// given per vertex, which gives gradients and shading for free. Shapes are collected and drawn
-// in one call by flush(); everything is in window pixels.
+// given per vertex, which gives gradients and shading for free. Large areas (skies, soil,
+// screen cards) are filled as bands of plain rectangles instead, which the software renderer
+// fills many times faster than triangles. Shapes are collected in order and drawn by flush();
+// everything is in window pixels.
 
 #include <SDL.h>
 
@@ -47,6 +49,8 @@ class Mesh {
   void ellipse(float cx, float cy, float rx, float ry, Rgba color) {
     ellipse(cx, cy, rx, ry, color, color, {cx, cy});
   }
+  /// An axis-aligned rectangle with a vertical gradient, as bands of plain rectangles.
+  void gradient_rect(float x, float y, float w, float h, Rgba top, Rgba bottom);
   /// A soft shadow under a rounded rectangle: opaque `color` inside, fading over `blur` pixels.
   void shadow(float x, float y, float w, float h, float radius, float blur, Rgba color);
   /// The ground under (or above) a curve: a strip from each `edge` point straight down or up to
@@ -61,12 +65,27 @@ class Mesh {
   static std::vector<Point> clip_to_rect(const std::vector<Point>& polygon, float x, float y, float w,
                                          float h);
 
+  /// `texture` copied to `dst`, tinted by `tint` (its colour and opacity multiply the texture's),
+  /// in order with the shapes around it.
+  void copy(SDL_Texture* texture, const SDL_FRect& dst, Rgba tint = {});
+
   /// Draws everything collected so far and starts over.
   void flush(SDL_Renderer* renderer);
   bool empty() const { return vertices_.empty(); }
 
  private:
   void push(Point p, Rgba c);
+  // The quad from edge a-b (colours ca, cb) out to a_out-b_out, where it is clear.
+  void fade_out(Point a, Point b, Point a_out, Point b_out, Rgba ca, Rgba cb);
+  void fill_rect(float x, float y, float w, float h, Rgba c);
+  // A plain rectangle or a texture copy, drawn after the triangles collected before it.
+  struct Rect {
+    std::size_t at;  // vertices before it
+    SDL_FRect rect;
+    SDL_Color color;
+    SDL_Texture* texture = nullptr;
+  };
+  std::vector<Rect> rects_;
   // The fan and its soft ring; `color_at` gives the colour of each outline point.
   template <class ColorAt>
   void fill(const std::vector<Point>& outline, Point center, Rgba center_color, float feather,

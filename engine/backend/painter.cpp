@@ -35,6 +35,8 @@ Painter::Painter(SDL_Renderer* renderer, Fonts fonts) : renderer_(renderer), fon
 }
 
 Painter::~Painter() {
+  for (auto& [key, s] : sprites_)
+    if (s.texture) SDL_DestroyTexture(s.texture);
   for (auto& [component, entry] : texts_)
     if (entry.texture) SDL_DestroyTexture(entry.texture);
 }
@@ -362,6 +364,7 @@ void Painter::draw(const Scene& scene, const Layout& layout, PixelRect view, con
   draw_interface(scene, layout, pressed);
   SDL_RenderSetClipRect(renderer_, nullptr);
   purge_unseen();
+  purge_sprites();
 }
 
 }  // namespace engine::backend

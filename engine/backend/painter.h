@@ -73,6 +73,24 @@ class Painter {
   // whether a blinking state is in its visible half.
   static Color animated(const Object& object, Color base, double now, bool& visible);
 
+  // A world look drawn once into a texture and copied from then on: walls, coins (a picture per
+  // step of their turn), tokens, sparks. Keyed by everything the picture depends on.
+  struct SpriteKey {
+    ShapeLook look;
+    std::uint32_t color;
+    int w, h, frame;
+    friend auto operator<=>(const SpriteKey&, const SpriteKey&) = default;
+  };
+  struct Sprite {
+    SDL_Texture* texture = nullptr;
+    float pad = 0;  // pixels around the shape's rectangle (shadows, teeth, glow)
+    std::uint64_t seen = 0;
+  };
+  const Sprite* sprite(ShapeLook look, Color color, int w, int h, int frame, float ppu);
+  void draw_sprite(ShapeLook look, const PixelRect& r, Color color, float ppu, int frame, float grow = 1.0f);
+  void draw_look(ShapeLook look, const PixelRect& r, Color color, float ppu, int frame);
+  void purge_sprites();
+
   // World (painter_world.cpp).
   void draw_world(const Scene& scene, const Layout& layout);
   void draw_shape(const Object& object, const ShapeRenderer& shape, const Layout& layout, Color color,
@@ -137,6 +155,7 @@ class Painter {
   float overlay_fade_ = 0.3f;
   double overlay_flash_at_ = -10.0;
   std::vector<ScreenFade> screens_;
+  std::map<SpriteKey, Sprite> sprites_;
   std::uint32_t random_state_ = 0x9e3779b9u;  // the painter's own: the game's random draws stay untouched
 };
 

@@ -15,6 +15,8 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 // How far the sky's two layers move for each unit the field scrolls.
 constexpr float kFarLayer = 0.18f, kNearLayer = 0.45f;
+// Pictures of a coin's turn.
+constexpr int kCoinFrames = 32;
 // A pickup that vanishes this close to the ball (world units) was picked up.
 constexpr float kPickupReach = 1.2f;
 
@@ -85,14 +87,19 @@ void Painter::draw_shape(const Object& object, const ShapeRenderer& shape, const
       return draw_ball(r, color, state && state->blink > 0, blink_on);
     }
     case ShapeLook::Block:
-      return draw_block(r, color, ppu);
     case ShapeLook::Hazard:
-      return draw_hazard(r, color, ppu);
-    case ShapeLook::Coin:
+      return draw_sprite(shape.look, r, color, ppu, 0);
+    case ShapeLook::Coin: {
       // Each coin turns at its own angle, from the height it was spawned at.
-      return draw_coin(r, color, static_cast<float>(game_now_) * 3.4f + object.world_position().y * 1.7f);
-    case ShapeLook::Token:
-      return draw_token(r, color);
+      const float turn = static_cast<float>(game_now_) * 3.4f + object.world_position().y * 1.7f;
+      const float steps = turn / (2 * kPi) * kCoinFrames;
+      const int frame = static_cast<int>(std::floor(steps - std::floor(steps / kCoinFrames) * kCoinFrames));
+      return draw_sprite(shape.look, r, color, ppu, frame % kCoinFrames);
+    }
+    case ShapeLook::Token: {
+      const float beat = 1.0f + 0.07f * std::max(0.0f, std::sin(static_cast<float>(game_now_) * 6.0f));
+      return draw_sprite(shape.look, r, color, ppu, 0, beat);
+    }
     case ShapeLook::Plain:
       break;
   }
@@ -113,6 +120,7 @@ void Painter::draw_sky(const PixelRect& r, Color color, float ppu) {
   const float drift = static_cast<float>(real_now_) * 0.04f;
 
   // Stars in the upper sky, slowly twinkling, with the far layer.
+  const Sprite* star = sprite(ShapeLook::Plain, Color{}, 16, 16, 0, ppu);
   for (int i = 0; i < 48; ++i) {
     float u = hash01(i, 1) * 40.0f - (scroll_ * kFarLayer * 0.3f + drift);
     u = u - std::floor(u / 40.0f) * 40.0f;
@@ -120,8 +128,10 @@ void Painter::draw_sky(const PixelRect& r, Color color, float ppu) {
     const float y = r.y + hash01(i, 2) * r.h * 0.55f;
     const float twinkle =
         0.45f + 0.35f * std::sin(static_cast<float>(real_now_) * (1.5f + hash01(i, 3) * 2.0f) + i);
-    const float size = (0.6f + hash01(i, 4) * 0.9f) * scale_;
-    mesh_.ellipse(x, y, size, size, Rgba{1, 1, 0.95f, twinkle}, Rgba{1, 1, 0.95f, twinkle * 0.4f}, {x, y});
+    const float size = (0.6f + hash01(i, 4) * 0.9f) * scale_ * 2.2f;
+    if (star)
+      mesh_.copy(star->texture, SDL_FRect{x - size, y - size, size * 2, size * 2},
+                 Rgba{1, 1, 0.95f, twinkle});
   }
 
   // Two ranges of hills, the nearer one moving faster.
@@ -301,8 +311,7 @@ void Painter::draw_token(const PixelRect& r, Color color) {
   // A heart with a cross: a life, not a coin.
   const Rgba base = rgba(color);
   const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f, s = std::min(r.w, r.h) * 1.1f;
-  const float beat = 1.0f + 0.07f * std::max(0.0f, std::sin(static_cast<float>(game_now_) * 6.0f));
-  const float k = s * beat;
+  const float k = s;
   mesh_.ellipse(cx, cy, k * 0.85f, k * 0.85f, base.with_alpha(0.3f), base.with_alpha(0.0f), {cx, cy},
                 k * 0.4f);
   auto heart = [&](float grow, Rgba inner, Rgba outer) {
@@ -320,6 +329,77 @@ void Painter::draw_token(const PixelRect& r, Color color) {
   const float arm = k * 0.15f, width = k * 0.09f;
   mesh_.line({cx - arm, cy}, {cx + arm, cy}, width, Rgba{1, 1, 1, 0.95f});
   mesh_.line({cx, cy - arm}, {cx, cy + arm}, width, Rgba{1, 1, 1, 0.95f});
+}
+
+void Painter::draw_look(ShapeLook look, const PixelRect& r, Color color, float ppu, int frame) {
+  switch (look) {
+    case ShapeLook::Block:
+      return draw_block(r, color, ppu);
+    case ShapeLook::Hazard:
+      return draw_hazard(r, color, ppu);
+    case ShapeLook::Coin:
+      return draw_coin(r, color, static_cast<float>(frame) / kCoinFrames * 2 * kPi);
+    case ShapeLook::Token:
+      return draw_token(r, color);
+    default:  // a soft round spark
+      return mesh_.ellipse(r.x + r.w * 0.5f, r.y + r.h * 0.5f, r.w * 0.5f, r.h * 0.5f, Rgba{1, 1, 1, 1},
+                           Rgba{1, 1, 1, 0.15f}, {r.x + r.w * 0.5f, r.y + r.h * 0.5f}, r.w * 0.3f);
+  }
+}
+
+const Painter::Sprite* Painter::sprite(ShapeLook look, Color color, int w, int h, int frame, float ppu) {
+  if (w <= 0 || h <= 0 || w > 2048 || h > 2048) return nullptr;
+  const SDL_Color c{static_cast<Uint8>(std::clamp(color.r, 0.0f, 1.0f) * 255),
+                    static_cast<Uint8>(std::clamp(color.g, 0.0f, 1.0f) * 255),
+                    static_cast<Uint8>(std::clamp(color.b, 0.0f, 1.0f) * 255),
+                    static_cast<Uint8>(std::clamp(color.a, 0.0f, 1.0f) * 255)};
+  const SpriteKey key{look, static_cast<std::uint32_t>(c.r) << 24 | c.g << 16 | c.b << 8 | c.a, w, h, frame};
+  auto it = sprites_.find(key);
+  if (it == sprites_.end()) {
+    Sprite made;
+    made.pad = std::ceil(static_cast<float>(std::max(w, h)) * 0.8f) + 2;
+    const int tw = w + 2 * static_cast<int>(made.pad), th = h + 2 * static_cast<int>(made.pad);
+    made.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, tw, th);
+    if (made.texture) {
+      // What was collected for the screen goes first; then the picture is drawn on its own.
+      mesh_.flush(renderer_);
+      SDL_Rect clip{};
+      const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+      SDL_RenderGetClipRect(renderer_, &clip);
+      SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderTarget(renderer_, made.texture);
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+      SDL_RenderClear(renderer_);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      draw_look(look, {made.pad, made.pad, static_cast<float>(w), static_cast<float>(h)}, color, ppu, frame);
+      mesh_.flush(renderer_);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    }
+    it = sprites_.emplace(key, made).first;
+  }
+  it->second.seen = frame_;
+  return it->second.texture ? &it->second : nullptr;
+}
+
+void Painter::draw_sprite(ShapeLook look, const PixelRect& r, Color color, float ppu, int frame, float grow) {
+  const Sprite* s =
+      sprite(look, color, static_cast<int>(std::lround(r.w)), static_cast<int>(std::lround(r.h)), frame, ppu);
+  if (!s) return draw_look(look, r, color, ppu, frame);
+  const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
+  const float w = (std::round(r.w) + 2 * s->pad) * grow, h = (std::round(r.h) + 2 * s->pad) * grow;
+  mesh_.copy(s->texture, SDL_FRect{cx - w * 0.5f, cy - h * 0.5f, w, h});
+}
+
+void Painter::purge_sprites() {
+  // A picture unused for two seconds goes (the window was resized, a colour is gone).
+  std::erase_if(sprites_, [&](auto& entry) {
+    if (frame_ - entry.second.seen < 120) return false;
+    if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+    return true;
+  });
 }
 
 void Painter::follow_world(const Scene& scene, const Layout& layout) {
@@ -390,6 +470,7 @@ void Painter::burst(Vec3 at, Color color) {
 
 void Painter::draw_particles(const Layout& layout) {
   const float ppu = layout.pixels_per_unit() * scale_;
+  const Sprite* spark = particles_.empty() ? nullptr : sprite(ShapeLook::Plain, Color{}, 16, 16, 0, ppu);
   for (Particle& p : particles_) {
     p.age += game_delta_;
     p.vy -= 7.0f * game_delta_;
@@ -398,9 +479,10 @@ void Painter::draw_particles(const Layout& layout) {
     if (p.age >= p.life) continue;
     float px, py;
     layout.world_to_canvas({p.x, p.y, 0}, px, py);
-    const float fade = 1.0f - p.age / p.life, size = p.size * ppu * (0.6f + 0.4f * fade);
-    mesh_.ellipse(wx(px), wy(py), size, size, p.color.with_alpha(fade), p.color.with_alpha(fade * 0.2f),
-                  {wx(px), wy(py)});
+    const float fade = 1.0f - p.age / p.life, size = p.size * ppu * (0.6f + 0.4f * fade) * 1.6f;
+    if (spark)
+      mesh_.copy(spark->texture, SDL_FRect{wx(px) - size, wy(py) - size, size * 2, size * 2},
+                 p.color.with_alpha(fade));
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
 }
