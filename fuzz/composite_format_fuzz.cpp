@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view format = input.substr(0, split);
   std::string_view tail = split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
   std::uint8_t bytes[16] = {};
-  std::memcpy(bytes, tail.data(), tail.size() < sizeof bytes ? tail.size() : sizeof bytes);
+  // An empty tail may have no storage at all: memcpy must not see its null pointer.
+  if (!tail.empty()) std::memcpy(bytes, tail.data(), tail.size() < sizeof bytes ? tail.size() : sizeof bytes);
   double d;
   float f;
   long long i;

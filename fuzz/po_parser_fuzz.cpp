@@ -1,6 +1,5 @@
 // Feeds arbitrary bytes to the PO parser: it must never crash, every problem must point at a line
 // of the input, and every stored text must be UTF-8.
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -12,7 +11,10 @@ using namespace Brambleworks::Localization::Source;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   PoParse parse = parse_po(text, "fuzz.po");
-  long lines = 1 + std::count(text.begin(), text.end(), '\n');
+  // Lines end at LF, CRLF or a lone CR.
+  long lines = 1;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++lines;
   for (const ParseProblem& p : parse.problems)
     if (p.line < 1 || p.line > lines) std::abort();
   for (const auto& [phrase, texts] : parse.translations)
