@@ -23,6 +23,7 @@ std::string Problems(const test_support::ChildResult& run) {
   std::istringstream lines(run.out);
   for (std::string line; std::getline(lines, line);) {
     const json dump = json::parse(line);
+    if (!dump.contains("layout")) return "a dump without layout";
     for (const json& p : dump["layout"])
       out += p["kind"].get<std::string>() + " " + p["path"].get<std::string>() + " '" +
              p["text"].get<std::string>() + "' " + p["amount"].dump() + " " + p.value("other", "") + "\n";

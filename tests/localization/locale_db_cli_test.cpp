@@ -130,7 +130,7 @@ TEST_F(LocaleDbCli, CoverageReportsTheDemoSceneAndFailsOnAMissingPhrase) {
   std::string demo = std::filesystem::absolute("assets/scenes/localization_demo.json").string();
   ChildResult report = Exec({"coverage", demo});
   EXPECT_EQ(report.exit_code, 0) << report.err;
-  EXPECT_THAT(report.out, StartsWith("5 phrases used, 8 locales enabled, default en\n"));
+  EXPECT_THAT(report.out, StartsWith("6 phrases used, 8 locales enabled, default en\n"));
   EXPECT_THAT(report.out, HasSubstr("\nunused phrases: none\n"));
   EXPECT_EQ(report.err, "");
   EXPECT_THAT(Exec({"coverage", demo, "--json"}).out,
