@@ -204,6 +204,9 @@ TranslationParse parse_csv_translations(std::string_view text, std::string_view 
   problems.insert(problems.end(), std::make_move_iterator(out.problems.begin()),
                   std::make_move_iterator(out.problems.end()));
   out.problems = std::move(problems);
+  // The table is read from now on: it keeps no room for rows that will never come.
+  out.translations.shrink_to_fit();
+  out.translations.for_each_value([](LocaleTexts& texts) { texts.shrink_to_fit(); });
   out.failed = read.unclosed;
   if (!have_header) {
     out.problems.push_back(

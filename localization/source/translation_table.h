@@ -110,6 +110,13 @@ class OrderedTextMap {
     entries_.clear();
     slots_.clear();
   }
+  /// Gives back the room kept for further insertions (a table that is filled once and then read).
+  void shrink_to_fit() { entries_.shrink_to_fit(); }
+  /// Calls f(V&) for every value, in insertion order.
+  template <class F>
+  void for_each_value(F&& f) {
+    for (Entry& e : entries_) f(e.second);
+  }
 
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
