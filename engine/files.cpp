@@ -58,12 +58,6 @@ bool write_all(int fd, std::string_view text) {
   return true;
 }
 
-void sync_folder(const std::filesystem::path& file) {
-  const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
-  Fd fd{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (fd.fd >= 0) ::fsync(fd.fd);
-}
-
 bool make_parent(const std::filesystem::path& file) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
@@ -174,6 +168,12 @@ bool append_line(const std::filesystem::path& path, std::string_view line) {
   fd.fd = -1;
   if (!ok) default_logger().error("Cannot append to " + path.string() + ": " + std::strerror(error));
   return ok;
+}
+
+void sync_folder(const std::filesystem::path& file) {
+  const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
+  Fd fd{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (fd.fd >= 0) ::fsync(fd.fd);
 }
 
 std::optional<std::filesystem::path> set_aside(const std::filesystem::path& path) {

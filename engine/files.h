@@ -50,6 +50,9 @@ bool replace_file(const std::filesystem::path& path, std::string_view text);
 /// failure.
 bool append_line(const std::filesystem::path& path, std::string_view line);
 
+/// Makes the entries of the folder holding `file` (a rename, a new file) durable.
+void sync_folder(const std::filesystem::path& file);
+
 /// Moves `path` to "<path>.damaged-N" (the first free N); returns where, or nullopt when it
 /// cannot be moved. Logs nothing: the caller says why the file was damaged.
 std::optional<std::filesystem::path> set_aside(const std::filesystem::path& path);

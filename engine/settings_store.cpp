@@ -1,8 +1,6 @@
 #include "engine/settings_store.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <limits>
@@ -105,13 +103,6 @@ Failure check_integrity(sqlite3* db) {
   }
   sqlite3_finalize(stmt);
   return result;
-}
-
-void sync_directory(const std::filesystem::path& dir) {
-  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 // A binding of a key that needs no terminating NUL and no copy.
@@ -324,7 +315,7 @@ void SettingsStore::open(const std::filesystem::path& file) {
   failure = connect(file, Access::write);
   if (failure.code != SQLITE_OK)
     throw LoadError(file.string(), "", "a settings store that can be opened (" + failure.message + ")");
-  sync_directory(file.parent_path());
+  sync_folder(file);
 }
 
 namespace {
@@ -504,7 +495,7 @@ void SettingsStore::flush() {
   int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
   if (rc != SQLITE_OK)
     default_logger().error(std::string("Settings store: flush failed: ") + sqlite3_errmsg(db_));
-  sync_directory(file_.parent_path());
+  sync_folder(file_);
 }
 
 std::vector<SettingsStore::Entry> SettingsStore::entries() const {
