@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -134,14 +135,21 @@ std::string PoString(std::string_view text) {
         out += "\\r";
         break;
       default:
-        out += c;
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+          // Other control characters as octal escapes, which PO readers decode.
+          char escape[5];
+          std::snprintf(escape, sizeof escape, "\\%03o", static_cast<unsigned char>(c));
+          out += escape;
+        } else {
+          out += c;
+        }
     }
   }
   return out + "\"";
 }
 
 std::string CsvCell(std::string_view text) {
-  if (text.find_first_of(",\"\n") == std::string_view::npos) return std::string(text);
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
   std::string out = "\"";
   for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
   return out + "\"";
@@ -288,14 +296,19 @@ std::string PoTemplate(const CoverageReport& report) {
       // One comment line per line of the text.
       for (std::size_t start = 0; start <= text.size();) {
         std::size_t end = text.find('\n', start);
-        out += "#. " +
-               std::string(text.substr(start, end == std::string_view::npos ? text.npos : end - start)) +
-               "\n";
+        std::string line(text.substr(start, end == std::string_view::npos ? text.npos : end - start));
+        std::replace(line.begin(), line.end(), '\r', ' ');  // a CR would end the comment line
+        out += "#. " + line + "\n";
         if (end == std::string_view::npos) break;
         start = end + 1;
       }
     }
-    for (const std::string& object : u.objects) out += "#: " + object + "\n";
+    for (std::string object : u.objects) {
+      // A reference is one comment line, whatever the object's name holds.
+      for (char& c : object)
+        if (c == '\n' || c == '\r') c = ' ';
+      out += "#: " + object + "\n";
+    }
     std::string_view id = u.phrase;
     std::size_t separator = id.find(Source::kPoContextSeparator);
     if (separator != std::string_view::npos) {

@@ -4,7 +4,9 @@
 // phrase column and whose other cells are locale names, then one row per phrase with one text
 // per locale column. Cells may be quoted ("..."), with "" for a quote inside and with commas and
 // line breaks (kept as written) inside; rows end with CRLF or LF; a UTF-8 byte-order mark is
-// skipped. An empty cell means "not translated" and adds no text.
+// skipped. An empty cell means "not translated" and adds no text. A phrase followed by '#' and a
+// plural category ("coins#one", "coins#few", "coins#other") holds that phrase's text for counts of
+// that category (LocalizationService::GetPhrasePluralTranslation).
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,8 @@
 #pragma once
 
 // A translation source whose texts are edited in the scene and saved with it as an ordered list
-// of phrases, each with an ordered list of (locale, text) pairs.
+// of phrases, each with an ordered list of (locale, text) pairs. Plural texts are phrases of their
+// own, the phrase followed by '#' and the category ("coins#one", "coins#other").
 
 #include <string>
 #include <vector>

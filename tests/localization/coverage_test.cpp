@@ -129,6 +129,26 @@ TEST_F(Coverage, TheCsvTemplateHasAHeaderAndARowPerPhraseAndCategory) {
             "ghost,,,,,\n");
 }
 
+TEST(CoverageTemplates, ControlCharactersInPhrasesTextsAndNamesStayInsideTheirLines) {
+  engine::register_engine_components();
+  register_localization_components();
+  engine::Scene scene;
+  engine::load_scene_text(scene, R"({"objects": [
+    {"name": "L", "components": [{"type": "LocalizationService", "_databasePreset": "Locales",
+      "_locales": ["en"], "_defaultLocale": "en", "_currentLocale": "en"}]},
+    {"name": "T", "components": [{"type": "StandaloneTranslationSource", "_translationList": [
+      {"phrase": "bell\u0007,\r", "translations": [{"locale": "en", "translation": "one\rtwo"}]}]}]},
+    {"name": "Two\nlines", "components": [{"type": "Label"}, {"type": "TextLocalizer", "_phrase": "bell\u0007,\r"}]}]})");
+  scene.step(1.0f / 60.0f);
+  std::string error;
+  CoverageReport report = BuildCoverage(scene, error);
+  std::string pot = PoTemplate(report);
+  EXPECT_THAT(pot, HasSubstr("#. one two\n#: Two lines\nmsgid \"bell\\007,\\r\"\nmsgstr \"\"\n"));
+  Source::PoParse parse = Source::parse_po(pot, "template.pot", "en");
+  EXPECT_TRUE(parse.problems.empty()) << parse.problems.front().to_string();
+  EXPECT_EQ(CsvTemplate(report), "phrase,en\n\"bell\a,\r\",\n");
+}
+
 TEST(CoverageErrors, ASceneWithoutAServiceIsAnError) {
   engine::register_engine_components();
   register_localization_components();
