@@ -50,17 +50,22 @@ function(skimlark_library name)
   skimlark_warnings(${name})
 endfunction()
 
-# skimlark_tests(NAME DIR <folder> [DEPS <targets>...] [EXCLUDE <file names>...])
+# skimlark_tests(NAME DIR <folder> [DEPS <targets>...] [EXCLUDE <file names>...]
+#                [ENVIRONMENT <VAR=set:value>])
 # One GoogleTest executable of every .cpp in <folder> (but the EXCLUDE ones), each test
 # registered with CTest.
 function(skimlark_tests name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${ARG_DIR}/*.cpp)
   foreach(excluded ${ARG_EXCLUDE})
     list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${ARG_DIR}/${excluded})
   endforeach()
   if(NOT sources)
     return()
+  endif()
+  set(extra_properties)
+  if(ARG_ENVIRONMENT)
+    set(extra_properties ENVIRONMENT_MODIFICATION "${ARG_ENVIRONMENT}")
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gmock GTest::gtest_main)
@@ -71,7 +76,7 @@ function(skimlark_tests name)
   gtest_discover_tests(${name}
     NO_PRETTY_VALUES NO_PRETTY_TYPES
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "SKIMLARK_BUILD_DIR=${CMAKE_BINARY_DIR}"
+    PROPERTIES ENVIRONMENT "SKIMLARK_BUILD_DIR=${CMAKE_BINARY_DIR}" ${extra_properties}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
