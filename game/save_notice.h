@@ -12,7 +12,7 @@ namespace game {
 /// again once a commit succeeds.
 class SaveNotice : public engine::Component {
  public:
-  /// The object shown while saving fails (a strip drawn above the screens).
+  /// The object shown while saving fails (a strip drawn above the screens, the advert's too).
   engine::ObjectRef panel;
   /// Its text.
   engine::ComponentRef<engine::Label> label;

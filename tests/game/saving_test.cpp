@@ -287,7 +287,7 @@ TEST_F(SavingGame, AFullDiskShowsTheNoticeAndSavesEverythingWhenSpaceReturns) {
   EXPECT_EQ(full["settings"]["totaltokens"], 1);
   bool shown = false;
   for (const json& o : full["objects"])
-    if (o["path"] == "Canvas/Save notice/panel") shown = o["active"].get<bool>();
+    if (o["path"] == "Save notice/panel") shown = o["active"].get<bool>();
   EXPECT_TRUE(shown);
   // Retried every frame, logged once.
   EXPECT_EQ(cannot_save_lines(full), 1);
