@@ -50,6 +50,13 @@ function(skimlark_library name)
   skimlark_warnings(${name})
 endfunction()
 
+# skimlark_node_program(TARGET): in the web build, TARGET runs under node on the host's files.
+function(skimlark_node_program target)
+  if(EMSCRIPTEN)
+    target_link_options(${target} PRIVATE ${SKIMLARK_WEB_NODE_LINK_OPTIONS})
+  endif()
+endfunction()
+
 # skimlark_tests(NAME DIR <folder> [DEPS <targets>...] [EXCLUDE <file names>...]
 #                [ENVIRONMENT <VAR=set:value>])
 # One GoogleTest executable of every .cpp in <folder> (but the EXCLUDE ones), each test
@@ -70,6 +77,7 @@ function(skimlark_tests name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gmock GTest::gtest_main)
   skimlark_warnings(${name})
+  skimlark_node_program(${name})
   skimlark_precompile(${name} <gmock/gmock.h> <gtest/gtest.h> <nlohmann/json.hpp> <filesystem> <sstream>
                       ${skimlark_std_headers})
   # Parameterised tests are named by their cases' names alone, not the printed bytes of a value.

@@ -1,9 +1,11 @@
 #include "engine/platform.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unicode/uloc.h>
-#include <unicode/ustring.h>
+#endif
 
 #include <atomic>
 #include <cctype>
@@ -19,6 +21,7 @@
 #include "engine/files.h"
 #include "engine/load_error.h"
 #include "engine/log.h"
+#include "engine/unicode.h"
 
 extern char** environ;
 
@@ -179,18 +182,7 @@ std::optional<LocaleSetting> parse_locale_value(std::string_view value) {
 
 std::string Platform::language_name_for_code(std::string_view code) {
   if (code.size() < 2 || code.size() > 3 || !all_alpha(code)) return "Unknown";
-  std::string key = lower(code);
-  UChar name[128];
-  UErrorCode status = U_ZERO_ERROR;
-  std::int32_t length = uloc_getDisplayLanguage(key.c_str(), "en", name, 128, &status);
-  // ICU answers with the code itself (and this warning) when it has no English name.
-  if (U_FAILURE(status) || status == U_USING_DEFAULT_WARNING || length <= 0) return "Unknown";
-  char utf8[512];
-  std::int32_t utf8_length = 0;
-  status = U_ZERO_ERROR;
-  u_strToUTF8(utf8, sizeof utf8, &utf8_length, name, length, &status);
-  if (U_FAILURE(status)) return "Unknown";
-  return std::string(utf8, static_cast<std::size_t>(utf8_length));
+  return english_language_name(lower(code)).value_or("Unknown");
 }
 
 void Platform::read_environment() {
@@ -257,6 +249,13 @@ int Platform::random_range(int low, int high) {
   return static_cast<int>(static_cast<std::int64_t>(low) + static_cast<std::int64_t>(draw % span));
 }
 
+#ifdef __EMSCRIPTEN__
+// In a page the browser opens a link in a new tab; under node nothing can open it.
+EM_JS(void, open_in_browser, (const char* url), {
+  if (typeof window !== 'undefined') window.open(UTF8ToString(url), '_blank', 'noopener');
+});
+#endif
+
 void Platform::open_link(std::string_view url) {
   // A control character (a NUL above all, which would cut the opener's argument short) has no
   // place in a link: what was checked must be what is opened.
@@ -274,6 +273,9 @@ void Platform::open_link(std::string_view url) {
   }
   std::string link(url);
   if (!record_links) {
+#ifdef __EMSCRIPTEN__
+    open_in_browser(link.c_str());
+#else
     // The link is one argument of the opener, never a shell's input. The scheme check above
     // also means it cannot be taken for an option.
     char program[] = "xdg-open";
@@ -290,6 +292,7 @@ void Platform::open_link(std::string_view url) {
       while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
     }).detach();
+#endif
   }
   links_.push_back(std::move(link));
 }

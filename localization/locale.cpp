@@ -1,48 +1,13 @@
 #include "localization/locale.h"
 
-#include <unicode/ustring.h>
-
 #include <cstdint>
 #include <cstring>
 #include <utility>
 
+#include "engine/unicode.h"
 #include "localization/locale_database.h"
 
 namespace Brambleworks::Localization {
-
-namespace {
-
-// Root-locale case mapping: the same result under every process locale and culture. Invalid
-// UTF-8 becomes U+FFFD rather than failing.
-std::string UnicodeLower(std::string_view text) {
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t length = 0;
-  std::u16string wide(text.size(), u'\0');
-  u_strFromUTF8WithSub(wide.data(), static_cast<int32_t>(wide.size()), &length, text.data(),
-                       static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
-  if (U_FAILURE(status)) return std::string();
-  wide.resize(static_cast<std::size_t>(length));
-  // Lower-casing may lengthen a text (U+0130 becomes two code points): ask, then convert.
-  std::u16string lower(wide.size(), u'\0');
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    status = U_ZERO_ERROR;
-    length = u_strToLower(lower.data(), static_cast<int32_t>(lower.size()), wide.data(),
-                          static_cast<int32_t>(wide.size()), "", &status);
-    if (status != U_BUFFER_OVERFLOW_ERROR) break;
-    lower.assign(static_cast<std::size_t>(length), u'\0');
-  }
-  if (U_FAILURE(status)) return std::string();
-  lower.resize(static_cast<std::size_t>(length));
-  std::string out(lower.size() * 3, '\0');
-  status = U_ZERO_ERROR;
-  u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &length, lower.data(),
-              static_cast<int32_t>(lower.size()), &status);
-  if (U_FAILURE(status)) return std::string();
-  out.resize(static_cast<std::size_t>(length));
-  return out;
-}
-
-}  // namespace
 
 Locale::Locale(OptionalText name, OptionalText englishName, OptionalText nativeName, bool isNeutral,
                OptionalText parent, OptionalText iso, bool isRTL)
@@ -77,7 +42,8 @@ std::string Locale::NormalizeLocaleName(const OptionalText& localeName) {
 std::string Locale::NormalizeLocaleName(std::string_view localeName) {
   std::string out(localeName.size(), '\0');
   if (detail::LowerSimpleText(localeName, out.data())) return out;
-  return UnicodeLower(localeName);
+  // Root-locale case mapping: the same result under every process locale and culture.
+  return engine::lower_case(localeName);
 }
 
 Locale Locale::FromString(const OptionalText& str) {

@@ -61,6 +61,11 @@ class TextIndex {
   static constexpr std::uint32_t kNone = UINT32_MAX;
 
   static std::size_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+  /// The part of a hash kept in a slot: its upper half, or all of it where size_t has 32 bits.
+  static std::uint32_t Tag(std::size_t hash) {
+    const auto wide = static_cast<std::uint64_t>(hash);
+    return static_cast<std::uint32_t>(sizeof(std::size_t) > 4 ? wide >> 32 : wide);
+  }
 
   /// Empties the index and makes room for `expected` entries.
   void Reset(std::size_t expected) {
@@ -80,7 +85,7 @@ class TextIndex {
   std::uint32_t Find(std::string_view text, std::size_t hash, KeyOf keyOf) const {
     if (slots_.empty()) return kNone;
     std::size_t mask = slots_.size() - 1;
-    auto tag = static_cast<std::uint32_t>(hash >> 32);
+    auto tag = Tag(hash);
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       const Slot& slot = slots_[i];
       if (slot.value == kNone) return kNone;
@@ -94,7 +99,7 @@ class TextIndex {
   std::uint32_t Insert(std::string_view text, std::size_t hash, std::uint32_t value, KeyOf keyOf) {
     if ((size_ + 1) * 2 > slots_.size()) Grow(keyOf);
     std::size_t mask = slots_.size() - 1;
-    auto tag = static_cast<std::uint32_t>(hash >> 32);
+    auto tag = Tag(hash);
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       Slot& slot = slots_[i];
       if (slot.value == kNone) {

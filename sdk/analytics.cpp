@@ -43,10 +43,16 @@ void Analytics::reset() {
 
 void Analytics::check_and_fix_dependencies_async(std::function<void(DependencyStatus)> on_complete) {
   const DependencyStatus status = simulated_status_;
+#ifdef SKIMLARK_NO_THREADS
+  // Without threads (a browser page that is not cross-origin isolated) the check completes on
+  // the main thread, inside this call.
+  if (on_complete) on_complete(status);
+#else
   std::lock_guard lock(checks_mutex_);
   checks_.emplace_back([status, on_complete = std::move(on_complete)] {
     if (on_complete) on_complete(status);
   });
+#endif
 }
 
 void Analytics::wait_for_checks() {

@@ -23,6 +23,9 @@ using test_support::write_file;
 
 class Skimlark : public ::testing::Test {
  protected:
+  void SetUp() override {
+    if (test_support::kNoChildrenOrThreads) GTEST_SKIP() << test_support::kNoChildrenOrThreads;
+  }
   // Runs skimlark with `args`, `input` on its standard input; no shell is involved.
   RunResult run(std::vector<std::string> args, const std::string& input = "") {
     args.insert(args.begin(), SKIMLARK_BINARY);

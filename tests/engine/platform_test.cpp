@@ -11,6 +11,7 @@
 
 #include "engine/load_error.h"
 #include "engine/log.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -124,6 +125,7 @@ TEST(LocalDateTime, SecondsAndDayArithmetic) {
 }
 
 TEST(Platform, ThreadIdsCountFromTheMainThread) {
+  if (test_support::kNoChildrenOrThreads) GTEST_SKIP() << test_support::kNoChildrenOrThreads;
   EXPECT_EQ(engine::thread_id(), 1);
   int first = 0, second = 0;
   std::thread([&] { first = engine::thread_id(); }).join();

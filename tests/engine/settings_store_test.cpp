@@ -14,6 +14,7 @@
 
 #include "engine/load_error.h"
 #include "engine/log.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -293,6 +294,7 @@ TEST(SettingsStore, UnopenablePlaceIsALoadError) {
 // A child writes in a loop and reports each write after it returns; it is killed at a random
 // report. Every reported write must be in the store afterwards, and the file must be sound.
 TEST(SettingsStore, ReportedWritesSurviveSigkill) {
+  if (test_support::kNoChildrenOrThreads) GTEST_SKIP() << test_support::kNoChildrenOrThreads;
   test_support::TempDir dir;
   auto file = dir / "settings.sqlite";
   std::mt19937 rng(20240229);

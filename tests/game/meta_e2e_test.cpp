@@ -25,6 +25,7 @@ struct Outcome {
 class MetaEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (test_support::kNoChildrenOrThreads) GTEST_SKIP() << test_support::kNoChildrenOrThreads;
     program = test_support::built_program("skimlark").string();
     if (!std::filesystem::exists(program)) GTEST_SKIP() << "no skimlark program at " << program;
   }

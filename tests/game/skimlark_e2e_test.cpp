@@ -54,6 +54,7 @@ int setting(const json& dump, const std::string& key) {
 class Skimlark : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (test_support::kNoChildrenOrThreads) GTEST_SKIP() << test_support::kNoChildrenOrThreads;
     if (!fs::exists(skimlark_binary())) GTEST_SKIP() << "skimlark is not built";
   }
   test_support::TempDir dir;

@@ -32,6 +32,7 @@ std::string Joined(const Args& args) {
 class LocaleDbCli : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (test_support::kNoChildrenOrThreads) GTEST_SKIP() << test_support::kNoChildrenOrThreads;
     program_ = test_support::built_program("locale-db");
     ASSERT_TRUE(std::filesystem::exists(program_)) << program_;
   }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#ifdef SKIMLARK_ICU
 #include <unicode/locid.h>
+#endif
 #include <utility>
 
 #include <clocale>
@@ -40,9 +42,11 @@ TEST(Locale, NormalizesWithoutRegardToCulture) {
 }
 
 TEST(Locale, TurkishCultureStillFindsItalian) {
+#ifdef SKIMLARK_ICU
   icu::Locale previous = icu::Locale::getDefault();
   UErrorCode status = U_ZERO_ERROR;
   icu::Locale::setDefault(icu::Locale("tr", "TR"), status);
+#endif
   engine::Platform::instance().current_culture = "tr-TR";
   // Not every machine has a Turkish C locale; ICU's default locale is set either way.
   std::string c_locale = std::setlocale(LC_ALL, nullptr);
@@ -56,7 +60,9 @@ TEST(Locale, TurkishCultureStillFindsItalian) {
 
   std::setlocale(LC_ALL, c_locale.c_str());
   engine::Platform::instance().current_culture = "en-US";
+#ifdef SKIMLARK_ICU
   icu::Locale::setDefault(previous, status);
+#endif
 }
 
 TEST(Locale, EqualityIsByExactName) {

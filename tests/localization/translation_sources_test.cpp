@@ -192,6 +192,9 @@ TEST_F(TranslationSourcesTest, PoSourceReportsBadEntriesWithFileAndLine) {
 }
 
 TEST_F(TranslationSourcesTest, WatchedFileReloadsAndKeepsTextsWhenBroken) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the web toolchain's file system cannot set a file's modification time";
+#endif
   test_support::TempDir dir;
   std::filesystem::path file = dir / "texts.csv";
   auto write = [&](std::string_view text, int seconds_later) {

@@ -21,6 +21,7 @@ std::vector<std::string> lines_of(const std::filesystem::path& file) {
   return lines;
 }
 
+// Without threads (the web build) the check completes on the main thread, inside the call.
 TEST(Analytics, TheCheckCompletesOnAnotherThreadWhateverItsStatus) {
   for (DependencyStatus status : {DependencyStatus::Available, DependencyStatus::UnavailableMissing}) {
     Analytics analytics;
@@ -32,8 +33,13 @@ TEST(Analytics, TheCheckCompletesOnAnotherThreadWhateverItsStatus) {
       reported = s;
       analytics.set_analytics_collection_enabled(true);
     });
+#ifdef SKIMLARK_NO_THREADS
+    EXPECT_EQ(completed_on, std::this_thread::get_id());
+#endif
     analytics.wait_for_checks();
+#ifndef SKIMLARK_NO_THREADS
     EXPECT_NE(completed_on, std::this_thread::get_id());
+#endif
     EXPECT_EQ(reported, status);
     EXPECT_TRUE(analytics.collection_enabled());
   }

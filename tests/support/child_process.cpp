@@ -1,8 +1,10 @@
 #include "tests/support/child_process.h"
 
 #include <fcntl.h>
+#ifndef __EMSCRIPTEN__
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 
@@ -16,6 +18,10 @@ ChildResult run_child(const std::vector<std::string>& argv, const std::filesyste
                       const std::string& input,
                       const std::map<std::string, std::optional<std::string>>& env) {
   write_file(dir / "stdin", input);
+#ifdef __EMSCRIPTEN__
+  (void)argv, (void)env;
+  return ChildResult{-1, "", kNoChildrenOrThreads};
+#else
   std::vector<std::string> args = argv;
   std::vector<char*> arg_pointers;
   for (auto& a : args) arg_pointers.push_back(a.data());
@@ -48,6 +54,7 @@ ChildResult run_child(const std::vector<std::string>& argv, const std::filesyste
   result.out = read_file(dir / "stdout");
   result.err = read_file(dir / "stderr");
   return result;
+#endif
 }
 
 std::filesystem::path built_program(const std::string& name) {

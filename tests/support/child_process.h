@@ -11,6 +11,16 @@
 
 namespace test_support {
 
+/// Why this build can start neither child processes nor threads, for a test that needs them to
+/// skip with; null where it can. The web build's tests run under node as one WebAssembly
+/// program without either.
+#ifdef __EMSCRIPTEN__
+inline constexpr const char* kNoChildrenOrThreads =
+    "child processes and threads are not available to the web build";
+#else
+inline constexpr const char* kNoChildrenOrThreads = nullptr;
+#endif
+
 struct ChildResult {
   int exit_code = -1;  ///< 128 + signal when killed; -1 when it could not start
   std::string out;
