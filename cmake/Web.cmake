@@ -49,7 +49,9 @@ add_compile_options(-fexceptions)
 # <coroutine> above is the experimental one under the standard's names, which clang 14 accepts
 # with a deprecation notice.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0)
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 
-# Programs and tests run under node see the host's files as they are, like the desktop's.
-set(SKIMLARK_WEB_NODE_LINK_OPTIONS -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
+# Programs and tests run under node see the host's files as they are, like the desktop's, and
+# compile their wasm at once (node's asynchronous path would use fetch).
+set(SKIMLARK_WEB_NODE_LINK_OPTIONS -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/node/environment.js")

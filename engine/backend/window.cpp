@@ -10,6 +10,7 @@
 
 #include "engine/backend/audio.h"
 #include "engine/backend/frame_clock.h"
+#include "engine/backend/page.h"
 #include "engine/backend/painter.h"
 #include "engine/backend/png.h"
 #include "engine/canvas.h"
@@ -73,10 +74,14 @@ struct Window::Sdl {
 };
 
 std::string no_display_reason() {
+#ifdef __EMSCRIPTEN__
+  return "";  // a page always has its canvas
+#else
   // Probing for a display without one only prints the probes' complaints: look first.
   if (SDL_getenv("SDL_VIDEODRIVER") || SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY")) return {};
   return "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); run with --headless "
          "to play without one";
+#endif
 }
 
 Window::Window(Scene& scene, const WindowOptions& options)
@@ -166,7 +171,9 @@ void Window::handle_events() {
           minimised_ = false;
         break;
       case SDL_KEYDOWN:
+#ifndef __EMSCRIPTEN__
         if (event.key.keysym.sym == SDLK_ESCAPE) quit_ = true;  // as the window's close button
+#endif
         if (!event.key.repeat) input.key_down(key_of(event.key.keysym.sym));
         break;
       case SDL_KEYUP:
@@ -252,12 +259,18 @@ void Window::frame(bool fixed) {
   sdl_->audio->update(scene_);
   draw();
   SDL_RenderPresent(sdl_->renderer);
+#ifdef __EMSCRIPTEN__
+  page::frame_done();
+  // The browser paces the frames; no game time passes while the page is hidden.
+  if (page::next_frame()) sdl_->last = SDL_GetPerformanceCounter();
+#else
   if (!sdl_->vsync && !fixed) {
     // No vsync to pace us: sleep out the rest of a step.
     double spent =
         static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(ticks_per_second);
     if (spent < kStep) SDL_Delay(static_cast<Uint32>((kStep - spent) * 1000.0));
   }
+#endif
 }
 
 std::string Window::screenshot(const std::filesystem::path& file) {

@@ -8,20 +8,19 @@
 
 #include <cstdlib>
 
+#include <gtest/gtest.h>
+
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
 
 namespace test_support {
 
-ChildResult run_child(const std::vector<std::string>& argv, const std::filesystem::path& dir,
-                      const std::string& input,
-                      const std::map<std::string, std::optional<std::string>>& env) {
-  write_file(dir / "stdin", input);
-#ifdef __EMSCRIPTEN__
-  (void)argv, (void)env;
-  return ChildResult{-1, "", kNoChildrenOrThreads};
-#else
+namespace {
+
+#ifndef __EMSCRIPTEN__
+ChildResult spawn(const std::vector<std::string>& argv, const std::filesystem::path& dir,
+                  const std::map<std::string, std::optional<std::string>>& env) {
   std::vector<std::string> args = argv;
   std::vector<char*> arg_pointers;
   for (auto& a : args) arg_pointers.push_back(a.data());
@@ -54,6 +53,54 @@ ChildResult run_child(const std::vector<std::string>& argv, const std::filesyste
   result.out = read_file(dir / "stdout");
   result.err = read_file(dir / "stderr");
   return result;
+}
+
+// Runs `argv`. With SKIMLARK_WEB_BUILD_DIR naming the web build's tree, a run of a program that
+// tree also has is repeated with that program under node, from the same files in `dir` and with
+// the same arguments, and must exit alike and print the same bytes. The native run's result and
+// files are what the test sees.
+ChildResult spawn_compared(const std::vector<std::string>& argv, const std::filesystem::path& dir,
+                           const std::map<std::string, std::optional<std::string>>& env) {
+  namespace fs = std::filesystem;
+  const char* web_tree = std::getenv("SKIMLARK_WEB_BUILD_DIR");
+  const fs::path program =
+      web_tree ? fs::path(web_tree) / "app" / (fs::path(argv[0]).filename().string() + ".js") : fs::path();
+  if (program.empty() || !fs::exists(program)) return spawn(argv, dir, env);
+  const fs::path before = dir.string() + ".before", after = dir.string() + ".native";
+  fs::remove_all(before);
+  fs::copy(dir, before, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  const ChildResult native = spawn(argv, dir, env);
+  fs::remove_all(after);
+  fs::rename(dir, after);
+  fs::rename(before, dir);
+  std::vector<std::string> node_argv = {"node", program.string()};
+  node_argv.insert(node_argv.end(), argv.begin() + 1, argv.end());
+  const ChildResult web = spawn(node_argv, dir, env);
+  fs::remove_all(dir);
+  fs::rename(after, dir);
+  EXPECT_EQ(web.exit_code, native.exit_code) << "the web build's " << program << " exits otherwise; its stderr:\n"
+                                              << web.err;
+  if (web.out != native.out) {
+    std::size_t at = 0;
+    while (at < web.out.size() && at < native.out.size() && web.out[at] == native.out[at]) ++at;
+    ADD_FAILURE() << "the web build's " << program << " prints otherwise from byte " << at << ":\n  native: "
+                  << native.out.substr(at, 200) << "\n  web:    " << web.out.substr(at, 200);
+  }
+  return native;
+}
+#endif
+
+}  // namespace
+
+ChildResult run_child(const std::vector<std::string>& argv, const std::filesystem::path& dir,
+                      const std::string& input,
+                      const std::map<std::string, std::optional<std::string>>& env) {
+  write_file(dir / "stdin", input);
+#ifdef __EMSCRIPTEN__
+  (void)argv, (void)env;
+  return ChildResult{-1, "", kNoChildrenOrThreads};
+#else
+  return spawn_compared(argv, dir, env);
 #endif
 }
 
