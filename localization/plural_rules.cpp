@@ -69,12 +69,6 @@ std::mutex cache_mutex;
 
 }  // namespace
 
-std::optional<PluralCategory> ParsePluralCategory(std::string_view name) {
-  for (std::size_t i = 0; i < kPluralCategoryNames.size(); ++i)
-    if (kPluralCategoryNames[i] == name) return static_cast<PluralCategory>(i);
-  return std::nullopt;
-}
-
 struct PluralRules::Icu {
   std::unique_ptr<icu::PluralRules> rules;
 };
@@ -168,14 +162,6 @@ void AppendFormattedCount(std::string_view name, std::int64_t n, std::string& ou
     }
   }
   out += std::to_string(n);
-}
-
-void SubstituteCount(std::string& text, std::string_view locale, std::int64_t n) {
-  std::size_t at = text.find("{0}");
-  if (at == std::string::npos) return;
-  std::string number;
-  AppendFormattedCount(locale, n, number);
-  for (; at != std::string::npos; at = text.find("{0}", at + number.size())) text.replace(at, 3, number);
 }
 
 }  // namespace Brambleworks::Localization

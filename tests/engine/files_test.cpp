@@ -21,6 +21,7 @@ using test_support::write_file;
 // Things that are not a file to read, and files too big: each is refused at once with its
 // reason, never read (a FIFO or /dev/zero would block or grow without end).
 TEST(Files, ReadRefusesWhatIsNotASmallRegularFile) {
+  if (test_support::kNoFifos) GTEST_SKIP() << test_support::kNoFifos;
   test_support::TempDir dir;
   write_file(dir / "small.txt", "hello\n");
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
@@ -88,6 +89,7 @@ TEST(Files, ReplaceIsWholeAndReplacesALinkRatherThanItsTarget) {
 }
 
 TEST(Files, AppendCutsATornLastLineAndRefusesLinksAndFifos) {
+  if (test_support::kNoFifos) GTEST_SKIP() << test_support::kNoFifos;
   test_support::TempDir dir;
   const fs::path events = dir / "events.jsonl";
   ASSERT_TRUE(engine::append_line(events, "{\"n\":1}"));

@@ -255,6 +255,7 @@ TEST_F(SceneFile, RequiredReferenceLeftUnsetNamesObjectComponentAndField) {
 // A scene reads files of its own folder only, regular and of a bounded size; anything else is a
 // load error naming the asset, and nothing of the named file is read.
 TEST_F(SceneFile, TextAssetsStayInsideTheScenesFolder) {
+  if (test_support::kNoFifos) GTEST_SKIP() << test_support::kNoFifos;
   test_support::TempDir dir;
   const std::filesystem::path folder = dir / "scene";
   std::filesystem::create_directories(folder / "sub");
@@ -298,6 +299,7 @@ TEST_F(SceneFile, TextAssetsStayInsideTheScenesFolder) {
 }
 
 TEST_F(SceneFile, ASceneFileThatIsNotARegularFileIsRefusedAtOnce) {
+  if (test_support::kNoFifos) GTEST_SKIP() << test_support::kNoFifos;
   test_support::TempDir dir;
   ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0644), 0);
   for (const std::string& path : {(dir / "fifo.json").string(), std::string("/dev/zero")}) {

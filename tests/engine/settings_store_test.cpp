@@ -214,6 +214,7 @@ TEST(SettingsStore, AnEmptyFileIsNamedInAWarningAndStartsAFreshStore) {
 // The store is the data directory's own regular file: a link is not written through, a FIFO is
 // not opened; each is moved aside with an error line and a new store starts.
 TEST(SettingsStore, ALinkOrAFifoIsMovedAsideAndNotUsed) {
+  if (test_support::kNoFifos) GTEST_SKIP() << test_support::kNoFifos;
   test_support::TempDir dir;
   auto outside = dir / "outside.sqlite";
   { SettingsStore(outside).set_int("totalcoins", 7); }

@@ -47,6 +47,7 @@ TEST(GameConfig, BadFilesWarnOnceAndKeepTheDefaults) {
        "cannot be read (larger than the limit of 1048576 bytes); the default settings are used"},
   };
   for (const auto& c : cases) {
+    if (test_support::kNoFifos && std::string(c.name) == "fifo") continue;
     SCOPED_TRACE(c.name);
     test_support::TempDir dir;
     const fs::path file = dir / "config.json";

@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#ifndef __EMSCRIPTEN__
 #include <sys/mount.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -146,6 +148,7 @@ std::vector<std::string> read_lines(int fd, std::string& buffer, bool until_eof,
 // reopened. A dump line printed before the kill acknowledges every write before it. The number
 // of kills is SKIMLARK_KILLS (default 40; the figure quoted for the game is from 1000).
 TEST(Saving, KilledDuringPurchasesKeepsEveryPurchaseWhole) {
+  if (test_support::kNoChildrenOrThreads) GTEST_SKIP() << test_support::kNoChildrenOrThreads;
   if (!fs::exists(test_support::built_program("skimlark"))) GTEST_SKIP() << "skimlark is not built";
   const char* configured = std::getenv("SKIMLARK_KILLS");
   const int kills = configured ? std::atoi(configured) : 40;
@@ -210,18 +213,32 @@ class SavingGame : public ::testing::Test {
     runner.reset();
     scene.reset();
     store.reset();
+#ifndef __EMSCRIPTEN__
     if (!mounted.empty()) ::umount2(mounted.c_str(), MNT_DETACH);
+#endif
     engine::Platform::instance().reset();
   }
 
   // A small file system of its own, so that it can fill up or turn read-only; only root mounts.
   bool mount_small_disk() {
+#ifdef __EMSCRIPTEN__
+    return false;  // nothing mounts under node
+#else
     if (::geteuid() != 0) return false;
     const fs::path at = dir / "disk";
     fs::create_directories(at);
     if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=256k") != 0) return false;
     mounted = at;
     return true;
+#endif
+  }
+
+  void remount_small_disk(bool read_only) {
+#ifndef __EMSCRIPTEN__
+    ASSERT_EQ(::mount("tmpfs", mounted.c_str(), "tmpfs", MS_REMOUNT | (read_only ? MS_RDONLY : 0), nullptr), 0);
+#else
+    (void)read_only;
+#endif
   }
 
   void start(const fs::path& file) {
@@ -311,7 +328,7 @@ TEST_F(SavingGame, AReadOnlyStoreShowsTheNoticeAndKeepsPlaying) {
   const fs::path file = folder / "settings.sqlite";
   seed_store(file);
   if (root_disk) {
-    ASSERT_EQ(::mount("tmpfs", mounted.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    remount_small_disk(true);
   } else {
     if (::geteuid() == 0) GTEST_SKIP() << "root ignores file modes and could not mount a read-only disk";
     fs::permissions(file, fs::perms::owner_read);
@@ -326,7 +343,7 @@ TEST_F(SavingGame, AReadOnlyStoreShowsTheNoticeAndKeepsPlaying) {
   EXPECT_EQ(d["fields"]["totalcoins"], kStartCoins - 200);
 
   if (root_disk)
-    ASSERT_EQ(::mount("tmpfs", mounted.c_str(), "tmpfs", MS_REMOUNT, nullptr), 0);
+    remount_small_disk(false);
   else
     fs::permissions(folder, fs::perms::owner_all),
         fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);

@@ -104,6 +104,7 @@ std::string Catalogue(const Language& language) {
 }
 
 TEST(PluralForms, PicksTheSameFormAsGettextOnCompiledCatalogues) {
+  if (test_support::kNoChildrenOrThreads) GTEST_SKIP() << test_support::kNoChildrenOrThreads;
   std::filesystem::path msgfmt = "/usr/bin/msgfmt";
   if (!std::filesystem::exists(msgfmt)) GTEST_SKIP() << "msgfmt (gettext) is not installed";
   test_support::TempDir dir;

@@ -1,8 +1,10 @@
 #include "localization/plural_rules.h"
 
 #include <gtest/gtest.h>
+#ifdef SKIMLARK_ICU
 #include <unicode/locid.h>
 #include <unicode/plurrule.h>
+#endif
 
 #include <memory>
 
@@ -23,6 +25,7 @@ using Source::StandaloneTranslationSource;
 using Data = StandaloneTranslationSource::TranslationData;
 using Pair = StandaloneTranslationSource::StringPair;
 
+#ifdef SKIMLARK_ICU
 // ICU's own answer for `name`, with ICU's own fallback and nothing of ours in between.
 std::string IcuSelect(const std::string& name, int n) {
   UErrorCode status = U_ZERO_ERROR;
@@ -56,6 +59,7 @@ TEST(PluralRules, EveryBuiltInLocaleAgreesWithIcuFromZeroToAThousand) {
     }
   }
 }
+#endif
 
 TEST(PluralRules, CustomLocalesTakeTheirParentsRulesThenOther) {
   LocaleDatabase db;

@@ -111,6 +111,7 @@ TEST(LocalNotifications, ADamagedFileIsMovedAsideAndANewOneStarted) {
 // A FIFO or a link named reminders.json is not read (which would block start-up, or read
 // outside the data directory): it is moved aside and a new file started.
 TEST(LocalNotifications, AFileThatIsNotRegularIsMovedAsideWithoutBeingRead) {
+  if (test_support::kNoFifos) GTEST_SKIP() << test_support::kNoFifos;
   const struct {
     const char* name;
     const char* reason;

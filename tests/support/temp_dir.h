@@ -5,6 +5,14 @@
 
 namespace test_support {
 
+/// Why this build cannot make FIFOs, for a test that needs one to skip with; null where it can.
+/// The web build's file system under node makes a plain file where mkfifo is asked for one.
+#ifdef __EMSCRIPTEN__
+inline constexpr const char* kNoFifos = "the web build's file system makes no FIFOs";
+#else
+inline constexpr const char* kNoFifos = nullptr;
+#endif
+
 /// A fresh directory under the system's temporary directory, removed with everything in it when
 /// the object goes away. Tests put their data directory here, never in the real home.
 class TempDir {
