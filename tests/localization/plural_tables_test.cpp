@@ -37,7 +37,7 @@ std::set<std::string> every_locale_name() {
 std::vector<std::int64_t> counts() {
   std::vector<std::int64_t> out;
   for (std::int64_t n = 0; n <= 1200; ++n) out.push_back(n);
-  for (std::int64_t power = 1000; power <= 1000000000000000000LL; power *= 10)
+  for (std::int64_t power = 1000; power > 0; power = power < 1000000000000000000LL ? power * 10 : 0)
     for (std::int64_t m : {1, 2, 5, 9})
       for (std::int64_t plus : {0, 1, 11, 101}) out.push_back(power * m + plus);
   for (std::int64_t n : {std::int64_t{-1}, std::int64_t{-21}, std::int64_t{-1234567},
