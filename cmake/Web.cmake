@@ -28,10 +28,11 @@ skimlark_web_library(gtest GTest::gtest)
 skimlark_web_library(gtest_main GTest::gtest_main DEPS GTest::gtest)
 skimlark_web_library(gmock GTest::gmock DEPS GTest::gtest)
 skimlark_web_library(z ZLIB::ZLIB)
-skimlark_web_library(freetype Freetype::Freetype INCLUDE freetype2)
+skimlark_web_library(freetype Freetype::Freetype INCLUDE freetype2 DEPS ZLIB::ZLIB)
 skimlark_web_library(SDL2 SDL2::SDL2 INCLUDE SDL2)
 skimlark_web_library(SDL2_ttf SDL2_ttf::SDL2_ttf INCLUDE SDL2 DEPS "SDL2::SDL2;Freetype::Freetype")
 skimlark_web_library(SDL2_mixer SDL2_mixer::SDL2_mixer INCLUDE SDL2 DEPS SDL2::SDL2)
+skimlark_web_library(SDL2_image SDL2_image::SDL2_image INCLUDE SDL2 DEPS SDL2::SDL2)
 
 # Every source sees the compatibility header first; <coroutine> resolves to web/compat/include.
 add_library(web_compat STATIC ${CMAKE_SOURCE_DIR}/web/compat/float_chars.cpp)
