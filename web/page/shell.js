@@ -41,7 +41,10 @@ function skimlarkDataStamp() {
   return stamp;
 }
 var skimlarkSavedStamp = null;
+// Frames drawn so far (what a test of the page waits on).
+Module.frames = 0;
 function skimlarkSaveWhenChanged() {
+  if (Module.frames++ === 0) Module.setStatus('');
   var stamp = skimlarkDataStamp();
   if (stamp === skimlarkSavedStamp) return;
   skimlarkSavedStamp = stamp;
