@@ -251,9 +251,11 @@ int Platform::random_range(int low, int high) {
 
 #ifdef __EMSCRIPTEN__
 // In a page the browser opens a link in a new tab; under node nothing can open it.
+// clang-format off
 EM_JS(void, open_in_browser, (const char* url), {
   if (typeof window !== 'undefined') window.open(UTF8ToString(url), '_blank', 'noopener');
 });
+// clang-format on
 #endif
 
 void Platform::open_link(std::string_view url) {

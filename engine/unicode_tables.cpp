@@ -135,8 +135,9 @@ std::string lower_case(std::string_view text) {
 }
 
 std::optional<std::string> english_language_name(std::string_view code) {
-  auto it = std::lower_bound(std::begin(kLanguageNames), std::end(kLanguageNames), code,
-                             [](const LanguageName& l, std::string_view v) { return std::string_view(l.code) < v; });
+  auto it = std::lower_bound(
+      std::begin(kLanguageNames), std::end(kLanguageNames), code,
+      [](const LanguageName& l, std::string_view v) { return std::string_view(l.code) < v; });
   if (it == std::end(kLanguageNames) || std::string_view(it->code) != code) return std::nullopt;
   return std::string(it->name);
 }

@@ -48,7 +48,9 @@ PluralRules::PluralRules(std::string rules_locale)
 
 PluralRules::~PluralRules() = default;
 
-PluralCategory PluralRules::SelectUncached(std::uint64_t n) const { return PluralTables::Select(icu_->set, n); }
+PluralCategory PluralRules::SelectUncached(std::uint64_t n) const {
+  return PluralTables::Select(icu_->set, n);
+}
 
 std::shared_ptr<const PluralRules> PluralRules::For(std::string_view name, const LocaleDatabase* database) {
   std::string rules_locale;

@@ -33,8 +33,9 @@ struct LocaleEntry {
 
 const LocaleEntry* entry_for(std::string_view name) {
   for (;;) {
-    auto it = std::lower_bound(std::begin(kLocales), std::end(kLocales), name,
-                               [](const LocaleEntry& e, std::string_view n) { return std::string_view(e.name) < n; });
+    auto it = std::lower_bound(
+        std::begin(kLocales), std::end(kLocales), name,
+        [](const LocaleEntry& e, std::string_view n) { return std::string_view(e.name) < n; });
     if (it != std::end(kLocales) && std::string_view(it->name) == name) return &*it;
     std::size_t dash = name.rfind('-');
     if (dash == std::string_view::npos) return nullptr;
@@ -87,8 +88,10 @@ class Condition {
     if (word("!=")) {
       negated = true;
     } else if (!word("=")) {
-      if (word("is")) negated = word("not");
-      else if (word("not")) negated = true;
+      if (word("is"))
+        negated = word("not");
+      else if (word("not"))
+        negated = true;
       (void)(word("in") || word("within"));
     }
     bool match = false;
@@ -156,7 +159,8 @@ void AppendCount(std::string_view name, std::int64_t n, std::string& out) {
   for (int i = 0; i < count; ++i) {
     out += f.digits[digits[static_cast<std::size_t>(i)] - '0'];
     const int right = count - 1 - i;  // digits still to come
-    if (grouped && right > 0 && right >= f.primary && (right - f.primary) % f.secondary == 0) out += f.separator;
+    if (grouped && right > 0 && right >= f.primary && (right - f.primary) % f.secondary == 0)
+      out += f.separator;
   }
   if (n < 0) out += f.minus_suffix;
 }

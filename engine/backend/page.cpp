@@ -5,6 +5,7 @@
 
 namespace {
 
+// clang-format off
 EM_ASYNC_JS(int, wait_for_animation_frame, (), {
   await new Promise(function(resolve) { requestAnimationFrame(resolve); });
   var hidden = skimlarkHidden;
@@ -13,6 +14,7 @@ EM_ASYNC_JS(int, wait_for_animation_frame, (), {
 });
 
 EM_JS(void, save_data_when_changed, (), { skimlarkSaveWhenChanged(); });
+// clang-format on
 
 }  // namespace
 

@@ -24,12 +24,14 @@ void put(const TempDir& root, const std::string& name, const std::string& text) 
 const fs::path kSource = SKIMLARK_SOURCE_DIR;
 
 TEST(Checks, SourcesKeepTheLayering) {
+  if (test_support::kNoChildrenOrThreads) GTEST_SKIP() << test_support::kNoChildrenOrThreads;
   TempDir dir;
   const auto r = run_child({(kSource / "scripts/check-layering").string(), kSource.string()}, dir.path());
   EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 
 TEST(Checks, LayeringFailsOnEachForbiddenInclude) {
+  if (test_support::kNoChildrenOrThreads) GTEST_SKIP() << test_support::kNoChildrenOrThreads;
   TempDir root, dir;
   put(root, "game/move.cpp",
       "#include \"game/move.h\"\n#include \"engine/scene.h\"\n#include \"localization/locale.h\"\n");
@@ -48,12 +50,14 @@ TEST(Checks, LayeringFailsOnEachForbiddenInclude) {
 }
 
 TEST(Checks, SourcesAreFormatted) {
+  if (test_support::kNoChildrenOrThreads) GTEST_SKIP() << test_support::kNoChildrenOrThreads;
   TempDir dir;
   const auto r = run_child({(kSource / "scripts/check-format").string(), kSource.string()}, dir.path());
   EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 
 TEST(Checks, FormatFailsOnADrift) {
+  if (test_support::kNoChildrenOrThreads) GTEST_SKIP() << test_support::kNoChildrenOrThreads;
   TempDir root, dir;
   fs::copy_file(kSource / ".clang-format", root / ".clang-format");
   put(root, "engine/tidy.cpp", "int tidy() { return 1; }\n");

@@ -58,15 +58,25 @@ TEST_F(UnicodeTables, LowerCaseEveryCodePointAndSigmaContextAsIcu) {
 
 TEST_F(UnicodeTables, InvalidAndMixedUtf8AsIcu) {
   const std::string cases[] = {
-      "\xC3\x28", "\xFF", "\x80\x80", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-      "\xF0\x9F\x98", "\xE2\x82", "\xC0\xAF", std::string("A\0\xCE\xA3", 4), "\xCE\xA3\xCE\xA3 \xCE\xA3",
-      "Ab\xCE\xA3'\xCC\x81 x", "\xC4\xB0STANBUL",
+      "\xC3\x28",
+      "\xFF",
+      "\x80\x80",
+      "\xE0\x80\x80",
+      "\xED\xA0\x80",
+      "\xF4\x90\x80\x80",
+      "\xF0\x9F\x98",
+      "\xE2\x82",
+      "\xC0\xAF",
+      std::string("A\0\xCE\xA3", 4),
+      "\xCE\xA3\xCE\xA3 \xCE\xA3",
+      "Ab\xCE\xA3'\xCC\x81 x",
+      "\xC4\xB0STANBUL",
   };
   for (const std::string& text : cases) EXPECT_EQ(unicode_tables::lower_case(text), lower_case(text)) << text;
 
   // Random bytes biased towards UTF-8's lead and continuation bytes and the letters around sigma.
   std::mt19937 random(7);
-  const unsigned char alphabet[] = {'A', 'a', ' ', '\'', 0x80, 0x8F, 0x9F, 0xA0, 0xA3, 0xBF, 0xC2,
+  const unsigned char alphabet[] = {'A',  'a',  ' ',  '\'', 0x80, 0x8F, 0x9F, 0xA0, 0xA3, 0xBF, 0xC2,
                                     0xCE, 0xCC, 0xDF, 0xE0, 0xE2, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
   for (int round = 0; round < 20000; ++round) {
     std::string text(random() % 12, '\0');

@@ -235,7 +235,8 @@ class SavingGame : public ::testing::Test {
 
   void remount_small_disk(bool read_only) {
 #ifndef __EMSCRIPTEN__
-    ASSERT_EQ(::mount("tmpfs", mounted.c_str(), "tmpfs", MS_REMOUNT | (read_only ? MS_RDONLY : 0), nullptr), 0);
+    ASSERT_EQ(::mount("tmpfs", mounted.c_str(), "tmpfs", MS_REMOUNT | (read_only ? MS_RDONLY : 0), nullptr),
+              0);
 #else
     (void)read_only;
 #endif

@@ -64,7 +64,8 @@ TEST(PluralTables, CategoriesAndCountsAsIcuForEveryLocale) {
       std::string ours, expected;
       PluralTables::AppendCount(name, n, ours);
       AppendFormattedCount(name, n, expected);
-      if (ours != expected && ++mismatches < 10) ADD_FAILURE() << name << " writes " << n << " as " << expected << ", not " << ours;
+      if (ours != expected && ++mismatches < 10)
+        ADD_FAILURE() << name << " writes " << n << " as " << expected << ", not " << ours;
     }
   }
   EXPECT_EQ(mismatches, 0);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -56,16 +57,20 @@ ChildResult spawn(const std::vector<std::string>& argv, const std::filesystem::p
 }
 
 // Runs `argv`. With SKIMLARK_WEB_BUILD_DIR naming the web build's tree, a run of a program that
-// tree also has is repeated with that program under node, from the same files in `dir` and with
-// the same arguments, and must exit alike and print the same bytes. The native run's result and
-// files are what the test sees.
+// tree also has (a game run only with a fixed clock, --now) is repeated with that program under
+// node, from the same files in `dir` and with the same arguments, and must exit alike and print
+// the same bytes. The native run's result and files are what the test sees.
 ChildResult spawn_compared(const std::vector<std::string>& argv, const std::filesystem::path& dir,
                            const std::map<std::string, std::optional<std::string>>& env) {
   namespace fs = std::filesystem;
   const char* web_tree = std::getenv("SKIMLARK_WEB_BUILD_DIR");
   const fs::path program =
       web_tree ? fs::path(web_tree) / "app" / (fs::path(argv[0]).filename().string() + ".js") : fs::path();
-  if (program.empty() || !fs::exists(program)) return spawn(argv, dir, env);
+  // A game run on the real clock can differ from one a moment later: those are left alone.
+  const bool clocked =
+      program.filename() != "skimlark.js" ||
+      std::any_of(argv.begin(), argv.end(), [](const std::string& a) { return a.starts_with("--now"); });
+  if (program.empty() || !fs::exists(program) || !clocked) return spawn(argv, dir, env);
   const fs::path before = dir.string() + ".before", after = dir.string() + ".native";
   fs::remove_all(before);
   fs::copy(dir, before, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
@@ -78,13 +83,15 @@ ChildResult spawn_compared(const std::vector<std::string>& argv, const std::file
   const ChildResult web = spawn(node_argv, dir, env);
   fs::remove_all(dir);
   fs::rename(after, dir);
-  EXPECT_EQ(web.exit_code, native.exit_code) << "the web build's " << program << " exits otherwise; its stderr:\n"
-                                              << web.err;
+  EXPECT_EQ(web.exit_code, native.exit_code)
+      << "the web build's " << program << " exits otherwise; its stderr:\n"
+      << web.err;
   if (web.out != native.out) {
     std::size_t at = 0;
     while (at < web.out.size() && at < native.out.size() && web.out[at] == native.out[at]) ++at;
-    ADD_FAILURE() << "the web build's " << program << " prints otherwise from byte " << at << ":\n  native: "
-                  << native.out.substr(at, 200) << "\n  web:    " << web.out.substr(at, 200);
+    ADD_FAILURE() << "the web build's " << program << " prints otherwise from byte " << at
+                  << ":\n  native: " << native.out.substr(at, 200)
+                  << "\n  web:    " << web.out.substr(at, 200);
   }
   return native;
 }

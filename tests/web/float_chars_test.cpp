@@ -91,9 +91,11 @@ TEST(FloatChars, TooSmallABufferIsAnError) {
 
 TEST(FloatChars, ReadsAsTheStandardLibraryReads) {
   const std::string_view cases[] = {
-      "0",     "-0",    "1.5",   "-2.25e3", "1e400", "-1e400", "1e-400", "4.9e-324", ".5",     "5.",
-      ".",     "-",     "+1",    " 1",      "1e",    "1e+",    "1e+5x",  "0x1p3",    "inf",    "-Infinity",
-      "infx",  "nan",   "NaN(abc)", "nan(",  "abc",   "",       "12.34.5", "3.4028236e38", "1e-46", "007",
+      "0",      "-0",        "1.5",     "-2.25e3",      "1e400",    "-1e400",
+      "1e-400", "4.9e-324",  ".5",      "5.",           ".",        "-",
+      "+1",     " 1",        "1e",      "1e+",          "1e+5x",    "0x1p3",
+      "inf",    "-Infinity", "infx",    "nan",          "NaN(abc)", "nan(",
+      "abc",    "",          "12.34.5", "3.4028236e38", "1e-46",    "007",
   };
   for (std::string_view text : cases) {
     double expected = -7, actual = -7;

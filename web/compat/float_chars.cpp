@@ -85,9 +85,11 @@ std::to_chars_result to_chars_shortest(char* first, char* last, F value, std::ch
   int exponent = 0;
   if (value != 0) shortest_digits(std::fabs(value), digits, exponent);
 
-  if (format == std::chars_format::scientific) return put(first, last, text + scientific_form(digits, exponent));
+  if (format == std::chars_format::scientific)
+    return put(first, last, text + scientific_form(digits, exponent));
   F magnitude = std::fabs(value);
-  if (format == std::chars_format::fixed) return put(first, last, text + fixed_form(magnitude, digits, exponent));
+  if (format == std::chars_format::fixed)
+    return put(first, last, text + fixed_form(magnitude, digits, exponent));
   std::string fixed = fixed_form(magnitude, digits, exponent);
   std::string scientific = scientific_form(digits, exponent);
   return put(first, last, text + (scientific.size() < fixed.size() ? scientific : fixed));
@@ -157,7 +159,8 @@ std::from_chars_result from_chars_general(const char* first, const char* last, F
     parsed = std::strtod(copy.c_str(), nullptr);
   // ERANGE also flags a subnormal result, which is a value; only overflow and underflow to
   // zero are out of range.
-  if (errno == ERANGE && (parsed == 0 || std::isinf(parsed))) return {first + length, std::errc::result_out_of_range};
+  if (errno == ERANGE && (parsed == 0 || std::isinf(parsed)))
+    return {first + length, std::errc::result_out_of_range};
   value = parsed;
   return {first + length, std::errc()};
 }
