@@ -90,6 +90,8 @@ class Painter {
   void draw_sprite(ShapeLook look, const PixelRect& r, Color color, float ppu, int frame, float grow = 1.0f);
   void draw_look(ShapeLook look, const PixelRect& r, Color color, float ppu, int frame);
   void purge_sprites();
+  // A soft round dot of `radius` window pixels from the sprite `dot`.
+  void draw_dot(const Sprite& dot, float cx, float cy, float radius, Rgba tint);
 
   // World (painter_world.cpp).
   void draw_world(const Scene& scene, const Layout& layout);

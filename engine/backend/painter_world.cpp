@@ -15,6 +15,8 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 // How far the sky's two layers move for each unit the field scrolls.
 constexpr float kFarLayer = 0.18f, kNearLayer = 0.45f;
+// The size in pixels of the soft dot that stars and sparks are drawn from.
+constexpr int kDot = 16;
 // Pictures of a coin's turn.
 constexpr int kCoinFrames = 32;
 // A pickup that vanishes this close to the ball (world units) was picked up.
@@ -120,7 +122,7 @@ void Painter::draw_sky(const PixelRect& r, Color color, float ppu) {
   const float drift = static_cast<float>(real_now_) * 0.04f;
 
   // Stars in the upper sky, slowly twinkling, with the far layer.
-  const Sprite* star = sprite(ShapeLook::Plain, Color{}, 16, 16, 0, ppu);
+  const Sprite* star = sprite(ShapeLook::Plain, Color{}, kDot, kDot, 0, ppu);
   for (int i = 0; i < 48; ++i) {
     float u = hash01(i, 1) * 40.0f - (scroll_ * kFarLayer * 0.3f + drift);
     u = u - std::floor(u / 40.0f) * 40.0f;
@@ -128,10 +130,8 @@ void Painter::draw_sky(const PixelRect& r, Color color, float ppu) {
     const float y = r.y + hash01(i, 2) * r.h * 0.55f;
     const float twinkle =
         0.45f + 0.35f * std::sin(static_cast<float>(real_now_) * (1.5f + hash01(i, 3) * 2.0f) + i);
-    const float size = (0.6f + hash01(i, 4) * 0.9f) * scale_ * 2.2f;
-    if (star)
-      mesh_.copy(star->texture, SDL_FRect{x - size, y - size, size * 2, size * 2},
-                 Rgba{1, 1, 0.95f, twinkle});
+    const float size = (0.6f + hash01(i, 4) * 0.9f) * scale_ * 1.4f;
+    if (star) draw_dot(*star, x, y, size, Rgba{1, 1, 0.95f, twinkle});
   }
 
   // Two ranges of hills, the nearer one moving faster.
@@ -370,7 +370,10 @@ const Painter::Sprite* Painter::sprite(ShapeLook look, Color color, int w, int h
       SDL_SetRenderTarget(renderer_, made.texture);
       SDL_RenderSetClipRect(renderer_, nullptr);
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+      // Cleared to clear black, under the shadows of walls and coins; the soft dot to clear
+      // white, so that its fading edge stays white.
+      const Uint8 clear = look == ShapeLook::Plain ? 255 : 0;
+      SDL_SetRenderDrawColor(renderer_, clear, clear, clear, 0);
       SDL_RenderClear(renderer_);
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
       draw_look(look, {made.pad, made.pad, static_cast<float>(w), static_cast<float>(h)}, color, ppu, frame);
@@ -454,23 +457,23 @@ void Painter::follow_world(const Scene& scene, const Layout& layout) {
 }
 
 void Painter::burst(Vec3 at, Color color) {
-  for (int i = 0; i < 18; ++i) {
-    const float angle = random01() * 2 * kPi, speed = 1.5f + random01() * 3.5f;
+  for (int i = 0; i < 24; ++i) {
+    const float angle = random01() * 2 * kPi, speed = 2.0f + random01() * 4.0f;
     Particle p{at.x,
                at.y,
                std::cos(angle) * speed,
                std::sin(angle) * speed + 1.5f,
                0,
                0.45f + random01() * 0.35f,
-               0.05f + random01() * 0.08f,
-               rgba(color).shade(random01() * 0.5f)};
+               0.1f + random01() * 0.12f,
+               rgba(color).shade(0.2f + random01() * 0.5f)};
     particles_.push_back(p);
   }
 }
 
 void Painter::draw_particles(const Layout& layout) {
   const float ppu = layout.pixels_per_unit() * scale_;
-  const Sprite* spark = particles_.empty() ? nullptr : sprite(ShapeLook::Plain, Color{}, 16, 16, 0, ppu);
+  const Sprite* spark = particles_.empty() ? nullptr : sprite(ShapeLook::Plain, Color{}, kDot, kDot, 0, ppu);
   for (Particle& p : particles_) {
     p.age += game_delta_;
     p.vy -= 7.0f * game_delta_;
@@ -479,12 +482,16 @@ void Painter::draw_particles(const Layout& layout) {
     if (p.age >= p.life) continue;
     float px, py;
     layout.world_to_canvas({p.x, p.y, 0}, px, py);
-    const float fade = 1.0f - p.age / p.life, size = p.size * ppu * (0.6f + 0.4f * fade) * 1.6f;
-    if (spark)
-      mesh_.copy(spark->texture, SDL_FRect{wx(px) - size, wy(py) - size, size * 2, size * 2},
-                 p.color.with_alpha(fade));
+    const float fade = 1.0f - p.age / p.life, size = p.size * ppu * (0.6f + 0.4f * fade);
+    if (spark) draw_dot(*spark, wx(px), wy(py), size, p.color.with_alpha(fade));
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
+}
+
+void Painter::draw_dot(const Sprite& dot, float cx, float cy, float radius, Rgba tint) {
+  // The sprite's dot is kDot pixels wide inside its padding.
+  const float half = radius * (kDot + 2 * dot.pad) / kDot;
+  mesh_.copy(dot.texture, SDL_FRect{cx - half, cy - half, half * 2, half * 2}, tint);
 }
 
 float Painter::random01() {

@@ -1,6 +1,5 @@
 // The game in its window under Xvfb: the start screen, and a round in progress. The pictures are
-// checked for what the scene promises; docs/ keeps a copy of each for the README
-// (SKIMLARK_SHOTS=docs ctest -R GameScreenshot).
+// checked for what the scene promises (the README's pictures come from scripts/screenshots).
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -64,9 +63,6 @@ class GameScreenshot : public ::testing::Test {
         dir.path(), "", {{"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
     RgbaImage image;
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    // SKIMLARK_SHOTS=DIR keeps a copy (how docs/ gets its pictures).
-    if (const char* keep = std::getenv("SKIMLARK_SHOTS"); keep && fs::exists(shot))
-      fs::copy_file(shot, fs::path(keep) / name, fs::copy_options::overwrite_existing);
     EXPECT_EQ(engine::backend::read_png(shot, image), "");
     return image;
   }
