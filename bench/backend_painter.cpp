@@ -126,6 +126,7 @@ void BM_DrawBusyFrame(benchmark::State& state) {
     state.counters["frame_ms"] = per_frame * 1e3;
     state.counters["budget_share"] = per_frame / kBudgetSeconds;
     state.counters["clear_ms"] = reference * 1e3;
+    state.counters["clear"] = reference;  // seconds, for scripts/bench
     state.counters["frame_over_clear"] = per_frame / reference;
     state.counters["walls"] = walls;
     state.counters["speed"] = ball.speed;
