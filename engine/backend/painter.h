@@ -146,6 +146,7 @@ class Painter {
   float scroll_speed_ = 0;  // units per second, smoothed
   Vec3 ball_position_;
   bool have_ball_ = false;
+  ObjectRef ball_;  // the ball whose state changes are followed
   std::string ball_state_, overlay_state_;
   std::vector<Particle> particles_;
   // The shake and white flash of a hit, fading from their start.

@@ -223,7 +223,7 @@ void Painter::draw_ball(const PixelRect& r, Color color, bool hurt, bool blink_o
   if (hurt) {
     // A red halo for as long as the ball is hurt, and a blink between its colour and red.
     const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(game_now_) * 12.0f);
-    mesh_.ellipse(cx, cy, radius * 1.9f, radius * 1.9f, Rgba{1, 0.25f, 0.2f, 0.25f + 0.25f * pulse},
+    mesh_.ellipse(cx, cy, radius * 1.9f, radius * 1.9f, Rgba{1, 0.25f, 0.2f, 0.4f + 0.3f * pulse},
                   Rgba{1, 0.25f, 0.2f, 0.0f}, {cx, cy}, radius * 0.6f);
     if (!blink_on) body = body.mix({1, 0.22f, 0.2f, 1}, 0.75f);
   }
@@ -417,13 +417,19 @@ void Painter::follow_world(const Scene& scene, const Layout& layout) {
     if (!shape || !shape->is_active_and_enabled()) continue;
     const Vec3 position = object->world_position();
     if (shape->look == ShapeLook::Ball) {
+      // The first ball is the player's: its hits shake the field.
+      if (have_ball_) continue;
       ball_position_ = position;
       have_ball_ = true;
-      if (const auto* animator = object->get_component<Animator>();
-          animator && animator->state != ball_state_) {
+      const auto* animator = object->get_component<Animator>();
+      if (!animator) continue;
+      if (ball_ != ObjectRef(object)) {
+        ball_ = object;
+        ball_state_ = animator->state;
+      } else if (animator->state != ball_state_) {
         const AnimatorState* state = animator->current();
         // Becoming hurt is a hit: shake the field and flash it.
-        if (state && state->blink > 0 && !ball_state_.empty()) {
+        if (state && state->blink > 0) {
           hit_at_ = real_now_;
           hit_strength_ = 1.0f;
         }
