@@ -37,10 +37,12 @@ class Session {
  private:
   Session() = default;
   // The store outlives the scene that writes to it, but opens after the runner so that a line
-  // about a damaged store is in the first dump's log.
+  // about a damaged store is in the first dump's log. The runner outlives the scene too, so
+  // that what components log as the scene goes is captured rather than printed after the
+  // script's last line.
   std::optional<engine::SettingsStore> store_;
-  engine::Scene scene_;
   std::optional<engine::Runner> runner_;
+  engine::Scene scene_;
 };
 
 }  // namespace app

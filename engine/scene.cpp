@@ -36,9 +36,11 @@ Scene::Scene()
 
 Scene::~Scene() {
   // Components leave as if their objects were destroyed: on_disable first, while every other
-  // object still exists, then routines, then the objects themselves.
-  for (std::size_t i = 0; i < objects_.size(); ++i)
-    for (std::size_t j = 0; j < objects_[i]->components_.size(); ++j) {
+  // object still exists, then routines, then the objects themselves. They leave in the reverse
+  // of the order they came in, so a component disables before the ones it was set up after (a
+  // localizer before the service it is connected to).
+  for (std::size_t i = objects_.size(); i-- > 0;)
+    for (std::size_t j = objects_[i]->components_.size(); j-- > 0;) {
       Component& c = *objects_[i]->components_[j];
       if (c.enabled_called_ && hooks_run(c)) {
         c.enabled_called_ = false;

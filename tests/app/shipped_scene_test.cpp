@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "sdk/advertising.h"
 #include "sdk/dispatcher.h"
 #include "tests/app/game_play.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -166,6 +169,50 @@ TEST(ShippedScene, EveryScreenKeepsPressesFromWhatLiesUnderIt) {
       }
     EXPECT_GT(pressed, 100);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The localization demo as its user meets it: every widget on its 540-pixel canvas, locale
+// buttons that look like buttons and switch the locale when pressed, a picture that mirrors for
+// right to left, and a run that ends without a word on standard error.
+TEST(ShippedScene, LocalizationDemoFitsItsCanvasAndItsButtonsWork) {
+  test_support::TempDir dir;
+  auto r = test_support::run_child({SKIMLARK_BINARY, "--headless", "--scene",
+                                    std::string(SKIMLARK_SOURCE_DIR) + "/assets/scenes/localization_demo.json",
+                                    "--data-dir", (dir / "data").string(), "-"},
+                                   dir.path(), "frames 2\ndump\npress Canvas/Arabic\nrelease\nframes 2\ndump\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  std::vector<Json> dumps;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) dumps.push_back(Json::parse(line));
+  ASSERT_EQ(dumps.size(), 2u);
+  int switchers = 0;
+  for (const Json& o : dumps[0]["objects"]) {
+    if (!o.contains("rect")) continue;
+    const Json& rect = o["rect"];
+    EXPECT_GE(rect[0].get<float>(), 0) << o["path"];
+    EXPECT_GE(rect[1].get<float>(), 0) << o["path"];
+    EXPECT_LE(rect[0].get<float>() + rect[2].get<float>(), 540) << o["path"];
+    EXPECT_LE(rect[1].get<float>() + rect[3].get<float>(), 960) << o["path"];
+  }
+  const std::vector<std::string> buttons = {"English", "French", "German", "Arabic", "Hebrew", "Spanish"};
+  for (const std::string& name : buttons) {
+    const Json* o = GamePlay::object(dumps[0], "Canvas/" + name);
+    ASSERT_NE(o, nullptr) << name;
+    ASSERT_TRUE(o->contains("rect")) << name << " has no button look";
+    ++switchers;
+  }
+  EXPECT_EQ(switchers, 6);
+  EXPECT_EQ((*GamePlay::object(dumps[0], "Canvas/Title"))["text"], "Localization demo");
+  EXPECT_EQ((*GamePlay::object(dumps[1], "Canvas/Title"))["text"], "عرض الترجمة");
+  EXPECT_EQ((*GamePlay::object(dumps[0], "Canvas/Arrow"))["scale"][0], 1);
+  EXPECT_EQ((*GamePlay::object(dumps[1], "Canvas/Arrow"))["scale"][0], -1);  // mirrored
+  for (const Json& d : dumps)
+    for (const Json& line : d["log"]) EXPECT_NE(line["type"], "error") << line["text"];
 }
 
 }  // namespace

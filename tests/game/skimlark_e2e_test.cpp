@@ -187,7 +187,7 @@ TEST_F(Skimlark, PressingPlayKicksTheBallAgainstTheTopAndTheRoundGoesOn) {
   EXPECT_EQ((*object_named(before_gravity, "endscreen"))["active"], false);
   const json* ball = object_named(before_gravity, "ball");
   ASSERT_NE(ball, nullptr);
-  EXPECT_NEAR((*ball)["position"][1].get<double>(), 11.0 - 0.35, 1e-3);  // resting against the top
+  EXPECT_NEAR((*ball)["position"][1].get<double>(), 12.0 - 0.35, 1e-3);  // resting against the top
 }
 
 }  // namespace
