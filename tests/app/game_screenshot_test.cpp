@@ -62,10 +62,10 @@ class GameScreenshot : public ::testing::Test {
     test_support::write_file(dir / "demo.script",
                              "wait 0.5\nscreenshot docs/localization-en.png\npress Canvas/Arabic\nrelease\n"
                              "wait 0.5\nscreenshot docs/localization-ar.png\n");
-    ok_ =
-        ok_ && window(dir / "demo.script",
-                      {"--scene", std::string(SKIMLARK_SOURCE_DIR) + "/assets/scenes/localization_demo.json",
-                       "--data-dir", (dir / "demo").string()});
+    ok_ = ok_ && window(dir / "demo.script",
+                        {"--scene",
+                         (fs::path(SKIMLARK_SOURCE_DIR) / "assets/scenes/localization_demo.json").string(),
+                         "--data-dir", (dir / "demo").string()});
   }
   static void TearDownTestSuite() {
     delete shots_;

@@ -38,7 +38,14 @@ std::vector<Command> readme_commands(const fs::path& readme) {
     if (!in_block) continue;
     if (const std::size_t comment = line.find("  #"); comment != std::string::npos) line.resize(comment);
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    if (!line.empty()) commands.push_back({section, line});
+    if (line.empty()) continue;
+    // A line that ends in a pipe or a backslash goes on on the next one.
+    const bool continued = !commands.empty() && !commands.back().line.empty() &&
+                           (commands.back().line.back() == '|' || commands.back().line.back() == '\\');
+    if (continued && commands.back().section == section)
+      commands.back().line += "\n" + line;
+    else
+      commands.push_back({section, line});
   }
   return commands;
 }

@@ -180,10 +180,11 @@ namespace {
 // right to left, and a run that ends without a word on standard error.
 TEST(ShippedScene, LocalizationDemoFitsItsCanvasAndItsButtonsWork) {
   test_support::TempDir dir;
-  auto r = test_support::run_child({SKIMLARK_BINARY, "--headless", "--scene",
-                                    std::string(SKIMLARK_SOURCE_DIR) + "/assets/scenes/localization_demo.json",
-                                    "--data-dir", (dir / "data").string(), "-"},
-                                   dir.path(), "frames 2\ndump\npress Canvas/Arabic\nrelease\nframes 2\ndump\n");
+  auto r = test_support::run_child(
+      {SKIMLARK_BINARY, "--headless", "--scene",
+       (std::filesystem::path(SKIMLARK_SOURCE_DIR) / "assets/scenes/localization_demo.json").string(),
+       "--data-dir", (dir / "data").string(), "-"},
+      dir.path(), "frames 2\ndump\npress Canvas/Arabic\nrelease\nframes 2\ndump\n");
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.err, "");
   std::vector<Json> dumps;
