@@ -90,4 +90,12 @@ void Audio::update(Scene& scene) {
   }
 }
 
+void Audio::pause(bool paused) {
+  if (!open_) return;
+  if (paused)
+    Mix_Pause(-1);
+  else
+    Mix_Resume(-1);
+}
+
 }  // namespace engine::backend

@@ -27,6 +27,8 @@ class Audio {
 
   /// Starts, stops and finishes sounds as the scene's sources asked since the last call.
   void update(Scene& scene);
+  /// Holds every sound where it is (a minimised window), or lets them go on.
+  void pause(bool paused);
 
  private:
   struct Channel {

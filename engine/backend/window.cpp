@@ -143,6 +143,13 @@ std::unique_ptr<Window> Window::open(Scene& scene, const WindowOptions& options)
   return w;
 }
 
+void Window::set_minimised(bool minimised) {
+  if (minimised == minimised_) return;
+  minimised_ = minimised;
+  // The sounds wait with the game.
+  sdl_->audio->pause(minimised);
+}
+
 void Window::handle_events() {
   int out_w = 0, out_h = 0;
   SDL_GetRendererOutputSize(sdl_->renderer, &out_w, &out_h);
@@ -164,11 +171,11 @@ void Window::handle_events() {
       case SDL_WINDOWEVENT:
         // Minimised, the game clock stands still; it goes on where it was when the window is back.
         if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN)
-          minimised_ = true;
+          set_minimised(true);
         else if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
                  event.window.event == SDL_WINDOWEVENT_SHOWN ||
                  event.window.event == SDL_WINDOWEVENT_MAXIMIZED)
-          minimised_ = false;
+          set_minimised(false);
         break;
       case SDL_KEYDOWN:
 #ifndef __EMSCRIPTEN__

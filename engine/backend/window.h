@@ -69,6 +69,7 @@ class Window {
   struct Sdl;
   Window(Scene& scene, const WindowOptions& options);
   void draw();
+  void set_minimised(bool minimised);
   Scene& scene_;
   WindowOptions options_;
   std::unique_ptr<Sdl> sdl_;

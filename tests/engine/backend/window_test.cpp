@@ -6,6 +6,7 @@
 #include "engine/backend/frame_clock.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -45,6 +46,11 @@ TEST(Window, MinimisedWindowStopsTheGameClockAndRestoringResumesIt) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   engine::register_engine_components();
   engine::Scene scene;
+  // Music that loops, so that there is a sound to hold while minimised.
+  auto& music = scene.create_object("Music").add_component<engine::AudioSource>();
+  music.clip.name = "music";
+  music.loop = true;
+  music.play();
   engine::backend::WindowOptions options;
   options.software = true;
   auto window = engine::backend::Window::open(scene, options);
@@ -62,11 +68,19 @@ TEST(Window, MinimisedWindowStopsTheGameClockAndRestoringResumesIt) {
   const double before = scene.time().game;
   run_for(*window, 0.3);
   EXPECT_EQ(scene.time().game, before) << "no step while minimised";
+  // The sounds wait too (when a sound device, even SDL's dummy one, is open).
+  const bool sound = Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
+  if (sound) {
+    EXPECT_GT(Mix_Paused(-1), 0);
+  }
 
   push_window_event(SDL_WINDOWEVENT_RESTORED);
   window->frame(false);
   window->frame(false);
   EXPECT_FALSE(window->minimised());
+  if (sound) {
+    EXPECT_EQ(Mix_Paused(-1), 0);
+  }
   // Back where it was: the minimised time is not caught up in a burst of steps.
   EXPECT_LT(scene.time().game - before,
             (engine::backend::FrameClock::kMaxSteps - 1) * engine::backend::FrameClock::kStep);
