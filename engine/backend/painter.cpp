@@ -328,7 +328,6 @@ void Painter::draw(const Scene& scene, const Layout& layout, PixelRect view, con
   scale_ = view.w / layout.canvas_width;
   const Time& time = scene.time();
   game_delta_ = static_cast<float>(std::max(0.0, time.game - game_now_));
-  real_delta_ = static_cast<float>(std::max(0.0, time.real - real_now_));
   game_now_ = time.game;
   real_now_ = time.real;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);

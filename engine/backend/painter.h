@@ -105,7 +105,7 @@ class Painter {
   void draw_hazard(const PixelRect& r, Color color, float ppu);
   void draw_coin(const PixelRect& r, Color color, float phase);
   void draw_token(const PixelRect& r, Color color);
-  void follow_world(const Scene& scene, const Layout& layout);
+  void follow_world(const Scene& scene);
   void burst(Vec3 at, Color color);
   void draw_particles(const Layout& layout);
 
@@ -136,7 +136,7 @@ class Painter {
   float scale_ = 1.0f;
   std::uint64_t frame_ = 0;
   double game_now_ = 0, real_now_ = 0;
-  float game_delta_ = 0, real_delta_ = 0;
+  float game_delta_ = 0;
   // Rendered text per label, reused while its text, size and face stay the same.
   std::unordered_map<const Component*, TextEntry> texts_;
 

@@ -57,7 +57,7 @@ Color Painter::animated(const Object& object, Color base, double now, bool& visi
 }
 
 void Painter::draw_world(const Scene& scene, const Layout& layout) {
-  follow_world(scene, layout);
+  follow_world(scene);
   for (const Object* object : scene.objects()) {
     if (!object->active_in_hierarchy()) continue;
     const auto* shape = object->get_component<ShapeRenderer>();
@@ -405,8 +405,7 @@ void Painter::purge_sprites() {
   });
 }
 
-void Painter::follow_world(const Scene& scene, const Layout& layout) {
-  (void)layout;
+void Painter::follow_world(const Scene& scene) {
   tracked_next_.clear();
   float moved = 0;
   int moving = 0;
