@@ -30,6 +30,9 @@ class OrderedComponents {
   /// before `position`.
   std::size_t erase_removed(std::size_t position = 0);
 
+  /// Makes room for `more` components beyond those held, so that adding them allocates nothing.
+  void reserve_more(std::size_t more) { entries_.reserve(entries_.size() + more); }
+
   const std::vector<Entry>& entries() const { return entries_; }
   std::size_t size() const { return entries_.size(); }
   const Entry& operator[](std::size_t i) const { return entries_[i]; }

@@ -81,12 +81,31 @@ void BoxCollider::describe(SchemaBuilder<BoxCollider>& s) {
   s.field("solid", &BoxCollider::solid);
 }
 
+bool PhysicsWorld::is_body(const Component& component) {
+  return dynamic_cast<const Rigidbody*>(&component) != nullptr;
+}
+
+bool PhysicsWorld::is_collider(const Component& component) {
+  return dynamic_cast<const SphereCollider*>(&component) || dynamic_cast<const BoxCollider*>(&component);
+}
+
 void PhysicsWorld::track(Component& component) {
-  if (dynamic_cast<Rigidbody*>(&component)) bodies_.insert(component);
+  if (is_body(component)) bodies_.insert(component);
   if (dynamic_cast<SphereCollider*>(&component))
     colliders_.insert(component, 1);
   else if (dynamic_cast<BoxCollider*>(&component))
     colliders_.insert(component, 0);
+}
+
+void PhysicsWorld::reserve_more(std::size_t bodies, std::size_t colliders) {
+  bodies_.reserve_more(bodies);
+  colliders_.reserve_more(colliders);
+  const std::size_t shapes = colliders_.size() + colliders;
+  shapes_.reserve(shapes);
+  spans_.reserve(shapes);
+  last_colliders_.reserve(shapes);
+  sorted_.reserve(shapes);
+  overlaps_.reserve(shapes);  // a sparse scene touches no more pairs than it has shapes
 }
 
 void PhysicsWorld::forget_removed() {

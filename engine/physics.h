@@ -83,6 +83,12 @@ class PhysicsWorld {
   void track(Component& component);
   /// Forgets the bodies and colliders of objects being removed now.
   void forget_removed();
+  /// Makes room for `bodies` bodies and `colliders` colliders beyond those tracked, in every
+  /// list a step fills, so that a step with that many more allocates nothing (touching pairs
+  /// still grow to the most seen).
+  void reserve_more(std::size_t bodies, std::size_t colliders);
+  static bool is_body(const Component& component);
+  static bool is_collider(const Component& component);
 
  private:
   // Pairs to deliver are held through weak handles, so that a handler that destroys an object

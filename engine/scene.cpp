@@ -66,6 +66,11 @@ bool Scene::hooks_run(const Component& component) const {
 
 // ---- objects ----
 
+namespace {
+constexpr std::string_view kCloneSuffix = "(Clone)";
+constexpr std::size_t kMostPooled = 512;  // copies kept per template: bounds what a burst keeps
+}  // namespace
+
 Object& Scene::place(std::unique_ptr<Object> owned) {
   std::uint32_t slot;
   if (!free_slots_.empty()) {
@@ -131,7 +136,6 @@ Object& Scene::copy_tree(const Object& original, Object* parent) {
 }
 
 bool Scene::pool_copy(std::unique_ptr<Object>& owned) {
-  constexpr std::size_t kMostPooled = 512;  // per template: bounds what a burst of copies keeps
   Object& o = *owned;
   // A template removed in the same batch has already given up its slot, or is about to.
   const Object* template_object = o.copied_from_.get();
@@ -181,16 +185,63 @@ Object* Scene::reuse_copy(const Object& original) {
 }
 
 Object& Scene::instantiate(const Object& original, Vec3 position, Vec3 rotation_degrees) {
-  constexpr std::string_view kSuffix = "(Clone)";
   Object* reused = original.is_template_ && original.children_.empty() ? reuse_copy(original) : nullptr;
   Object& copy = reused ? *reused : copy_tree(original, nullptr);
   if (original.is_template_ && original.children_.empty()) copy.copied_from_ = ObjectRef(&original);
-  copy.name_.reserve(original.name_.size() + kSuffix.size());  // one buffer for the whole name
-  copy.name_ += kSuffix;
+  copy.name_.reserve(original.name_.size() + kCloneSuffix.size());  // one buffer for the whole name
+  copy.name_ += kCloneSuffix;
   copy.transform_.local_position = position;
   copy.transform_.local_euler = rotation_degrees;
   go_live(copy);
   return copy;
+}
+
+void Scene::reserve_copies(const Object& original, std::size_t count) {
+  if (!original.is_template_ || !original.children_.empty() || original.removing_) return;
+  for (const auto& c : original.components_)
+    if (!c->type_ || !c->type_->assign) return;  // pool_copy would refuse its copies
+  std::size_t alive = 0;
+  for (const Object* o : objects_)
+    if (o->copied_from_.get() == &original) ++alive;
+  auto pool = std::find_if(clone_pools_.begin(), clone_pools_.end(),
+                           [&](const ClonePool& p) { return p.original == &original; });
+  if (pool == clone_pools_.end()) pool = clone_pools_.insert(clone_pools_.end(), ClonePool{&original, {}});
+  count = std::min(count, kMostPooled);
+  const std::size_t wanted = count > alive ? count - alive : 0;
+  pool->free.reserve(count);  // room for every copy, should all of them be destroyed at once
+  // Copies as copy_tree makes them, left out of the scene until reuse_copy places and refills them.
+  while (pool->free.size() < wanted) {
+    auto copy = std::unique_ptr<Object>(new Object(*this));
+    copy->name_.reserve(original.name_.size() + kCloneSuffix.size());
+    copy->components_.reserve(original.components_.size());
+    for (const auto& c : original.components_) {
+      std::unique_ptr<Component> clone = c->type_->clone(*c);
+      clone->object_ = copy.get();
+      clone->type_ = c->type_;
+      copy->components_.push_back(std::move(clone));
+    }
+    pool->free.push_back(std::move(copy));
+  }
+  // Every pooled copy may be alive at once, beside every object placed now.
+  std::size_t pooled = 0, components = 0, framed = 0, bodies = 0, colliders = 0;
+  for (const ClonePool& p : clone_pools_) {
+    const std::size_t copies = p.free.size();
+    pooled += copies;
+    components += copies * p.original->components_.size();
+    for (const auto& c : p.original->components_) {
+      if (c->frame_hook_) framed += copies;
+      if (PhysicsWorld::is_body(*c)) bodies += copies;
+      if (PhysicsWorld::is_collider(*c)) colliders += copies;
+    }
+  }
+  slots_.reserve(objects_.size() + pooled);
+  free_slots_.reserve(slots_.capacity());
+  objects_.reserve(objects_.size() + pooled);
+  // Their batches may be under way (a hook reserving): those follow after their walk.
+  pending_destroy_.reserve(pending_destroy_.size() + pooled);
+  pending_start_.reserve(pending_start_.size() + components);
+  framed_.reserve_more(framed);
+  physics_.reserve_more(bodies, colliders);
 }
 
 void Scene::destroy(Object& object) {
@@ -364,6 +415,8 @@ void Scene::start_new_components() {
     if (hooks_run(*c)) c->on_start();
   }
   start_batch_.clear();
+  // The two lists trade places every frame: both keep the room reserve_copies made.
+  if (start_batch_.capacity() < pending_start_.capacity()) start_batch_.reserve(pending_start_.capacity());
 }
 
 void Scene::track(Component& c) {
@@ -418,6 +471,8 @@ void Scene::destroy_pending() {
     destroy_batch_.clear();
     remove_objects();
   }
+  if (destroy_batch_.capacity() < pending_destroy_.capacity())
+    destroy_batch_.reserve(pending_destroy_.capacity());
 }
 
 // ---- editor ----

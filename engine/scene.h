@@ -55,6 +55,11 @@ class Scene {
   /// Euler `rotation`. The copy is named "<name>(Clone)", is live, its components keep their
   /// field values and get on_create and on_enable now, on_start at the next frame.
   Object& instantiate(const Object& original, Vec3 position, Vec3 rotation_degrees);
+  /// Readies copies of the childless template `original` so that up to `count` of them can be
+  /// alive at once, with the scene's own lists grown for them, and instantiating and destroying
+  /// them allocates nothing. The copies are made now but only go live when instantiated; a
+  /// copy made by a later instantiate is the same either way.
+  void reserve_copies(const Object& original, std::size_t count);
   /// Destroys `object` (and its children) at the end of this frame.
   void destroy(Object& object);
 

@@ -216,6 +216,7 @@ void move::on_start() {
   musicsound = sound_of(mainholder);
   coinsound = sound_of(coinholder);
 
+  reserve_spawns();
   firstplay = true;
   start_adverts();
   rand = engine::Platform::instance().random_range(3, 4);

@@ -238,6 +238,9 @@ class move : public engine::Component, public sdk::AdvertisingListener {
  private:
   // Timed routines: each call makes one run; a run never loops but starts a fresh run.
   engine::Routine Spawn();
+  /// Readies as many copies of each spawned template as the busiest pace can have on screen at
+  /// once, so that spawning never allocates.
+  void reserve_spawns();
   engine::Routine Score();
   engine::Routine Scoredisplay();
   engine::Routine Peace();

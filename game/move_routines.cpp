@@ -2,6 +2,7 @@
 // whose start step decides whether the chain goes on. A resume step does not look at the round's
 // state, so a wait pending when a round ends still completes once more.
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -29,6 +30,26 @@ void move_label_left(const move::LabelRef& label, float step) {
 }
 
 }  // namespace
+
+void move::reserve_spawns() {
+  // At the limit of the pace (Peace) columns scroll at speed 7 and come every 0.1 s, the closest
+  // they ever stand; they leave at the left edge (tagged "wall") or sooner.
+  constexpr float kClosestColumns = 7.0f * 0.1f;
+  engine::Scene& s = scene();
+  const engine::Object* edge = s.find_with_tag("wall");
+  if (!edge) return;
+  const float reach = static_cast<float>(x) - edge->world_position().x;
+  if (!(reach > 0.0f) || reach > 1000.0f) return;  // not this game's layout: spawns grow as they go
+  const auto columns = static_cast<std::size_t>(std::ceil(reach / kClosestColumns)) + 1;
+  // A column has two blue walls and a third one blue or red, and at most one coin and one token.
+  const auto reserve = [&s](const engine::ObjectRef& original, std::size_t count) {
+    if (const engine::Object* o = original.get()) s.reserve_copies(*o, count);
+  };
+  reserve(bluewall, 3 * columns);
+  reserve(Redwall, columns);
+  reserve(Coin, columns);
+  reserve(lifecoin, columns);
+}
 
 engine::Routine move::Spawn() {
   if (!gamestart || gameover || working) co_return;

@@ -148,19 +148,26 @@ std::string_view text(Text row, int lang) {
   return kTable[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
 }
 
+// The most characters an int takes: a sign and ten digits.
+constexpr std::size_t kMostNumberChars = 11;
+
 void append_number(std::string& out, int number) {
   char digits[16];
   auto result = std::to_chars(digits, digits + sizeof digits, number);
   out.append(digits, result.ptr);
 }
 
+// Both make room for the longest number at once, so that a label counting up allocates only on
+// its first write.
 void write_prefixed(std::string& out, Text row, int lang, int number) {
+  out.reserve(text(row, lang).size() + kMostNumberChars);
   out.assign(text(row, lang));
   append_number(out, number);
 }
 
 void write_suffixed(std::string& out, int number, Text row, int lang) {
   out.clear();
+  out.reserve(text(row, lang).size() + kMostNumberChars);
   append_number(out, number);
   out.append(text(row, lang));
 }

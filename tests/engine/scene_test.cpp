@@ -233,6 +233,43 @@ TEST_F(SceneTest, ACopyMadeAfterOneWasDestroyedIsLikeAFreshCopy) {
   EXPECT_EQ(third.components().size(), 1u);
 }
 
+// Copies readied ahead stay out of the scene until instantiated, and then are like fresh ones.
+TEST_F(SceneTest, ReservedCopiesAreOutOfTheSceneUntilInstantiatedAndThenLikeFreshCopies) {
+  Scene scene;
+  Object& wall = scene.create_template("blue wall");
+  wall.set_tag("wallb");
+  recorder(wall, "kept");
+  Object& alive = scene.instantiate(wall, {}, {});
+  take();
+  scene.reserve_copies(wall, 3);  // one is alive: two are made
+  EXPECT_EQ(scene.objects(), (std::vector<Object*>{&wall, &alive}));
+  EXPECT_TRUE(take().empty());
+  scene.step(0.1f);
+  EXPECT_EQ(take(), (Lines{"start kept", "frame kept"}));
+
+  Object& a = scene.instantiate(wall, {1, 0, 0}, {});
+  Object& b = scene.instantiate(wall, {2, 0, 0}, {0, 0, 90});
+  for (Object* copy : {&a, &b}) {
+    EXPECT_EQ(copy->name(), "blue wall(Clone)");
+    EXPECT_EQ(copy->tag(), "wallb");
+    EXPECT_TRUE(copy->active_in_hierarchy());
+    ASSERT_EQ(copy->components().size(), 1u);
+    EXPECT_EQ(copy->get_component<HookRecorder>()->label, "kept");
+    EXPECT_EQ(&copy->get_component<HookRecorder>()->object(), copy);
+  }
+  EXPECT_EQ(b.transform().local_euler, (engine::Vec3{0, 0, 90}));
+  EXPECT_EQ(scene.objects(), (std::vector<Object*>{&wall, &alive, &a, &b}));
+  EXPECT_EQ(take(), (Lines{"create kept", "enable kept", "create kept", "enable kept"}));
+  scene.step(0.1f);
+  EXPECT_EQ(take(), (Lines{"start kept", "start kept", "frame kept", "frame kept", "frame kept"}));
+  // Not a template, or a template with children: nothing is readied.
+  Object& parent = scene.create_template("parent");
+  scene.create_object("part", &parent);
+  scene.reserve_copies(parent, 2);
+  scene.reserve_copies(alive, 2);
+  EXPECT_EQ(scene.objects().size(), 6u);
+}
+
 TEST_F(SceneTest, DestroyedObjectsAndComponentsReadAsNone) {
   Scene scene;
   Object& parent = scene.create_object("parent");
