@@ -132,7 +132,8 @@ std::string usage() {
 
 Plays Skimlark in a window, or with --headless runs the scene with no window, driven by the
 script (a file, or standard input for "-" or when none is given), printing each dump as one
-JSON line on standard output.
+JSON line on standard output. A SCRIPT without --headless runs in the window, its presses going
+through the window's own events. In the window, Escape or the close button quits.
 
 Options:
   --headless         run without a window, driven by the script
@@ -169,6 +170,7 @@ Script lines, one command each, run in order between frames; "#" starts a commen
   deactivate OBJECT              hide an object
   locale NAME                    request a locale from the localization service (like fr)
   ad finished|skipped|failed     end the advert on show with that result
+  screenshot FILE.png            in the window, save the picture as drawn (headless: an error)
   check-layout                   measure every shown text and button of this frame with its font:
                                  a text wider or taller than its button (or its image), a text or
                                  button off the canvas, and shown texts or buttons that overlap

@@ -197,6 +197,8 @@ TEST_F(Skimlark, HelpWindowAndOptionErrors) {
                                    "deactivate OBJECT",
                                    "locale NAME",
                                    "ad finished|skipped|failed",
+                                   "screenshot FILE.png",
+                                   "Escape",
                                    "time, fields",
                                    "on-screen rect), reminders, events,",
                                    "ads, links, log"};
