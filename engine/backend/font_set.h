@@ -1,12 +1,13 @@
 #pragma once
 
-// The fonts texts are drawn with, opened once per face and pixel size, and the rule that picks a
-// text's face. The painter draws with them and the text measurer measures with them, so a
-// measured text is the text the window shows.
+// The fonts texts are drawn with, opened once per face and pixel size, the rule that picks a
+// text's face, and the drawing of a text in one of them. The painter draws with them and the text
+// measurer measures with them, so a measured text is the text the window shows.
 
 #include <SDL_ttf.h>
 
 #include <map>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -30,6 +31,14 @@ class FontSet {
   /// The face `text` is drawn in at `font_size`: titles and short numbers in the display face
   /// when it has every letter of them, else the body face (bold when `bold`).
   Face face_for(std::string_view text, float font_size, bool bold);
+
+  /// `text` drawn white in `font`: one line per '\n', each centred on the widest. A line with
+  /// Arabic or Hebrew letters is laid out right to left with its left-to-right runs (numbers,
+  /// Latin words) kept in reading order, and each run is shaped in its script and direction, so
+  /// Arabic letters join; other texts are drawn as the font library draws them. Null on failure.
+  static SDL_Surface* render(TTF_Font* font, const std::string& text);
+  /// The width of one line (no '\n') as render draws it.
+  static int line_width(TTF_Font* font, const std::string& line);
 
  private:
   Fonts fonts_;

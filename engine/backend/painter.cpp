@@ -64,7 +64,7 @@ Painter::TextEntry* Painter::prepare_text(const Component& owner, const std::str
     TTF_Font* f = fonts_.font(face, pixel_size);
     if (!f) return nullptr;
     // Rendered white once; the label's colour is applied as a modulation when drawn.
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    SDL_Surface* surface = FontSet::render(f, text);
     if (!surface) return nullptr;
     entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     entry.width = surface->w;

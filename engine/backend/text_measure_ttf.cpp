@@ -41,9 +41,7 @@ class TtfTextMeasurer : public TextMeasurer {
     for (std::size_t start = 0;;) {
       std::size_t end = text.find('\n', start);
       line_.assign(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-      int w = 0, h = 0;
-      if (!line_.empty() && TTF_SizeUTF8(font, line_.c_str(), &w, &h) == 0)
-        out.width = std::max(out.width, static_cast<float>(w));
+      out.width = std::max(out.width, static_cast<float>(FontSet::line_width(font, line_)));
       ++lines;
       if (end == std::string_view::npos) break;
       start = end + 1;

@@ -3,8 +3,12 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/backend/font_set.h"
 
@@ -15,7 +19,7 @@ using engine::backend::FontSet;
 // The size SDL_ttf renders `text` at, as the window draws labels.
 engine::TextSize Rendered(FontSet& fonts, const std::string& text, float font_size, bool bold) {
   TTF_Font* font = fonts.font(fonts.face_for(text, font_size, bold), static_cast<int>(font_size));
-  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+  SDL_Surface* surface = FontSet::render(font, text);
   engine::TextSize size{static_cast<float>(surface->w), static_cast<float>(surface->h)};
   SDL_FreeSurface(surface);
   return size;
@@ -38,6 +42,8 @@ TEST(TtfTextMeasurer, MeasuresWhatTheWindowRenders) {
       {"Highscore 1234", 30, ""},  // a number: the display face
       {"Доброе утро", 40, ""},     // a title the display face lacks letters of
       {"Bold caption", 20, "Bold"},
+      {"مرحبا أيها اللاعب!", 30, "Bold"},  // shaped right to left
+      {"שלום שחקן!\n1234 מטבעות", 24, ""}, // a number inside a right-to-left line
   };
   for (const Case& c : cases) {
     engine::TextSize expected = Rendered(fonts, c.text, c.size, std::string(c.font) == "Bold");
@@ -52,3 +58,102 @@ TEST(TtfTextMeasurer, MeasuresWhatTheWindowRenders) {
 }
 
 }  // namespace
+
+// Drawing with shaping: Arabic letters join, Hebrew reads from the right, and left-to-right text
+// is drawn exactly as the font library draws it.
+class TtfShaping : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(paths_.body_dir + "/DejaVuSans.ttf")) GTEST_SKIP() << "fonts-dejavu-core is missing";
+    ASSERT_EQ(TTF_Init(), 0);
+    fonts_ = std::make_unique<FontSet>(paths_);
+    font_ = fonts_->font(FontSet::Face::Body, 40);
+    ASSERT_TRUE(font_);
+  }
+  void TearDown() override {
+    if (!fonts_) return;
+    fonts_.reset();
+    TTF_Quit();
+  }
+
+  // Each pixel's alpha, row by row, of `text` drawn as the window draws it (or, when `plain`, as
+  // the font library draws it unshaped and left to right).
+  struct Ink {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> alpha;
+    bool column_inked(int x) const {
+      for (int y = 0; y < h; ++y)
+        if (alpha[static_cast<std::size_t>(y * w + x)] > 64) return true;
+      return false;
+    }
+  };
+  Ink Draw(const std::string& text, bool plain = false) {
+    SDL_Surface* s = plain ? TTF_RenderUTF8_Blended(font_, text.c_str(), SDL_Color{255, 255, 255, 255})
+                           : FontSet::render(font_, text);
+    EXPECT_TRUE(s);
+    Ink ink{s->w, s->h, {}};
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x) {
+        Uint32 pixel = static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x];
+        Uint8 r, g, b, a;
+        SDL_GetRGBA(pixel, s->format, &r, &g, &b, &a);
+        ink.alpha.push_back(a);
+      }
+    SDL_FreeSurface(s);
+    return ink;
+  }
+
+  engine::backend::Fonts paths_;
+  std::unique_ptr<FontSet> fonts_;
+  TTF_Font* font_ = nullptr;
+};
+
+TEST_F(TtfShaping, ArabicLettersJoin) {
+  const std::string word = "مرحبا";
+  const std::string letters[] = {"م", "ر", "ح", "ب", "ا"};
+  int isolated = 0;  // the letters side by side, each in its isolated form
+  for (const std::string& letter : letters) isolated += Draw(letter).w;
+  const Ink shaped = Draw(word);
+  EXPECT_LT(shaped.w, isolated);
+  EXPECT_NE(shaped.alpha, Draw(word, true).alpha);
+  EXPECT_EQ(FontSet::line_width(font_, word), shaped.w);
+}
+
+TEST_F(TtfShaping, HebrewReadsFromTheRight) {
+  // שלום: its first letter, the widest, is at the right; without shaping it is at the left.
+  const Ink shin = Draw("ש"), word = Draw("שלום"), plain = Draw("שלום", true);
+  ASSERT_EQ(word.w, plain.w);
+  auto starts_with_shin = [&](const Ink& ink, int from) {
+    for (int y = 0; y < ink.h; ++y)
+      for (int x = 0; x < shin.w; ++x)
+        if (std::abs(ink.alpha[static_cast<std::size_t>(y * ink.w + from + x)] -
+                     shin.alpha[static_cast<std::size_t>(y * shin.w + x)]) > 8)
+          return false;
+    return true;
+  };
+  EXPECT_TRUE(starts_with_shin(word, word.w - shin.w));
+  EXPECT_FALSE(starts_with_shin(word, 0));
+  EXPECT_TRUE(starts_with_shin(plain, 0));
+}
+
+TEST_F(TtfShaping, NumbersAndLatinKeepTheirOrderAndLeftToRightTextIsUntouched) {
+  // In a right-to-left line that starts with "12", the number is at the right and still reads 1
+  // then 2: the line's right end is the number as it is drawn alone.
+  const Ink number = Draw("12"), line = Draw("12 שלום");
+  bool same = true;
+  for (int y = 0; y < number.h; ++y)
+    for (int x = 0; x < number.w; ++x)
+      same = same && line.alpha[static_cast<std::size_t>(y * line.w + line.w - number.w + x)] ==
+                         number.alpha[static_cast<std::size_t>(y * number.w + x)];
+  EXPECT_TRUE(same);
+  // Left-to-right text is the font library's own drawing, before and after a shaped one.
+  SDL_Surface* own = TTF_RenderUTF8_Blended_Wrapped(font_, "Play again\nVolume", SDL_Color{255, 255, 255, 255}, 0);
+  ASSERT_TRUE(own);
+  const Ink before = Draw("Play again\nVolume");
+  Draw("مرحبا");
+  const Ink after = Draw("Play again\nVolume");
+  EXPECT_EQ(before.w, own->w);
+  EXPECT_EQ(before.h, own->h);
+  EXPECT_EQ(before.alpha, after.alpha);
+  SDL_FreeSurface(own);
+}
