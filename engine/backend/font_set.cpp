@@ -190,7 +190,6 @@ FontSet::Face FontSet::face_for(std::string_view text, float font_size, bool bol
   return all ? Face::Display : plain;
 }
 
-
 int FontSet::line_width(TTF_Font* font, const std::string& line) {
   if (line.empty()) return 0;
   int w = 0, h = 0;

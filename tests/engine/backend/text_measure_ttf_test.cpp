@@ -37,13 +37,14 @@ TEST(TtfTextMeasurer, MeasuresWhatTheWindowRenders) {
     float size;
     const char* font;
   } cases[] = {
-      {"Play again", 28, ""},       {"Tap the screen or press space\nto kick the ball", 22, ""},
+      {"Play again", 28, ""},
+      {"Tap the screen or press space\nto kick the ball", 22, ""},
       {"Skimlark", 64, ""},        // a title: the display face
       {"Highscore 1234", 30, ""},  // a number: the display face
       {"Доброе утро", 40, ""},     // a title the display face lacks letters of
       {"Bold caption", 20, "Bold"},
-      {"مرحبا أيها اللاعب!", 30, "Bold"},  // shaped right to left
-      {"שלום שחקן!\n1234 מטבעות", 24, ""}, // a number inside a right-to-left line
+      {"مرحبا أيها اللاعب!", 30, "Bold"},   // shaped right to left
+      {"שלום שחקן!\n1234 מטבעות", 24, ""},  // a number inside a right-to-left line
   };
   for (const Case& c : cases) {
     engine::TextSize expected = Rendered(fonts, c.text, c.size, std::string(c.font) == "Bold");
@@ -64,7 +65,8 @@ TEST(TtfTextMeasurer, MeasuresWhatTheWindowRenders) {
 class TtfShaping : public testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(paths_.body_dir + "/DejaVuSans.ttf")) GTEST_SKIP() << "fonts-dejavu-core is missing";
+    if (!std::filesystem::exists(paths_.body_dir + "/DejaVuSans.ttf"))
+      GTEST_SKIP() << "fonts-dejavu-core is missing";
     ASSERT_EQ(TTF_Init(), 0);
     fonts_ = std::make_unique<FontSet>(paths_);
     font_ = fonts_->font(FontSet::Face::Body, 40);
@@ -147,7 +149,8 @@ TEST_F(TtfShaping, NumbersAndLatinKeepTheirOrderAndLeftToRightTextIsUntouched) {
                          number.alpha[static_cast<std::size_t>(y * number.w + x)];
   EXPECT_TRUE(same);
   // Left-to-right text is the font library's own drawing, before and after a shaped one.
-  SDL_Surface* own = TTF_RenderUTF8_Blended_Wrapped(font_, "Play again\nVolume", SDL_Color{255, 255, 255, 255}, 0);
+  SDL_Surface* own =
+      TTF_RenderUTF8_Blended_Wrapped(font_, "Play again\nVolume", SDL_Color{255, 255, 255, 255}, 0);
   ASSERT_TRUE(own);
   const Ink before = Draw("Play again\nVolume");
   Draw("مرحبا");
