@@ -53,6 +53,8 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 
 # Programs and tests run under node see the host's files as they are, like the desktop's, and
-# compile their wasm at once (node's asynchronous path would use fetch).
-set(SKIMLARK_WEB_NODE_LINK_OPTIONS -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0
+# compile their wasm at once (node's asynchronous path would use fetch). Their code is optimised
+# when compiled; binaryen's -O3 pass at link time, which costs some 20 s a program, is kept for the
+# page, whose download size it cuts.
+set(SKIMLARK_WEB_NODE_LINK_OPTIONS -O1 -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/node/environment.js")

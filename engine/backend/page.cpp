@@ -8,6 +8,7 @@ namespace {
 // clang-format off
 EM_ASYNC_JS(int, wait_for_animation_frame, (), {
   await new Promise(function(resolve) { requestAnimationFrame(resolve); });
+  skimlarkFrameStarted = performance.now();
   var hidden = skimlarkHidden;
   skimlarkHidden = false;
   return hidden ? 1 : 0;

@@ -41,10 +41,14 @@ function skimlarkDataStamp() {
   return stamp;
 }
 var skimlarkSavedStamp = null;
-// Frames drawn so far (what a test of the page waits on).
+// Frames drawn so far (what a test of the page waits on), and the milliseconds spent in them
+// from the browser's frame callback to the end of the frame's work.
 Module.frames = 0;
+Module.frameBusyMs = 0;
+var skimlarkFrameStarted = null;
 function skimlarkSaveWhenChanged() {
   if (Module.frames++ === 0) Module.setStatus('');
+  if (skimlarkFrameStarted !== null) Module.frameBusyMs += performance.now() - skimlarkFrameStarted;
   var stamp = skimlarkDataStamp();
   if (stamp === skimlarkSavedStamp) return;
   skimlarkSavedStamp = stamp;

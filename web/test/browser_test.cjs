@@ -1,0 +1,187 @@
+// Plays the page as a person would on a phone: Chromium (Debian's) driven by puppeteer-core on a
+// 360 x 640 touch screen. A first launch by taps (the instructions, the daily reward doubled by a
+// video, a round to its end screen, videos for coins), a colour bought in the store, then a
+// reload: the purchase must still be there, in the page's IndexedDB and on its screen.
+//
+//   node web/test/browser_test.cjs SITE_DIR SKIMLARK_PROGRAM SHOTS_DIR
+//
+// SKIMLARK_PROGRAM is the desktop build's skimlark: it reads the settings store the page kept
+// (copied out of IndexedDB) and dumps it. Screenshots of each step go to SHOTS_DIR. Exits non-zero
+// at the first failed check; prints the first-frame time and the frame time in the browser.
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const puppeteer = require('puppeteer-core');
+const { serve } = require('./serve.cjs');
+
+const [siteDir, skimlark, shots] = process.argv.slice(2);
+if (!siteDir || !skimlark || !shots) {
+  console.error('usage: browser_test.cjs SITE_DIR SKIMLARK_PROGRAM SHOTS_DIR');
+  process.exit(2);
+}
+fs.mkdirSync(shots, { recursive: true });
+const dataDir = '/home/web_user/.local/share/skimlark';
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+let passed = 0;
+let failed = 0;
+function check(ok, what) {
+  if (ok) {
+    passed++;
+  } else {
+    failed++;
+    console.error('FAILED: ' + what);
+  }
+}
+
+// The data directory's files as the page keeps them in IndexedDB.
+function storedFiles(page) {
+  return page.evaluate((mount) => new Promise((resolve, reject) => {
+    const open = indexedDB.open(mount);
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const files = {};
+      const cursor = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
+      cursor.onerror = () => reject(cursor.error);
+      cursor.onsuccess = (event) => {
+        const c = event.target.result;
+        if (!c) return resolve(files);
+        if (c.value.contents) files[c.key] = Array.from(c.value.contents);
+        c.continue();
+      };
+    };
+  }), dataDir);
+}
+
+// The settings the page saved, as the desktop program reads them back.
+async function savedSettings(page) {
+  const files = await storedFiles(page);
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'skimlark-browser-'));
+  try {
+    for (const [name, bytes] of Object.entries(files)) {
+      const relative = path.relative(dataDir, name);
+      fs.mkdirSync(path.dirname(path.join(dir, relative)), { recursive: true });
+      fs.writeFileSync(path.join(dir, relative), Buffer.from(bytes));
+    }
+    const out = execFileSync(skimlark, ['--headless', '--data-dir', dir, '-'], { input: 'dump\n' });
+    return JSON.parse(out.toString()).settings;
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// Polls the saved settings until `done(settings)` holds; the last settings read either way.
+async function savedWhen(page, done, seconds) {
+  const until = Date.now() + seconds * 1000;
+  let settings = await savedSettings(page);
+  while (!done(settings) && Date.now() < until) {
+    await sleep(500);
+    settings = await savedSettings(page);
+  }
+  return settings;
+}
+
+async function frames(page) {
+  return page.evaluate('Module.frames');
+}
+
+async function load(page, url) {
+  const started = Date.now();
+  await page.goto(url);
+  await page.waitForFunction('typeof Module === "object" && Module.frames > 0', { timeout: 120000 });
+  return Date.now() - started;
+}
+
+(async () => {
+  const site = await serve(siteDir);
+  const browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--mute-audio'],
+  });
+  try {
+    const page = await browser.newPage();
+    page.on('pageerror', (error) => check(false, 'no error on the page: ' + error.message));
+    await page.emulate({
+      viewport: { width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 1 },
+      userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 7) Mobile',
+    });
+    const firstFrame = await load(page, site.url);
+    await sleep(1000);
+    const shot = (name) => page.screenshot({ path: path.join(shots, name + '.png') });
+    const tap = async (x, y, wait) => {
+      await page.touchscreen.tap(x, y);
+      await sleep(wait);
+    };
+
+    // The frame time: frames drawn over three seconds of the instructions screen.
+    const before = await frames(page);
+    const busyBefore = await page.evaluate('Module.frameBusyMs');
+    await sleep(3000);
+    const drawn = (await frames(page)) - before;
+    const frameMs = 3000 / drawn;
+    const busyMs = ((await page.evaluate('Module.frameBusyMs')) - busyBefore) / drawn;
+    await shot('1-instructions');
+
+    await tap(180, 493, 1000);  // Got it
+    await shot('2-daily-reward');
+    await tap(180, 383, 1000);  // Double it: watch a video (four seconds)
+    await shot('3-video');
+    let settings = await savedWhen(page, (s) => s.totalcoins === 40, 30);
+    check(settings.totalcoins === 40, 'the daily reward, doubled by the video, is saved (' + settings.totalcoins + ')');
+    await sleep(2000);  // the next video is ready a second and a half after the last
+    await shot('4-menu');
+
+    await tap(180, 360, 800);  // Play
+    for (let i = 0; i < 6; ++i) await tap(180, 300, 350);  // kick the ball a few times
+    settings = await savedWhen(page, (s) => s.numberoftimesplayed >= 1, 60);
+    check(settings.numberoftimesplayed >= 1, 'a round is played to its end and saved');
+    await sleep(1500);
+    await shot('5-round-over');
+
+    // A reload brings the menu back; videos for coins until a colour is affordable.
+    await load(page, site.url);
+    await sleep(2500);  // the video placements are ready a second and a half after start-up
+    for (let i = 0; i < 6 && settings.totalcoins < 100; ++i) {
+      const coins = settings.totalcoins;
+      await tap(180, 500, 500);  // +25 coins (watch a video)
+      settings = await savedWhen(page, (s) => s.totalcoins > coins, 20);
+      await sleep(2000);
+    }
+    check(settings.totalcoins >= 100, 'enough coins for a colour (' + settings.totalcoins + ')');
+    await tap(103, 440, 1000);  // Store
+    await shot('6-store');
+    await tap(180, 153, 500);  // Player Color Yellow
+    settings = await savedWhen(page, (s) => s.ownyellow === 1, 20);
+    check(settings.ownyellow === 1, 'the yellow colour is bought');
+    const coinsAfter = settings.totalcoins;
+
+    // A reload keeps the purchase; so does a reload with no network, from the service worker.
+    for (const offline of [false, true]) {
+      if (offline) {
+        await page.evaluate('navigator.serviceWorker.ready');
+        await page.setOfflineMode(true);
+      }
+      const what = offline ? ' offline' : '';
+      await load(page, site.url);
+      await sleep(1500);
+      await tap(103, 440, 1000);  // Store
+      await shot(offline ? '8-store-offline' : '7-store-after-reload');
+      settings = await savedSettings(page);
+      check(settings.ownyellow === 1, 'the purchase survives a reload' + what);
+      check(settings.totalcoins === coinsAfter, 'the coins survive a reload' + what);
+      await tap(180, 540, 800);  // Back
+    }
+
+    console.log(`first frame ${firstFrame} ms after loading; a frame every ${frameMs.toFixed(2)} ms, ` +
+                `${busyMs.toFixed(2)} ms of work in each`);
+  } finally {
+    await browser.close();
+    site.close();
+  }
+  console.log(`browser: ${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+})().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
