@@ -1,6 +1,7 @@
 // Every command in the README's shell blocks runs as written, from the repository's root, and
 // succeeds; the long ones are left out (the whole test command, the benchmarks' build and runs,
-// and `./scripts/play` alone, which plays in a window until closed).
+// the web build, whose test scripts/web runs, and its web server, and `./scripts/play` alone,
+// which plays in a window until closed).
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,8 @@ std::vector<Command> readme_commands(const fs::path& readme) {
 }
 
 bool long_one(const Command& c) {
-  return c.section == "Benchmarks" || c.line == "./scripts/test" || c.line == "./scripts/play";
+  return c.section == "Benchmarks" || c.section == "In a phone's browser" || c.line == "./scripts/test" ||
+         c.line == "./scripts/play";
 }
 
 TEST(Readme, EveryCommandWorksAsWritten) {
