@@ -1,6 +1,6 @@
 // Loading CSV translation files: a header of N locale columns beside one of N/2 in the same run
-// (the ratio shows whether the load is linear), and what a loaded table holds against the size
-// of its file.
+// (the ratio shows whether the load is linear), and what a CSV source's table holds against the
+// size of its file.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -12,7 +12,7 @@
 
 namespace {
 
-using Brambleworks::Localization::Source::parse_csv_translations;
+using Brambleworks::Localization::Source::parse_csv_table;
 
 // A header of `columns` locales and `rows` phrases, each with a text in every column.
 std::string csv_text(long columns, long rows, std::size_t text_length) {
@@ -28,45 +28,55 @@ std::string csv_text(long columns, long rows, std::size_t text_length) {
   return text;
 }
 
-double seconds_to_parse(const std::string& text) {
+// Seconds to parse `text`; `held` gets the bytes the table keeps.
+double seconds_to_parse(const std::string& text, std::size_t& held) {
   const auto start = std::chrono::steady_clock::now();
-  auto parsed = parse_csv_translations(text, "bench.csv");
+  auto parsed = parse_csv_table(text, "bench.csv");
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  benchmark::DoNotOptimize(parsed.translations.size());
+  held = parsed.table.held_bytes();
   return took.count();
 }
 
-// Counters: the parse of N columns, of N/2, and their ratio (2 or less is linear).
+// Counters: the parse of N columns, of N/2, and their ratio (2 or less is linear); the bytes the
+// N-column table keeps over its file's size.
 void BM_CsvColumnsBesideHalf(benchmark::State& state) {
   const std::string full = csv_text(state.range(0), 3, 4);
   const std::string half = csv_text(state.range(0) / 2, 3, 4);
   double full_s = 0, half_s = 0;
+  std::size_t held = 0;
   for (auto _ : state) {
-    half_s += seconds_to_parse(half);
-    full_s += seconds_to_parse(full);
+    half_s += seconds_to_parse(half, held);
+    full_s += seconds_to_parse(full, held);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["half_s"] = half_s / n;
   state.counters["full_s"] = full_s / n;
   state.counters["full_over_half"] = full_s / half_s;
   state.counters["file_MB"] = static_cast<double>(full.size()) / 1e6;
+  state.counters["held_over_file"] = static_cast<double>(held) / static_cast<double>(full.size());
 }
 BENCHMARK(BM_CsvColumnsBesideHalf)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Counters: the heap a parsed table keeps (the parse's result, alive) over the file's size, for a
-// typical file (phrases in six locales, texts of 40 characters) and for a very wide header.
+// Counters: the heap a CSV source's table keeps (the parse's result, alive) over the file's size,
+// by mallinfo2 and as the table counts it, for a typical file (phrases in six locales, texts of
+// 40 characters), a very wide header of 4-byte cells and a tall file of short phrases and cells.
 void BM_CsvHeldOverFileSize(benchmark::State& state) {
-  const std::string text = state.range(0) == 0 ? csv_text(6, 5000, 40) : csv_text(100000, 3, 4);
-  double held = 0;
+  std::string text;
+  if (state.range(0) == 0) text = csv_text(6, 5000, 40);
+  if (state.range(0) == 1) text = csv_text(100000, 3, 4);
+  if (state.range(0) == 2) text = csv_text(2, 200000, 2);
+  double held = 0, counted = 0;
   for (auto _ : state) {
     const std::size_t before = mallinfo2().uordblks;
-    auto parsed = parse_csv_translations(text, "bench.csv");
+    auto parsed = parse_csv_table(text, "bench.csv");
     held = static_cast<double>(mallinfo2().uordblks - before);
-    benchmark::DoNotOptimize(parsed.translations.size());
+    counted = static_cast<double>(parsed.table.held_bytes());
+    benchmark::DoNotOptimize(parsed.table.size());
   }
   state.counters["held_over_file"] = held / static_cast<double>(text.size());
+  state.counters["counted_over_file"] = counted / static_cast<double>(text.size());
   state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
 }
-BENCHMARK(BM_CsvHeldOverFileSize)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CsvHeldOverFileSize)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -43,15 +43,18 @@ Holdings CollectHoldings(const engine::Scene& scene) {
   Holdings held;
   for (auto* source : scene.components_of_type<Source::BaseTranslationSource>()) {
     if (!source->is_active_and_enabled()) continue;
-    for (const auto& [key, texts] : source->translations()) {
-      std::string_view phrase = PhraseOfKey(key);
-      auto& locales = held.try_emplace(std::string(phrase)).first->second;
-      for (const auto& [locale, text] : texts) {
-        auto [it, added] = locales.try_emplace(locale, std::string());
-        if (phrase == key) it->second = text;
-        (void)added;
-      }
-    }
+    std::map<std::string, std::string>* locales = nullptr;
+    bool plain = false;  // the key is the phrase itself, not one of its plural keys
+    source->WalkTexts(
+        [&](std::string_view key) {
+          std::string_view phrase = PhraseOfKey(key);
+          plain = phrase == key;
+          locales = &held.try_emplace(std::string(phrase)).first->second;
+        },
+        [&](std::string_view locale, std::string_view text) {
+          auto it = locales->try_emplace(std::string(locale), std::string()).first;
+          if (plain) it->second = text;
+        });
   }
   return held;
 }

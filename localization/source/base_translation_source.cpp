@@ -27,12 +27,26 @@ void BaseTranslationSource::DisconnectFrom(const ServiceKey& service) {
   if (service.type == kLocalization) DisconnectLocalization();
 }
 
-template <class F>
-void BaseTranslationSource::ForEachPair(F&& f) const {
-  // Walk copies of both levels: the service's calls may lead to changes of the table.
-  for (const std::string& phrase : _translations.keys())
-    if (const LocaleTexts* texts = _translations.find(phrase))
-      for (const std::string& locale : texts->keys()) f(phrase, locale);
+void BaseTranslationSource::WalkTexts(
+    const std::function<void(std::string_view phrase)>& on_phrase,
+    const std::function<void(std::string_view locale, std::string_view text)>& on_text) const {
+  // Walk copies of both levels: the callers' calls may lead to changes of the table.
+  for (const std::string& phrase : _translations.keys()) {
+    const LocaleTexts* texts = _translations.find(phrase);
+    if (!texts) continue;
+    on_phrase(phrase);
+    for (const std::string& locale : texts->keys()) {
+      texts = _translations.find(phrase);
+      if (const std::string* text = texts ? texts->find(locale) : nullptr) on_text(locale, *text);
+    }
+  }
+}
+
+void BaseTranslationSource::ForEachPair(
+    const std::function<void(std::string_view phrase, std::string_view locale)>& f) const {
+  std::string current;
+  WalkTexts([&](std::string_view phrase) { current.assign(phrase); },
+            [&](std::string_view locale, std::string_view) { f(current, locale); });
 }
 
 bool BaseTranslationSource::CanReachLocalization() const {
@@ -44,7 +58,7 @@ bool BaseTranslationSource::CanReachLocalization() const {
 bool BaseTranslationSource::ConnectLocalization() {
   if (!CanReachLocalization()) return false;
   if (IsConnectedLocalization()) DisconnectLocalization();
-  ForEachPair([this](const std::string& phrase, const std::string& locale) {
+  ForEachPair([this](std::string_view phrase, std::string_view locale) {
     LocalizationService::AddLocalizationSource(phrase, locale, this);
   });
   _connected[kLocalization] = true;
@@ -53,7 +67,7 @@ bool BaseTranslationSource::ConnectLocalization() {
 
 bool BaseTranslationSource::DisconnectLocalization() {
   if (!CanReachLocalization()) return false;
-  ForEachPair([this](const std::string& phrase, const std::string& locale) {
+  ForEachPair([this](std::string_view phrase, std::string_view locale) {
     LocalizationService::RemoveLocalizationSource(phrase, locale, this);
   });
   _connected[kLocalization] = false;

@@ -3,6 +3,7 @@
 // Translation sources: scene components that hold texts (phrase -> locale -> text) and register
 // every pair with the localization service while they are enabled and connected.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -19,6 +20,11 @@ class BaseTranslationSource : public Common::BrambleBehaviour, public ITranslati
  public:
   /// The live phrase table.
   const TranslationTable& translations() const { return _translations; }
+  /// Calls on_phrase(phrase) for every phrase, then on_text(locale, text) for each of its texts,
+  /// in table order. Sources that keep their texts elsewhere than the phrase table walk their own.
+  virtual void WalkTexts(
+      const std::function<void(std::string_view phrase)>& on_phrase,
+      const std::function<void(std::string_view locale, std::string_view text)>& on_text) const;
 
   engine::Component& mono() override { return *this; }
 
@@ -54,8 +60,7 @@ class BaseTranslationSource : public Common::BrambleBehaviour, public ITranslati
   /// component is enabled and the service is registered.
   bool CanReachLocalization() const;
   /// Calls f(phrase, locale) for every pair, in table order.
-  template <class F>
-  void ForEachPair(F&& f) const;
+  void ForEachPair(const std::function<void(std::string_view phrase, std::string_view locale)>& f) const;
 
   TranslationTable _translations;
   bool _readyToConnect = false;

@@ -1,5 +1,6 @@
 #include "localization/source/csv_parser.h"
 
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -139,24 +140,29 @@ CsvRecords read_csv_records(std::string_view text, std::string_view file) {
   return out;
 }
 
-TranslationParse parse_csv_translations(std::string_view text, std::string_view file) {
-  TranslationParse out;
+CsvParse parse_csv_table(std::string_view text, std::string_view file) {
+  CsvParse out;
   auto problem = [&](int line, std::string reason) {
     out.problems.push_back({std::string(file), line, std::move(reason)});
   };
-  // Filled from the header row: the locale name per column, empty for the phrase column and for
-  // columns that are ignored.
+  // The table's offsets are 32 bits; every byte it keeps comes from the text.
+  if (text.size() > UINT32_MAX) {
+    problem(1, "the file is larger than 4 GiB");
+    out.failed = true;
+    return out;
+  }
+  // Filled from the header row: the table's locale per column, none for the phrase column and
+  // for columns that are ignored.
+  constexpr std::uint32_t kIgnored = UINT32_MAX;
   bool have_header = false;
-  std::size_t columns = 0;
-  std::vector<std::string> locales;
-  OrderedTextMap<int> phrase_lines;
+  std::vector<std::uint32_t> locales;
+  std::vector<int> row_lines;
 
   auto on_header = [&](const CsvRecord& header) {
     have_header = true;
-    columns = header.cells.size();
-    locales.assign(columns, std::string());
+    locales.assign(header.cells.size(), kIgnored);
     OrderedTextMap<std::size_t> column_of;  // locale name -> its first column
-    for (std::size_t c = 1; c < columns; ++c) {
+    for (std::size_t c = 1; c < header.cells.size(); ++c) {
       std::string name = trim(header.cells[c]);
       if (name.empty()) {
         problem(header.line,
@@ -169,13 +175,13 @@ TranslationParse parse_csv_translations(std::string_view text, std::string_view 
                                  "' of column " + std::to_string(*first + 1) + "; its cells are ignored");
         continue;
       }
-      locales[c] = std::move(name);
+      locales[c] = out.table.add_locale(name);
     }
   };
   auto on_row = [&](CsvRecord&& row) {
-    if (row.cells.size() != columns) {
+    if (row.cells.size() != locales.size()) {
       problem(row.line, "the row has " + std::to_string(row.cells.size()) + " cells but the header has " +
-                            std::to_string(columns) + "; the row is skipped");
+                            std::to_string(locales.size()) + "; the row is skipped");
       return;
     }
     const std::string& phrase = row.cells[0];
@@ -183,15 +189,15 @@ TranslationParse parse_csv_translations(std::string_view text, std::string_view 
       problem(row.line, "the row has no phrase in its first cell; the row is skipped");
       return;
     }
-    if (const int* first = phrase_lines.find(phrase)) {
-      problem(row.line, "the phrase '" + phrase + "' is already defined on line " + std::to_string(*first) +
-                            "; the row is skipped");
+    if (std::size_t first = out.table.row_of(phrase); first != CsvTable::npos) {
+      problem(row.line, "the phrase '" + phrase + "' is already defined on line " +
+                            std::to_string(row_lines[first]) + "; the row is skipped");
       return;
     }
-    phrase_lines.set(phrase, row.line);
-    LocaleTexts& texts = out.translations[phrase];
+    out.table.add_row(phrase);
+    row_lines.push_back(row.line);
     for (std::size_t c = 1; c < row.cells.size(); ++c)
-      if (!locales[c].empty() && !row.cells[c].empty()) texts.set(locales[c], std::move(row.cells[c]));
+      if (locales[c] != kIgnored && !row.cells[c].empty()) out.table.add_text(locales[c], row.cells[c]);
   };
   CsvRecords read = CsvScanner(text, file).run([&](CsvRecord&& record) {
     if (have_header)
@@ -199,14 +205,12 @@ TranslationParse parse_csv_translations(std::string_view text, std::string_view 
     else
       on_header(record);
   });
+  out.table.finish();
   // The scanner's problems (records it dropped) come first, then those of the rows it kept.
   std::vector<ParseProblem> problems = std::move(read.problems);
   problems.insert(problems.end(), std::make_move_iterator(out.problems.begin()),
                   std::make_move_iterator(out.problems.end()));
   out.problems = std::move(problems);
-  // The table is read from now on: it keeps no room for rows that will never come.
-  out.translations.shrink_to_fit();
-  out.translations.for_each_value([](LocaleTexts& texts) { texts.shrink_to_fit(); });
   out.failed = read.unclosed;
   if (!have_header) {
     out.problems.push_back(
@@ -214,6 +218,21 @@ TranslationParse parse_csv_translations(std::string_view text, std::string_view 
          "no header row: the first row names the phrase column, then one locale per column"});
     out.failed = true;
   }
+  return out;
+}
+
+TranslationParse parse_csv_translations(std::string_view text, std::string_view file) {
+  CsvParse parse = parse_csv_table(text, file);
+  TranslationParse out;
+  LocaleTexts* texts = nullptr;
+  parse.table.for_each(
+      [&](std::string_view phrase) { texts = &out.translations[phrase]; },
+      [&](std::string_view locale, std::string_view value) { texts->set(locale, std::string(value)); });
+  // The table is read from now on: it keeps no room for rows that will never come.
+  out.translations.shrink_to_fit();
+  out.translations.for_each_value([](LocaleTexts& t) { t.shrink_to_fit(); });
+  out.problems = std::move(parse.problems);
+  out.failed = parse.failed;
   return out;
 }
 

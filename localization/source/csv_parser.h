@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "localization/source/csv_table.h"
 #include "localization/source/translation_table.h"
 
 namespace Brambleworks::Localization::Source {
@@ -46,5 +47,13 @@ struct TranslationParse {
 
 /// Reads a CSV translation file (see the top of this header).
 TranslationParse parse_csv_translations(std::string_view text, std::string_view file);
+
+/// The same in the compact form a CSV source keeps.
+struct CsvParse {
+  CsvTable table;
+  std::vector<ParseProblem> problems;
+  bool failed = false;
+};
+CsvParse parse_csv_table(std::string_view text, std::string_view file);
 
 }  // namespace Brambleworks::Localization::Source

@@ -39,12 +39,14 @@ void FileTranslationSource::NormalizeLocaleNames() {
     // Rebuilt in table order, so when two keys name the same locale ("French" and "fr") the
     // later one's text wins, whichever of them is already spelt as the database spells it.
     LocaleTexts normalised;
-    for (const auto& [key, text] : *texts) {
-      const Locale& record = (*database)[key];
-      normalised.set(record.Name() ? std::string_view(*record.Name()) : std::string_view(key), text);
-    }
+    for (const auto& [key, text] : *texts) normalised.set(DatabaseName(*database, key), text);
     *texts = std::move(normalised);
   }
+}
+
+std::string_view FileTranslationSource::DatabaseName(const LocaleDatabase& database, std::string_view key) {
+  const Locale& record = database[key];
+  return record.Name() ? std::string_view(*record.Name()) : key;
 }
 
 std::string FileTranslationSource::FileLabel() const {
@@ -97,21 +99,60 @@ bool FileTranslationSource::HasAsset() {
   return false;
 }
 
-bool FileTranslationSource::Adopt(TranslationTable table, const std::vector<ParseProblem>& problems,
-                                  bool failed) {
+bool FileTranslationSource::Accept(const std::vector<ParseProblem>& problems, bool failed) {
   ReportProblems(problems);
   if (failed) {
     LogWarn("{0} could not be read; keeping the texts already loaded", FileLabel());
     return false;
   }
+  return true;
+}
+
+bool FileTranslationSource::Adopt(TranslationTable table, const std::vector<ParseProblem>& problems,
+                                  bool failed) {
+  if (!Accept(problems, failed)) return false;
   _translations = std::move(table);
   return true;
 }
 
 bool CsvTranslationSource::ImportTranslations() {
   if (!HasAsset()) return false;
-  TranslationParse parse = parse_csv_translations(_textAsset.text, FileLabel());
-  return Adopt(std::move(parse.translations), parse.problems, parse.failed);
+  CsvParse parse = parse_csv_table(_textAsset.text, FileLabel());
+  if (!Accept(parse.problems, parse.failed)) return false;
+  _table = std::move(parse.table);
+  return true;
+}
+
+void CsvTranslationSource::NormalizeLocaleNames() {
+  // Locales are the table's columns, so each name is looked up once, not once per cell.
+  const LocaleDatabase* database = LocalizationService::GetLocaleDatabase();
+  if (!database) return;
+  _table = _table.renamed([database](std::string_view key) { return DatabaseName(*database, key); });
+}
+
+const std::string* CsvTranslationSource::GetTranslation(std::string_view phrase,
+                                                        std::string_view locale) const {
+  return _table.text(phrase, TextHash{}(phrase), locale);
+}
+
+const std::string* CsvTranslationSource::GetTranslationHashed(std::string_view phrase,
+                                                              std::size_t phrase_hash,
+                                                              std::string_view locale) const {
+  return _table.text(phrase, phrase_hash, locale);
+}
+
+void CsvTranslationSource::WalkTexts(
+    const std::function<void(std::string_view phrase)>& on_phrase,
+    const std::function<void(std::string_view locale, std::string_view text)>& on_text) const {
+  // Walked in place: registering with the service only queues the change, and only a reload,
+  // never a walk's callback, replaces the table.
+  _table.for_each(on_phrase, on_text);
+}
+
+void CsvTranslationSource::on_reset() {
+  DisconnectLocalization();
+  _table = CsvTable();
+  FileTranslationSource::on_reset();
 }
 
 bool PoTranslationSource::ImportTranslations() {

@@ -11,7 +11,12 @@
 
 #include "engine/schema.h"
 #include "localization/source/base_translation_source.h"
+#include "localization/source/csv_table.h"
 #include "localization/source/plural_forms.h"
+
+namespace Brambleworks::Localization {
+class LocaleDatabase;
+}
 
 namespace Brambleworks::Localization::Source {
 
@@ -46,7 +51,9 @@ class FileTranslationSource : public BaseTranslationSource {
   /// letter case) to the database's own spelling of the name ("french" and "FR" give "fr",
   /// "fr-fr" gives "fr-FR"). When two keys of a phrase give the same name, the later key's text
   /// wins. Without a registered service, nothing changes.
-  void NormalizeLocaleNames();
+  virtual void NormalizeLocaleNames();
+  /// The database's own spelling of the locale `key`, or `key` when it knows none.
+  static std::string_view DatabaseName(const LocaleDatabase& database, std::string_view key);
   /// Logs each problem as a warning.
   void ReportProblems(const std::vector<ParseProblem>& problems);
   /// Whether an asset is set; logs a warning when not.
@@ -54,6 +61,8 @@ class FileTranslationSource : public BaseTranslationSource {
   /// Reports `problems`; unless the parse `failed`, makes `table` the source's texts. Returns
   /// whether it did.
   bool Adopt(TranslationTable table, const std::vector<ParseProblem>& problems, bool failed);
+  /// Reports `problems` and whether the parse `failed`; returns whether its texts should be taken.
+  bool Accept(const std::vector<ParseProblem>& problems, bool failed);
   /// The file name problems are reported under.
   std::string FileLabel() const;
 
@@ -66,12 +75,28 @@ class FileTranslationSource : public BaseTranslationSource {
 };
 
 /// Texts from a CSV file: a header row "phrase,<locale>,<locale>,...", then one row per phrase.
+/// The texts are kept in a compact table of their own (a wide file has a cell per locale and
+/// phrase) rather than in the phrase table the other sources fill.
 class CsvTranslationSource : public FileTranslationSource {
  public:
   static void describe(engine::SchemaBuilder<CsvTranslationSource>& s);
 
+  /// The live table.
+  const CsvTable& translations() const { return _table; }
+  const std::string* GetTranslation(std::string_view phrase, std::string_view locale) const override;
+  const std::string* GetTranslationHashed(std::string_view phrase, std::size_t phrase_hash,
+                                          std::string_view locale) const override;
+  void WalkTexts(
+      const std::function<void(std::string_view phrase)>& on_phrase,
+      const std::function<void(std::string_view locale, std::string_view text)>& on_text) const override;
+  void on_reset() override;
+
  protected:
   bool ImportTranslations() override;
+  void NormalizeLocaleNames() override;
+
+ private:
+  CsvTable _table;
 };
 
 /// Texts of one locale from a gettext PO file. The locale is `_locale` when set, else the file

@@ -81,6 +81,57 @@ TEST(CsvTranslations, EmptyFileHasNoHeader) {
   }
 }
 
+// A header of `columns` locales "l0".."lN" and `rows` phrases "p0".."pN" with `cell` in every column.
+std::string grid(int columns, int rows, const std::string& cell) {
+  std::string text = "phrase";
+  for (int c = 0; c < columns; ++c) text += ",l" + std::to_string(c);
+  for (int r = 0; r < rows; ++r) {
+    text += "\np" + std::to_string(r);
+    for (int c = 0; c < columns; ++c) text += "," + cell;
+  }
+  return text + "\n";
+}
+
+TEST(CsvTable, HoldsAtMostFourTimesItsFileAndServesEveryCell) {
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"wide, tiny cells", grid(20000, 3, "xxxx")},
+      {"tall, tiny cells", grid(2, 20000, "xx")},
+      {"typical", grid(6, 2000, std::string(40, 't'))},
+  };
+  for (const Case& c : cases) {
+    CsvParse parse = parse_csv_table(c.text, "g.csv");
+    ASSERT_TRUE(parse.problems.empty()) << c.what;
+    EXPECT_LE(parse.table.held_bytes(), 4 * c.text.size()) << c.what;
+    const std::string last_phrase = "p" + std::to_string(parse.table.size() - 1);
+    const std::string last_locale = "l" + std::to_string(parse.table.locale_count() - 1);
+    const std::string* text = parse.table.text(last_phrase, TextHash{}(last_phrase), last_locale);
+    ASSERT_NE(text, nullptr) << c.what;
+    EXPECT_EQ(*text, c.text.substr(c.text.size() - 1 - text->size(), text->size())) << c.what;
+    // The string handed out is the same one at the next look-up.
+    EXPECT_EQ(parse.table.text(last_phrase, TextHash{}(last_phrase), last_locale), text) << c.what;
+    EXPECT_EQ(parse.table.text(last_phrase, TextHash{}(last_phrase), "l-none"), nullptr) << c.what;
+    EXPECT_EQ(parse.table.text("p-none", TextHash{}("p-none"), "l0"), nullptr) << c.what;
+  }
+}
+
+TEST(CsvTable, RenamedLocalesKeepTheLaterColumnsText) {
+  CsvParse parse = parse_csv_table("phrase,French,de,fr\na,un,eins,\nb,deux,zwei,two\nc,,,drei\n", "r.csv");
+  CsvTable table = parse.table.renamed([](std::string_view name) { return name == "French" ? "fr" : name; });
+  Texts got;
+  std::string phrase;
+  table.for_each([&](std::string_view p) { phrase = p; },
+                 [&](std::string_view locale, std::string_view text) {
+                   got.emplace_back(phrase + ":" + std::string(locale), text);
+                 });
+  EXPECT_EQ(got,
+            (Texts{{"a:fr", "un"}, {"a:de", "eins"}, {"b:fr", "two"}, {"b:de", "zwei"}, {"c:fr", "drei"}}));
+  EXPECT_EQ(*table.text("c", TextHash{}("c"), "fr"), "drei");
+}
+
 // Runs the record reader over csv-spectrum's cases and compares with their expected records.
 TEST(CsvRecords, MatchesCsvSpectrum) {
   std::filesystem::path dir = std::filesystem::path("../shared/testdata/csv-spectrum");
