@@ -146,18 +146,26 @@ bool Scene::pool_copy(std::unique_ptr<Object>& owned) {
     const Component& c = *o.components_[i];
     if (!c.type_ || !c.type_->assign || c.type_ != original.components_[i]->type_) return false;
   }
-  auto pool = std::find_if(clone_pools_.begin(), clone_pools_.end(),
-                           [&](const ClonePool& p) { return p.original == &original; });
-  if (pool == clone_pools_.end()) pool = clone_pools_.insert(clone_pools_.end(), ClonePool{&original, {}});
-  if (pool->free.size() >= kMostPooled) return false;
-  pool->free.push_back(std::move(owned));
+  ClonePool& pool = pool_of(original);
+  if (pool.free.size() >= kMostPooled) return false;
+  pool.free.push_back(std::move(owned));
   return true;
 }
 
-Object* Scene::reuse_copy(const Object& original) {
+Scene::ClonePool* Scene::find_pool(const Object& original) {
   auto pool = std::find_if(clone_pools_.begin(), clone_pools_.end(),
                            [&](const ClonePool& p) { return p.original == &original; });
-  if (pool == clone_pools_.end() || pool->free.empty()) return nullptr;
+  return pool == clone_pools_.end() ? nullptr : &*pool;
+}
+
+Scene::ClonePool& Scene::pool_of(const Object& original) {
+  if (ClonePool* pool = find_pool(original)) return *pool;
+  return clone_pools_.emplace_back(ClonePool{&original, {}});
+}
+
+Object* Scene::reuse_copy(const Object& original) {
+  ClonePool* pool = find_pool(original);
+  if (!pool || pool->free.empty()) return nullptr;
   Object& copy = place(std::move(pool->free.back()));
   pool->free.pop_back();
   // Everything copy_tree sets, in its order, into the buffers the copy already has.
@@ -185,9 +193,11 @@ Object* Scene::reuse_copy(const Object& original) {
 }
 
 Object& Scene::instantiate(const Object& original, Vec3 position, Vec3 rotation_degrees) {
-  Object* reused = original.is_template_ && original.children_.empty() ? reuse_copy(original) : nullptr;
+  // Copies of a template without children are pooled when destroyed, and drawn from its pool.
+  const bool poolable = original.is_template_ && original.children_.empty();
+  Object* reused = poolable ? reuse_copy(original) : nullptr;
   Object& copy = reused ? *reused : copy_tree(original, nullptr);
-  if (original.is_template_ && original.children_.empty()) copy.copied_from_ = ObjectRef(&original);
+  if (poolable) copy.copied_from_ = ObjectRef(&original);
   copy.name_.reserve(original.name_.size() + kCloneSuffix.size());  // one buffer for the whole name
   copy.name_ += kCloneSuffix;
   copy.transform_.local_position = position;
@@ -203,9 +213,7 @@ void Scene::reserve_copies(const Object& original, std::size_t count) {
   std::size_t alive = 0;
   for (const Object* o : objects_)
     if (o->copied_from_.get() == &original) ++alive;
-  auto pool = std::find_if(clone_pools_.begin(), clone_pools_.end(),
-                           [&](const ClonePool& p) { return p.original == &original; });
-  if (pool == clone_pools_.end()) pool = clone_pools_.insert(clone_pools_.end(), ClonePool{&original, {}});
+  ClonePool* pool = &pool_of(original);
   count = std::min(count, kMostPooled);
   const std::size_t wanted = count > alive ? count - alive : 0;
   pool->free.reserve(count);  // room for every copy, should all of them be destroyed at once

@@ -163,6 +163,10 @@ class Scene {
     std::vector<std::unique_ptr<Object>> free;
   };
   std::vector<ClonePool> clone_pools_;
+  /// The pool of `original`'s copies, or null when it has none yet.
+  ClonePool* find_pool(const Object& original);
+  /// The pool of `original`'s copies, made empty when it has none yet.
+  ClonePool& pool_of(const Object& original);
 
   struct Slot {
     std::unique_ptr<Object> object;
