@@ -110,8 +110,6 @@ class PoTranslationSource : public FileTranslationSource {
   /// phrase has no such form.
   const std::string* GetPluralTranslation(std::string_view phrase, std::string_view language,
                                           std::int64_t n) const override;
-  /// The Plural-Forms of the catalogue last read.
-  const PluralForms& pluralForms() const { return _pluralForms; }
 
  protected:
   bool ImportTranslations() override;
