@@ -16,7 +16,7 @@ namespace engine {
 /// Size caps of the files the programs read, in bytes.
 inline constexpr std::size_t kSceneFileCap = std::size_t{512} << 20;  ///< scene files
 inline constexpr std::size_t kTextAssetCap = std::size_t{64} << 20;   ///< text assets, locale JSON
-inline constexpr std::size_t kScriptCap = std::size_t{16} << 20;      ///< headless scripts
+inline constexpr std::size_t kScriptCap = std::size_t{16} << 20;      ///< scripts, headless or in the window
 inline constexpr std::size_t kDataFileCap = std::size_t{64} << 20;    ///< the data directory's files
 inline constexpr std::size_t kConfigCap = std::size_t{1} << 20;       ///< config.json
 
