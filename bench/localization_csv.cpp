@@ -13,6 +13,7 @@
 namespace {
 
 using Brambleworks::Localization::Source::parse_csv_table;
+using Brambleworks::Localization::Source::parse_csv_translations;
 
 // A header of `columns` locales and `rows` phrases, each with a text in every column.
 std::string csv_text(long columns, long rows, std::size_t text_length) {
@@ -58,22 +59,29 @@ void BM_CsvColumnsBesideHalf(benchmark::State& state) {
 BENCHMARK(BM_CsvColumnsBesideHalf)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Counters: the heap a CSV source's table keeps (the parse's result, alive) over the file's size,
-// by mallinfo2 and as the table counts it, for a typical file (phrases in six locales, texts of
+// by mallinfo2 and as the table counts it, beside the same texts in the phrase table the other
+// sources fill, for a typical file (phrases in six locales, texts of
 // 40 characters), a very wide header of 4-byte cells and a tall file of short phrases and cells.
 void BM_CsvHeldOverFileSize(benchmark::State& state) {
   std::string text;
   if (state.range(0) == 0) text = csv_text(6, 5000, 40);
   if (state.range(0) == 1) text = csv_text(100000, 3, 4);
   if (state.range(0) == 2) text = csv_text(2, 200000, 2);
-  double held = 0, counted = 0;
+  double held = 0, counted = 0, reference = 0;
   for (auto _ : state) {
-    const std::size_t before = mallinfo2().uordblks;
+    std::size_t before = mallinfo2().uordblks;
     auto parsed = parse_csv_table(text, "bench.csv");
     held = static_cast<double>(mallinfo2().uordblks - before);
     counted = static_cast<double>(parsed.table.held_bytes());
     benchmark::DoNotOptimize(parsed.table.size());
+    // The reference: the same texts in the phrase table the other sources fill.
+    before = mallinfo2().uordblks;
+    auto table = parse_csv_translations(text, "bench.csv");
+    reference = static_cast<double>(mallinfo2().uordblks - before);
+    benchmark::DoNotOptimize(table.translations.size());
   }
   state.counters["held_over_file"] = held / static_cast<double>(text.size());
+  state.counters["phrase_table_over_file"] = reference / static_cast<double>(text.size());
   state.counters["counted_over_file"] = counted / static_cast<double>(text.size());
   state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
 }

@@ -161,7 +161,7 @@ CsvParse parse_csv_table(std::string_view text, std::string_view file) {
   auto on_header = [&](const CsvRecord& header) {
     have_header = true;
     locales.assign(header.cells.size(), kIgnored);
-    OrderedTextMap<std::size_t> column_of;  // locale name -> its first column
+    std::vector<std::size_t> column_of;  // locale id -> its column
     for (std::size_t c = 1; c < header.cells.size(); ++c) {
       std::string name = trim(header.cells[c]);
       if (name.empty()) {
@@ -169,13 +169,14 @@ CsvParse parse_csv_table(std::string_view text, std::string_view file) {
                 "column " + std::to_string(c + 1) + " has no locale name; its cells are ignored");
         continue;
       }
-      auto [first, added] = column_of.try_emplace(name, c);
-      if (!added) {
+      if (std::size_t first = out.table.locale_of(name); first != CsvTable::npos) {
         problem(header.line, "column " + std::to_string(c + 1) + " repeats the locale '" + name +
-                                 "' of column " + std::to_string(*first + 1) + "; its cells are ignored");
+                                 "' of column " + std::to_string(column_of[first] + 1) +
+                                 "; its cells are ignored");
         continue;
       }
       locales[c] = out.table.add_locale(name);
+      column_of.push_back(c);
     }
   };
   auto on_row = [&](CsvRecord&& row) {

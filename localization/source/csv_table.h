@@ -57,6 +57,8 @@ class CsvTable {
   std::size_t size() const { return rows_.size(); }
   std::size_t locale_count() const { return locale_ends_.size(); }
   std::string_view locale_name(std::size_t locale) const;
+  /// The id of the locale `name`, or npos.
+  std::size_t locale_of(std::string_view name) const;
   std::vector<std::string> keys() const;
 
   /// Calls on_phrase(phrase) for each row, then on_text(locale, text) for each of its texts.
@@ -106,7 +108,6 @@ class CsvTable {
   std::size_t cells_end(std::size_t row) const {
     return row + 1 < rows_.size() ? rows_[row + 1].first_cell : cells_.size();
   }
-  std::size_t locale_of(std::string_view name) const;
   CsvTable renamed_to(const std::vector<std::string>& names) const;
 
   std::string phrases_;
