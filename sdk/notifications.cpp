@@ -177,14 +177,14 @@ void LocalNotifications::load() {
 }
 
 bool LocalNotifications::set_aside(std::string_view reason) const {
+  const std::string damaged = "The file " + file_.string() + " is damaged (" + std::string(reason) + ")";
   const std::optional<std::filesystem::path> aside = engine::set_aside(file_);
   if (!aside) {
-    engine::default_logger().error("The file " + file_.string() + " is damaged (" + std::string(reason) +
-                                   ") and cannot be moved aside; it is left as it is and not used.");
+    engine::default_logger().error(damaged + " and cannot be moved aside; it is left as it is and not used.");
     return false;
   }
-  engine::default_logger().error("The file " + file_.string() + " is damaged (" + std::string(reason) +
-                                 "); it was moved to " + aside->string() + " and a new one is started.");
+  engine::default_logger().error(damaged + "; it was moved to " + aside->string() +
+                                 " and a new one is started.");
   return true;
 }
 
