@@ -57,6 +57,7 @@ bool long_one(const Command& c) {
 }
 
 TEST(Readme, EveryCommandWorksAsWritten) {
+  if (test_support::kNoChildrenOrThreads) GTEST_SKIP() << test_support::kNoChildrenOrThreads;
   const fs::path root = SKIMLARK_SOURCE_DIR;
   const std::vector<Command> commands = readme_commands(root / "README.md");
   ASSERT_GT(commands.size(), 10u);

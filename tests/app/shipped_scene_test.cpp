@@ -179,6 +179,7 @@ namespace {
 // buttons that look like buttons and switch the locale when pressed, a picture that mirrors for
 // right to left, and a run that ends without a word on standard error.
 TEST(ShippedScene, LocalizationDemoFitsItsCanvasAndItsButtonsWork) {
+  if (test_support::kNoChildrenOrThreads) GTEST_SKIP() << test_support::kNoChildrenOrThreads;
   test_support::TempDir dir;
   auto r = test_support::run_child(
       {SKIMLARK_BINARY, "--headless", "--scene",
