@@ -11,14 +11,11 @@
 #include <map>
 #include <mutex>
 
-#include "localization/locale_database.h"
+#include "localization/plural_rules_backend.h"
 
 namespace Brambleworks::Localization {
 
 namespace {
-
-// Parent walks follow validated, loop-free chains; the bound only guards an unvalidated database.
-constexpr int kMaxParentSteps = 32;
 
 std::optional<icu::Locale> ToIcuLocale(std::string_view name) {
   if (name.empty()) return std::nullopt;
@@ -120,27 +117,11 @@ PluralCategory PluralRules::SelectUncached(std::uint64_t n) const {
   return FromKeyword(icu_->rules->select(static_cast<double>(n)));
 }
 
-std::shared_ptr<const PluralRules> PluralRules::For(std::string_view name, const LocaleDatabase* database) {
-  std::string rules_locale;
-  std::string_view current = name;
-  std::optional<std::string> parent_holder;
-  for (int step = 0; step < kMaxParentSteps && !current.empty(); ++step) {
-    if (std::optional<icu::Locale> locale = ToIcuLocale(current)) {
-      rules_locale = IcuRulesLocale(*locale);
-      if (!rules_locale.empty()) break;
-    }
-    if (!database) break;
-    const std::optional<std::string>& parent = (*database)[current].Parent();
-    if (!parent || parent->empty()) break;
-    parent_holder = *parent;
-    current = *parent_holder;
-  }
-
-  static std::map<std::string, std::shared_ptr<const PluralRules>, std::less<>> cache;
-  std::lock_guard lock(cache_mutex);
-  auto it = cache.find(rules_locale);
-  if (it == cache.end()) it = cache.emplace(rules_locale, std::make_shared<PluralRules>(rules_locale)).first;
-  return it->second;
+bool FindOwnRulesLocale(std::string_view name, std::string& rules_locale) {
+  std::optional<icu::Locale> locale = ToIcuLocale(name);
+  if (!locale) return false;
+  rules_locale = IcuRulesLocale(*locale);
+  return !rules_locale.empty();
 }
 
 void AppendFormattedCount(std::string_view name, std::int64_t n, std::string& out) {

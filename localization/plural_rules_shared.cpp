@@ -3,7 +3,41 @@
 
 #include "localization/plural_rules.h"
 
+#include <map>
+#include <mutex>
+
+#include "localization/locale_database.h"
+#include "localization/plural_rules_backend.h"
+
 namespace Brambleworks::Localization {
+
+namespace {
+
+// Parent walks follow validated, loop-free chains; the bound only guards an unvalidated database.
+constexpr int kMaxParentSteps = 32;
+
+}  // namespace
+
+std::shared_ptr<const PluralRules> PluralRules::For(std::string_view name, const LocaleDatabase* database) {
+  std::string rules_locale;
+  std::string_view current = name;
+  std::optional<std::string> parent_holder;
+  for (int step = 0; step < kMaxParentSteps && !current.empty(); ++step) {
+    if (FindOwnRulesLocale(current, rules_locale)) break;
+    if (!database) break;
+    const std::optional<std::string>& parent = (*database)[current].Parent();
+    if (!parent || parent->empty()) break;
+    parent_holder = *parent;
+    current = *parent_holder;
+  }
+
+  static std::mutex cache_mutex;
+  static std::map<std::string, std::shared_ptr<const PluralRules>, std::less<>> cache;
+  std::lock_guard lock(cache_mutex);
+  auto it = cache.find(rules_locale);
+  if (it == cache.end()) it = cache.emplace(rules_locale, std::make_shared<PluralRules>(rules_locale)).first;
+  return it->second;
+}
 
 std::optional<PluralCategory> ParsePluralCategory(std::string_view name) {
   for (std::size_t i = 0; i < kPluralCategoryNames.size(); ++i)

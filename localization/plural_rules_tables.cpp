@@ -2,21 +2,12 @@
 // plural_tables.h.
 
 #include <algorithm>
-#include <map>
-#include <mutex>
 
-#include "localization/locale_database.h"
 #include "localization/plural_rules.h"
+#include "localization/plural_rules_backend.h"
 #include "localization/plural_tables.h"
 
 namespace Brambleworks::Localization {
-
-namespace {
-
-constexpr int kMaxParentSteps = 32;
-std::mutex cache_mutex;
-
-}  // namespace
 
 // The rule set's index in the tables.
 struct PluralRules::Icu {
@@ -52,24 +43,8 @@ PluralCategory PluralRules::SelectUncached(std::uint64_t n) const {
   return PluralTables::Select(icu_->set, n);
 }
 
-std::shared_ptr<const PluralRules> PluralRules::For(std::string_view name, const LocaleDatabase* database) {
-  std::string rules_locale;
-  std::string_view current = name;
-  std::optional<std::string> parent_holder;
-  for (int step = 0; step < kMaxParentSteps && !current.empty(); ++step) {
-    if (PluralTables::RuleSetFor(current, rules_locale) >= 0) break;
-    if (!database) break;
-    const std::optional<std::string>& parent = (*database)[current].Parent();
-    if (!parent || parent->empty()) break;
-    parent_holder = *parent;
-    current = *parent_holder;
-  }
-
-  static std::map<std::string, std::shared_ptr<const PluralRules>, std::less<>> cache;
-  std::lock_guard lock(cache_mutex);
-  auto it = cache.find(rules_locale);
-  if (it == cache.end()) it = cache.emplace(rules_locale, std::make_shared<PluralRules>(rules_locale)).first;
-  return it->second;
+bool FindOwnRulesLocale(std::string_view name, std::string& rules_locale) {
+  return PluralTables::RuleSetFor(name, rules_locale) >= 0;
 }
 
 void AppendFormattedCount(std::string_view name, std::int64_t n, std::string& out) {
