@@ -203,6 +203,8 @@ std::vector<ILocalizationServiceComponent*> LocalizationService::FindServiceComp
 void LocalizationService::Clear() {
   Init();
   _translationSources->clear();
+  _unknownPhrases.clear();
+  SourceTextsChanged();
   _pluralPhrases->clear();
   _localeChangeEvent.clear();
   _translationChangeEvents->clear();
@@ -306,9 +308,18 @@ std::optional<std::string> LocalizationService::GetPhraseTranslation(std::string
   return out;
 }
 
+namespace {
+constexpr std::string_view kNoServiceError = "Error: no active and enabled Localization instances in scene.";
+}
+
 void LocalizationService::GetPhraseTranslation(std::string_view phrase, std::optional<std::string>& out) {
   if (LocalizationService* service = Instance()) return service->DoGetPhraseTranslation(phrase, out);
-  out = "Error: no active and enabled Localization instances in scene.";
+  out = kNoServiceError;
+}
+
+std::optional<std::string_view> LocalizationService::GetPhraseTranslationView(std::string_view phrase) {
+  if (LocalizationService* service = Instance()) return service->DoGetPhraseTranslationView(phrase);
+  return kNoServiceError;
 }
 
 std::optional<std::string> LocalizationService::GetPhrasePluralTranslation(std::string_view phrase,
@@ -321,7 +332,7 @@ std::optional<std::string> LocalizationService::GetPhrasePluralTranslation(std::
 void LocalizationService::GetPhrasePluralTranslation(std::string_view phrase, std::int64_t n,
                                                      std::optional<std::string>& out) {
   if (LocalizationService* service = Instance()) return service->DoGetPhrasePluralTranslation(phrase, n, out);
-  out = "Error: no active and enabled Localization instances in scene.";
+  out = kNoServiceError;
 }
 
 PluralCategory LocalizationService::GetPluralCategory(std::int64_t n) {
@@ -345,28 +356,34 @@ namespace {
 
 using SourcesByLocale = std::vector<std::pair<std::string, ITranslationSource*>>;
 
-SourcesByLocale::iterator FindLocale(SourcesByLocale& sources, std::string_view locale) {
-  for (auto it = sources.begin(); it != sources.end(); ++it)
-    if (it->first == locale) return it;
-  return sources.end();
+template <class Sources>  // SourcesByLocale, const or not
+auto FindLocale(Sources& sources, std::string_view locale) {
+  auto it = sources.begin();
+  while (it != sources.end() && it->first != locale) ++it;
+  return it;
 }
 
 }  // namespace
 
 bool LocalizationService::DoAddPhrase(std::string_view phrase) {
-  return _translationSources->try_emplace(phrase).second;
+  if (!_translationSources->try_emplace(phrase).second) return false;
+  // Entries may have moved, and a phrase that was unknown is known now.
+  _unknownPhrases.clear();
+  SourceTextsChanged();
+  return true;
 }
 
 bool LocalizationService::DoAddLocalizationSource(std::string_view phrase, std::string_view locale,
                                                   ITranslationSource* source) {
-  SourcesByLocale* sources = _translationSources->find(phrase);
-  if (sources) {
-    auto pair = FindLocale(*sources, locale);
-    if (pair != sources->end() && pair->second == source) return false;
+  PhraseEntry* entry = _translationSources->find(phrase);
+  if (entry) {
+    auto pair = FindLocale(entry->sources, locale);
+    if (pair != entry->sources.end() && pair->second == source) return false;
   } else {
     DoAddPhrase(phrase);
-    sources = _translationSources->find(phrase);
+    entry = _translationSources->find(phrase);
   }
+  SourcesByLocale* sources = &entry->sources;
   auto pair = FindLocale(*sources, locale);
   if (pair == sources->end()) {
     sources->emplace_back(std::string(locale), source);
@@ -377,6 +394,7 @@ bool LocalizationService::DoAddLocalizationSource(std::string_view phrase, std::
   }
   NotePluralKey(phrase);
   _changedTranslations->insert(phrase, locale);
+  SourceTextsChanged();
   return true;
 }
 
@@ -397,22 +415,24 @@ void LocalizationService::NotePluralKey(std::string_view key) {
   PluralKeys& keys = (*_pluralPhrases)[key.substr(0, separator)];
   auto c = static_cast<std::size_t>(*category);
   keys.categories = static_cast<std::uint8_t>(keys.categories | (1u << c));
-  keys.hashes[c] = Source::OrderedTextMap<SourcesByLocale>::hash_of(key);
+  keys.hashes[c] = Source::OrderedTextMap<PhraseEntry>::hash_of(key);
   keys.positions[c] = _translationSources->position_of(key);
 }
 
 bool LocalizationService::DoRemoveLocalizationSource(std::string_view phrase, std::string_view locale,
                                                      ITranslationSource* source) {
-  SourcesByLocale* sources = _translationSources->find(phrase);
-  if (!sources) return false;
-  auto pair = FindLocale(*sources, locale);
-  if (pair == sources->end() || pair->second != source) return false;
-  sources->erase(pair);
+  PhraseEntry* entry = _translationSources->find(phrase);
+  if (!entry) return false;
+  auto pair = FindLocale(entry->sources, locale);
+  if (pair == entry->sources.end() || pair->second != source) return false;
+  entry->sources.erase(pair);
   _changedTranslations->insert(phrase, locale);
+  SourceTextsChanged();
   return true;
 }
 
 void LocalizationService::RefreshLookupChain() const {
+  SourceTextsChanged();  // every phrase's result was resolved for the old chain
   _lookupDatabase = _localeDatabase.get();
   _lookupChain.clear();
   _lookupRules.clear();
@@ -443,37 +463,68 @@ std::optional<std::string> LocalizationService::DoGetPhraseTranslation(std::stri
 void LocalizationService::DoGetPhraseTranslation(std::string_view phrase,
                                                  std::optional<std::string>& out) const {
   // Assigning into `out` reuses its buffer, so a localizer that refreshes often allocates nothing.
-  auto put = [&out](std::string_view text) {
-    if (!out) out.emplace();
-    out->assign(text);
-  };
-  if (phrase.empty()) return put("Error: phrase is null or empty");
-  const std::optional<std::string>& current = _currentLocale.Name();
-  if (!current || current->empty()) return put("Error: current locale is null or empty");
-  std::size_t hash = Source::OrderedTextMap<SourcesByLocale>::hash_of(phrase);
-  SourcesByLocale* sources = _translationSources->find(phrase, hash);
-  if (!sources) return put("Error: phrase '" + std::string(phrase) + "' not found.");
+  Resolved found = Resolve(phrase);
+  if (!found.text) return out.reset();
+  if (!out) out.emplace();
+  if (found.unknown) {
+    out->assign("Error: phrase '");
+    out->append(phrase);
+    out->append("' not found.");
+  } else {
+    out->assign(*found.text);
+  }
+}
 
+std::optional<std::string_view> LocalizationService::DoGetPhraseTranslationView(
+    std::string_view phrase) const {
+  Resolved found = Resolve(phrase);
+  if (!found.unknown) return found.text;
+  auto [text, added] = _unknownPhrases.try_emplace(phrase);
+  if (added) *text = "Error: phrase '" + std::string(phrase) + "' not found.";
+  return *text;
+}
+
+LocalizationService::Resolved LocalizationService::Resolve(std::string_view phrase) const {
+  if (phrase.empty()) return {"Error: phrase is null or empty"};
+  const std::optional<std::string>& current = _currentLocale.Name();
+  if (!current || current->empty()) return {"Error: current locale is null or empty"};
+  std::size_t hash = Source::OrderedTextMap<PhraseEntry>::hash_of(phrase);
+  const PhraseEntry* entry = _translationSources->find(phrase, hash);
+  if (!entry) return {std::string_view(), true};
   EnsureLookupChain(false);
+  if (entry->stamp != s_textsGeneration) ResolveEntry(phrase, hash, *entry);
+  return {entry->resolved};
+}
+
+void LocalizationService::ResolveEntry(std::string_view phrase, std::size_t hash,
+                                       const PhraseEntry& entry) const {
+  // Texts read through a source that does not report its changes are read again next time.
+  bool keep = true;
+  auto settle = [&](std::optional<std::string_view> text) {
+    entry.resolved = text;
+    entry.stamp = keep ? s_textsGeneration : 0;
+  };
+  const SourcesByLocale& sources = entry.sources;
   for (std::size_t i = 0; i < _lookupChain.size() && _lookupChain[i]; ++i) {
     const std::string& name = *_lookupChain[i];
-    auto source = FindLocale(*sources, name);
-    if (source == sources->end()) continue;
+    auto source = FindLocale(sources, name);
+    if (source == sources.end()) continue;
+    keep = source->second->ReportsTextChanges();
     const std::string* text = source->second->GetTranslationHashed(phrase, hash, name);
-    if (!text) {
-      out.reset();
-      return;
-    }
-    return PutFound(i, *text, out);
+    if (!text) return settle(std::nullopt);
+    if (!MadePseudo(i)) return settle(*text);
+    MakePseudoText(*_lookupPseudo, *text, entry.made);
+    return settle(entry.made);
   }
-  put("Error: phrase '" + std::string(phrase) + " has no translation in " + *current +
-      " nor its neutral locales.");
+  entry.made = "Error: phrase '" + std::string(phrase) + " has no translation in " + *_currentLocale.Name() +
+               " nor its neutral locales.";
+  settle(entry.made);
 }
 
 void LocalizationService::PutFound(std::size_t step, const std::string& text,
                                    std::optional<std::string>& out) const {
   if (!out) out.emplace();
-  if (_lookupPseudo && step > 0)
+  if (MadePseudo(step))
     MakePseudoText(*_lookupPseudo, text, *out);
   else
     out->assign(text);
@@ -504,19 +555,22 @@ void LocalizationService::DoGetPhrasePluralTranslation(std::string_view phrase, 
                                                        std::optional<std::string>& out) const {
   const std::optional<std::string>& current = _currentLocale.Name();
   if (phrase.empty() || !current || current->empty()) return DoGetPhraseTranslation(phrase, out);
-  std::size_t hash = Source::OrderedTextMap<SourcesByLocale>::hash_of(phrase);
+  std::size_t hash = Source::OrderedTextMap<PhraseEntry>::hash_of(phrase);
   const PluralKeys* keys = _pluralPhrases->find(phrase, hash);
   if (!keys) return DoGetPhraseTranslation(phrase, out);
   EnsureLookupChain(true);
   // The text of the category `c` from the source registered for exactly `locale`, or null.
   auto category_text = [&](std::size_t c, const std::string& locale) -> const std::string* {
     if (!(keys->categories & (1u << c))) return nullptr;
-    auto& [key, forms] = _translationSources->at(keys->positions[c]);
+    auto& [key, entry] = _translationSources->at(keys->positions[c]);
+    SourcesByLocale& forms = entry.sources;
     auto source = FindLocale(forms, locale);
     return source == forms.end() ? nullptr
                                  : source->second->GetTranslationHashed(key, keys->hashes[c], locale);
   };
-  SourcesByLocale* sources = keys->numbered ? _translationSources->find(phrase, hash) : nullptr;
+  SourcesByLocale* sources = nullptr;
+  if (keys->numbered)
+    if (PhraseEntry* entry = _translationSources->find(phrase, hash)) sources = &entry->sources;
   constexpr auto kOther = static_cast<std::size_t>(PluralCategory::Other);
   for (std::size_t i = 0; i < _lookupChain.size() && _lookupChain[i]; ++i) {
     const std::string& name = *_lookupChain[i];

@@ -101,6 +101,14 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   static std::optional<std::string> GetPhraseTranslation(std::string_view phrase);
   /// The same, written into `out` (reusing its buffer).
   static void GetPhraseTranslation(std::string_view phrase, std::optional<std::string>& out);
+  /// The same text, null or error text without a copy: a view of the text where the source or
+  /// the service keeps it. The view stays valid until the current locale, the sources registered
+  /// or a source's texts change; copy it to keep it longer.
+  static std::optional<std::string_view> GetPhraseTranslationView(std::string_view phrase);
+  /// Tells the services that a source's texts changed or moved: the texts they resolved through
+  /// any source are looked up again. Sources whose ReportsTextChanges() is true call it on every
+  /// change of their texts.
+  static void SourceTextsChanged() { ++s_textsGeneration; }
 
   /// Separates a phrase from a plural category in source keys: "coins#one" holds the text of the
   /// phrase "coins" for counts of the category "one".
@@ -143,6 +151,22 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
 
   // The sources of one phrase by locale name; a phrase has few locales, so a scan beats a hash.
   using SourcesByLocale = std::vector<std::pair<std::string, ITranslationSource*>>;
+  // A registered phrase: its sources, and what a look-up of it gives in the current locale.
+  struct PhraseEntry {
+    SourcesByLocale sources;
+    // The look-up's result (its text, null or an error text), valid while `stamp` equals
+    // s_textsGeneration; `made` holds it when the service made the text (an error text or a
+    // pseudo-locale's form).
+    mutable std::uint64_t stamp = 0;
+    mutable std::optional<std::string_view> resolved;
+    mutable std::string made;
+  };
+  // What Resolve gives: the text, null or an error text; `unknown` when the phrase is not
+  // registered (its error text names the phrase and is made by the caller).
+  struct Resolved {
+    std::optional<std::string_view> text;
+    bool unknown = false;
+  };
 
   /// The pairs marked changed since the last delivery, in first-insertion order.
   class ChangedPairs {
@@ -186,6 +210,13 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
                                   ITranslationSource* source);
   std::optional<std::string> DoGetPhraseTranslation(std::string_view phrase) const;
   void DoGetPhraseTranslation(std::string_view phrase, std::optional<std::string>& out) const;
+  std::optional<std::string_view> DoGetPhraseTranslationView(std::string_view phrase) const;
+  /// The look-up of `phrase` in the current locale: from its entry while no locale, registry or
+  /// source change came since it was resolved, else walked and kept.
+  Resolved Resolve(std::string_view phrase) const;
+  /// Walks the look-up chain for `entry`'s phrase and keeps the result in the entry (stamped
+  /// only when every source it read reports its changes).
+  void ResolveEntry(std::string_view phrase, std::size_t hash, const PhraseEntry& entry) const;
   void DoGetPhrasePluralTranslation(std::string_view phrase, std::int64_t n,
                                     std::optional<std::string>& out) const;
   PluralCategory DoGetPluralCategory(std::int64_t n) const;
@@ -195,6 +226,8 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   /// Writes `text`, found at step `step` of the look-up chain, into `out`: made into the current
   /// pseudo-locale's form when it came from the default locale's walk.
   void PutFound(std::size_t step, const std::string& text, std::optional<std::string>& out) const;
+  /// Whether a text found at step `step` of the look-up chain is shown in a pseudo-locale's form.
+  bool MadePseudo(std::size_t step) const { return _lookupPseudo && step > 0; }
   /// Makes the look-up chain current (see RefreshLookupChain); with `rules`, its plural rules too.
   void EnsureLookupChain(bool rules) const;
   void DoAddTranslationChangeListener(std::string_view phrase, TranslationChangeDelegate::Listener action);
@@ -208,7 +241,12 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
       std::unordered_map<std::string, TranslationChangeDelegate, Source::TextHash, std::equal_to<>>>
       _translationChangeEvents;
   std::unique_ptr<ChangedPairs> _changedTranslations;
-  std::unique_ptr<Source::OrderedTextMap<SourcesByLocale>> _translationSources;
+  std::unique_ptr<Source::OrderedTextMap<PhraseEntry>> _translationSources;
+  // The error texts of unregistered phrases handed out as views; emptied when a phrase is added.
+  mutable Source::OrderedTextMap<std::string> _unknownPhrases;
+  // Counts changes of what look-ups give: the current locale's chain, the registry, a source's
+  // texts. Shared by every service, so a source needs no link to the one it registered with.
+  static inline std::uint64_t s_textsGeneration = 1;
   std::shared_ptr<LocaleDatabase> _localeDatabase;
   // The current locale's name and its ancestors' names, in walk order (a null name ends it), and
   // the database it was computed with.

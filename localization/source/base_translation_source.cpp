@@ -87,6 +87,8 @@ const std::string* BaseTranslationSource::GetTranslation(std::string_view phrase
   return texts ? texts->find(locale) : nullptr;
 }
 
+void BaseTranslationSource::TextsChanged() const { LocalizationService::SourceTextsChanged(); }
+
 void BaseTranslationSource::on_create() { Init(); }
 
 void BaseTranslationSource::on_enable() {
@@ -102,7 +104,7 @@ void BaseTranslationSource::on_disable() {
 void BaseTranslationSource::on_reset() {
   Init();
   DisconnectLocalization();
-  _translations.clear();
+  EditTranslations().clear();
   ConnectLocalization();
 }
 

@@ -27,6 +27,8 @@ class BaseTranslationSource : public Common::BrambleBehaviour, public ITranslati
       const std::function<void(std::string_view locale, std::string_view text)>& on_text) const;
 
   engine::Component& mono() override { return *this; }
+  /// Every edit of the source's texts goes through TextsChanged() (see EditTranslations).
+  bool ReportsTextChanges() const override { return true; }
 
   /// Creates the connected-flag map and the table when missing (both are values here, so this
   /// has nothing to create; derived classes extend it).
@@ -62,9 +64,21 @@ class BaseTranslationSource : public Common::BrambleBehaviour, public ITranslati
   /// Calls f(phrase, locale) for every pair, in table order.
   void ForEachPair(const std::function<void(std::string_view phrase, std::string_view locale)>& f) const;
 
-  TranslationTable _translations;
+  /// The phrase table, to be edited at once: the service is told first that the texts it read
+  /// from this source may change or move, so its next look-up reads them again.
+  TranslationTable& EditTranslations() {
+    TextsChanged();
+    return _translations;
+  }
+  /// Tells the service that this source's texts changed (derived classes that keep their texts
+  /// elsewhere call it on each change).
+  void TextsChanged() const;
+
   bool _readyToConnect = false;
   std::map<std::type_index, bool> _connected;
+
+ private:
+  TranslationTable _translations;
 };
 
 }  // namespace Brambleworks::Localization::Source

@@ -34,8 +34,9 @@ void FileTranslationSource::on_start() { Reload(); }
 void FileTranslationSource::NormalizeLocaleNames() {
   const LocaleDatabase* database = LocalizationService::GetLocaleDatabase();
   if (!database) return;
-  for (const std::string& phrase : _translations.keys()) {
-    LocaleTexts* texts = _translations.find(phrase);
+  TranslationTable& table = EditTranslations();
+  for (const std::string& phrase : table.keys()) {
+    LocaleTexts* texts = table.find(phrase);
     // Rebuilt in table order, so when two keys name the same locale ("French" and "fr") the
     // later one's text wins, whichever of them is already spelt as the database spells it.
     LocaleTexts normalised;
@@ -111,7 +112,7 @@ bool FileTranslationSource::Accept(const std::vector<ParseProblem>& problems, bo
 bool FileTranslationSource::Adopt(TranslationTable table, const std::vector<ParseProblem>& problems,
                                   bool failed) {
   if (!Accept(problems, failed)) return false;
-  _translations = std::move(table);
+  EditTranslations() = std::move(table);
   return true;
 }
 
@@ -120,6 +121,7 @@ bool CsvTranslationSource::ImportTranslations() {
   CsvParse parse = parse_csv_table(_textAsset.text, FileLabel());
   if (!Accept(parse.problems, parse.failed)) return false;
   _table = std::move(parse.table);
+  TextsChanged();
   return true;
 }
 
@@ -128,6 +130,7 @@ void CsvTranslationSource::NormalizeLocaleNames() {
   const LocaleDatabase* database = LocalizationService::GetLocaleDatabase();
   if (!database) return;
   _table = _table.renamed([database](std::string_view key) { return DatabaseName(*database, key); });
+  TextsChanged();
 }
 
 const std::string* CsvTranslationSource::GetTranslation(std::string_view phrase,
@@ -152,6 +155,7 @@ void CsvTranslationSource::WalkTexts(
 void CsvTranslationSource::on_reset() {
   DisconnectLocalization();
   _table = CsvTable();
+  TextsChanged();
   FileTranslationSource::on_reset();
 }
 

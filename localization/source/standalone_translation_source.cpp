@@ -5,30 +5,31 @@
 namespace Brambleworks::Localization::Source {
 
 bool StandaloneTranslationSource::AddPhrase(std::string_view phrase) {
-  return _translations.try_emplace(phrase).second;
+  if (translations().contains(phrase)) return false;
+  return EditTranslations().try_emplace(phrase).second;
 }
 
 bool StandaloneTranslationSource::AddTranslation(std::string_view phrase, std::string_view lang,
                                                  std::string_view value) {
-  if (const LocaleTexts* texts = _translations.find(phrase))
+  if (const LocaleTexts* texts = translations().find(phrase))
     if (const std::string* text = texts->find(lang); text && *text == value) return false;
-  _translations[phrase].set(lang, std::string(value));
+  EditTranslations()[phrase].set(lang, std::string(value));
   _dataChanged = true;
   return true;
 }
 
 bool StandaloneTranslationSource::RemoveTranslation(std::string_view phrase, std::string_view lang,
                                                     std::string_view value) {
-  LocaleTexts* texts = _translations.find(phrase);
-  if (!texts) return false;
-  const std::string* text = texts->find(lang);
+  const LocaleTexts* found = translations().find(phrase);
+  if (!found) return false;
+  const std::string* text = found->find(lang);
   if (!text || *text != value) return false;
   // The pair is unregistered now: the reconnect at the next frame walks only the pairs that are
   // left, so it would stay registered to this source and read as no text instead of falling
   // back like any other missing text.
   if (IsConnectedLocalization() && CanReachLocalization())
     LocalizationService::RemoveLocalizationSource(phrase, lang, this);
-  texts->erase(lang);
+  EditTranslations().find(phrase)->erase(lang);
   _dataChanged = true;
   return true;
 }
@@ -54,7 +55,7 @@ void StandaloneTranslationSource::on_field_edited() {
 void StandaloneTranslationSource::on_before_save() {
   Init();
   _translationList.clear();
-  for (const auto& [phrase, texts] : _translations) {
+  for (const auto& [phrase, texts] : translations()) {
     TranslationData data(phrase, {});
     for (const auto& [locale, text] : texts) data.translations.emplace_back(locale, text);
     _translationList.push_back(std::move(data));
@@ -64,13 +65,13 @@ void StandaloneTranslationSource::on_before_save() {
 void StandaloneTranslationSource::on_after_load() {
   Init();
   _listLoaded = true;
-  _translations.clear();
+  TranslationTable& table = EditTranslations();
+  table.clear();
   int phrase_counter = 0;
   for (const TranslationData& data : _translationList) {
     std::string phrase = data.phrase;
-    while (phrase.empty() || _translations.contains(phrase))
-      phrase = "phrase_" + std::to_string(phrase_counter++);
-    LocaleTexts& texts = _translations[phrase];
+    while (phrase.empty() || table.contains(phrase)) phrase = "phrase_" + std::to_string(phrase_counter++);
+    LocaleTexts& texts = table[phrase];
     int locale_counter = 0;
     for (const StringPair& pair : data.translations) {
       std::string locale = pair.locale;

@@ -212,6 +212,27 @@ TEST_F(LocalizationServiceTest, LookupsWalkNeutralParentsAndReportErrors) {
             "Error: phrase 'colour has no translation in en-GB nor its neutral locales.");
 }
 
+// A source that does not report its changes is read again on every look-up; the view gives what
+// the copy gives, errors included.
+TEST_F(LocalizationServiceTest, ViewsMatchCopiesAndSilentSourcesAreReadEachTime) {
+  EXPECT_EQ(LocalizationService::GetPhraseTranslationView("p"),
+            "Error: no active and enabled Localization instances in scene.");
+  AddService();
+  auto& source = scene.create_object("Texts").add_component<FakeSource>();
+  source.text = "one";
+  LocalizationService::AddLocalizationSource("p", "en", &source);
+  const char* phrases[] = {"p", "", "missing"};
+  for (const char* phrase : phrases)
+    EXPECT_EQ(LocalizationService::GetPhraseTranslationView(phrase),
+              LocalizationService::GetPhraseTranslation(phrase))
+        << phrase;
+  source.text = "two";
+  EXPECT_EQ(LocalizationService::GetPhraseTranslationView("p"), "two");
+  source.has_text = false;
+  EXPECT_EQ(LocalizationService::GetPhraseTranslationView("p"), std::nullopt);
+  EXPECT_EQ(LocalizationService::GetPhraseTranslation("p"), std::nullopt);
+}
+
 TEST_F(LocalizationServiceTest, LaterSourceWinsAndIsNotReplacedByTheFirst) {
   AddService();
   auto& first = scene.create_object("First").add_component<FakeSource>();

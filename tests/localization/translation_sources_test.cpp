@@ -119,6 +119,53 @@ TEST_F(TranslationSourcesTest, ARemovedTranslationFallsBackToTheNeutralParent) {
   EXPECT_EQ(counter.last, "Bonjour") << "the listener hears the fallback";
 }
 
+// The service keeps what it resolved for each phrase; every edit of a source, and every source
+// added, removed or reloaded, must show in the very next look-up, copied or viewed.
+TEST_F(TranslationSourcesTest, LookupsSeeEachChangeOfTheSourcesAtOnce) {
+  AddService("Localization", [](LocalizationService& s) { s._locales.push_back(Named("en-GB")); });
+  auto& first = AddConfigured<StandaloneTranslationSource>(scene.create_object("First"), [](auto& s) {
+    s._translationList = {Data("hello", {Pair("en", "Hello")})};
+  });
+  Frame();
+  LocalizationService::CurrentLocale(Named("en-GB"));
+  auto both = [](std::string_view phrase) {
+    std::optional<std::string> copy = LocalizationService::GetPhraseTranslation(phrase);
+    std::optional<std::string_view> view = LocalizationService::GetPhraseTranslationView(phrase);
+    EXPECT_EQ(copy, view) << phrase;
+    return copy.value_or("<null>");
+  };
+  EXPECT_EQ(both("hello"), "Hello");
+  first.AddTranslation("hello", "en", "Hi");  // in place, before the source reconnects
+  EXPECT_EQ(both("hello"), "Hi");
+  // Enough phrases to move every text of the source's table.
+  for (int i = 0; i < 200; ++i)
+    first.AddTranslation("p" + std::to_string(i), "en", "text " + std::to_string(i));
+  EXPECT_EQ(both("hello"), "Hi");
+  Frame();
+  EXPECT_EQ(both("p150"), "text 150");
+
+  auto& british = AddConfigured<StandaloneTranslationSource>(scene.create_object("British"), [](auto& s) {
+    s._translationList = {Data("hello", {Pair("en-GB", "Hello, mate")})};
+  });
+  EXPECT_EQ(both("hello"), "Hello, mate");
+  auto& csv = AddConfigured<CsvTranslationSource>(scene.create_object("Csv"), [](CsvTranslationSource& s) {
+    s._textAsset = {"", "phrase,en-GB\nhello,Cheers\n", true};
+  });
+  Frame();  // a file source reads its asset at its start
+  EXPECT_EQ(both("hello"), "Cheers");
+  csv.textAsset({"", "phrase,en-GB\nhello,Ta\n", true});
+  EXPECT_EQ(both("hello"), "Ta");
+  csv.set_enabled(false);
+  british.set_enabled(false);
+  EXPECT_EQ(both("hello"), "Hi");
+  ASSERT_TRUE(first.RemoveTranslation("hello", "en", "Hi"));
+  EXPECT_EQ(both("hello"), "Error: phrase 'hello has no translation in en-GB nor its neutral locales.");
+  EXPECT_EQ(both("absent"), "Error: phrase 'absent' not found.");
+  first.AddTranslation("absent", "en", "Here");
+  Frame();
+  EXPECT_EQ(both("absent"), "Here");
+}
+
 TEST_F(TranslationSourcesTest, DisablingALosingSourceLeavesTheWinner) {
   AddService();
   auto make = [&](const char* name, const char* text) -> StandaloneTranslationSource& {
