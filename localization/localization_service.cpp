@@ -488,22 +488,20 @@ LocalizationService::Resolved LocalizationService::Resolve(std::string_view phra
   if (phrase.empty()) return {"Error: phrase is null or empty"};
   const std::optional<std::string>& current = _currentLocale.Name();
   if (!current || current->empty()) return {"Error: current locale is null or empty"};
-  std::size_t hash = Source::OrderedTextMap<PhraseEntry>::hash_of(phrase);
-  const PhraseEntry* entry = _translationSources->find(phrase, hash);
-  if (!entry) return {std::string_view(), true};
   EnsureLookupChain(false);
-  if (entry->stamp != s_textsGeneration) ResolveEntry(phrase, hash, *entry);
-  return {entry->resolved};
+  std::size_t hash = Source::OrderedTextMap<PhraseEntry>::hash_of(phrase);
+  if (auto kept = _resolved.find(phrase, hash, s_textsGeneration)) return {*kept};
+  const auto* entry = _translationSources->find_entry(phrase, hash);
+  if (!entry) return {std::string_view(), true};
+  bool keep = true;
+  std::optional<std::string_view> text = Walk(phrase, hash, entry->second, keep);
+  // The registry's copy of the phrase stays in place until the registry changes.
+  if (keep) _resolved.insert(entry->first, hash, s_textsGeneration, text);
+  return {text};
 }
 
-void LocalizationService::ResolveEntry(std::string_view phrase, std::size_t hash,
-                                       const PhraseEntry& entry) const {
-  // Texts read through a source that does not report its changes are read again next time.
-  bool keep = true;
-  auto settle = [&](std::optional<std::string_view> text) {
-    entry.resolved = text;
-    entry.stamp = keep ? s_textsGeneration : 0;
-  };
+std::optional<std::string_view> LocalizationService::Walk(std::string_view phrase, std::size_t hash,
+                                                          const PhraseEntry& entry, bool& keep) const {
   const SourcesByLocale& sources = entry.sources;
   for (std::size_t i = 0; i < _lookupChain.size() && _lookupChain[i]; ++i) {
     const std::string& name = *_lookupChain[i];
@@ -511,14 +509,14 @@ void LocalizationService::ResolveEntry(std::string_view phrase, std::size_t hash
     if (source == sources.end()) continue;
     keep = source->second->ReportsTextChanges();
     const std::string* text = source->second->GetTranslationHashed(phrase, hash, name);
-    if (!text) return settle(std::nullopt);
-    if (!MadePseudo(i)) return settle(*text);
+    if (!text) return std::nullopt;
+    if (!MadePseudo(i)) return *text;
     MakePseudoText(*_lookupPseudo, *text, entry.made);
-    return settle(entry.made);
+    return entry.made;
   }
   entry.made = "Error: phrase '" + std::string(phrase) + " has no translation in " + *_currentLocale.Name() +
                " nor its neutral locales.";
-  settle(entry.made);
+  return entry.made;
 }
 
 void LocalizationService::PutFound(std::size_t step, const std::string& text,
@@ -530,18 +528,10 @@ void LocalizationService::PutFound(std::size_t step, const std::string& text,
     out->assign(text);
 }
 
-void LocalizationService::EnsureLookupChain(bool rules) const {
-  // The chain depends only on the current record and the database, so it is computed once per
-  // change of either (the service drops it when it sets the current locale; the name and
-  // database checks catch other writes) rather than walking the database on every look-up.
-  if (_lookupChain.empty() || _lookupDatabase != _localeDatabase.get() ||
-      _lookupChain.front() != _currentLocale.Name())
-    RefreshLookupChain();
-  if (rules && _lookupRules.size() != _lookupChain.size()) {
-    _lookupRules.clear();
-    for (const std::optional<std::string>& name : _lookupChain)
-      _lookupRules.push_back(name ? PluralRules::For(*name, _localeDatabase.get()) : nullptr);
-  }
+void LocalizationService::RefreshLookupRules() const {
+  _lookupRules.clear();
+  for (const std::optional<std::string>& name : _lookupChain)
+    _lookupRules.push_back(name ? PluralRules::For(*name, _localeDatabase.get()) : nullptr);
 }
 
 PluralCategory LocalizationService::DoGetPluralCategory(std::int64_t n) const {

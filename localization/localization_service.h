@@ -21,6 +21,7 @@
 #include "localization/locale.h"
 #include "localization/locale_database.h"
 #include "localization/plural_rules.h"
+#include "localization/resolved_texts.h"
 #include "localization/service_component.h"
 #include "localization/source/translation_table.h"
 
@@ -151,14 +152,10 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
 
   // The sources of one phrase by locale name; a phrase has few locales, so a scan beats a hash.
   using SourcesByLocale = std::vector<std::pair<std::string, ITranslationSource*>>;
-  // A registered phrase: its sources, and what a look-up of it gives in the current locale.
+  // A registered phrase: its sources, and the text the service made for it in the current
+  // locale (an error text or a pseudo-locale's form), which _resolved points at.
   struct PhraseEntry {
     SourcesByLocale sources;
-    // The look-up's result (its text, null or an error text), valid while `stamp` equals
-    // s_textsGeneration; `made` holds it when the service made the text (an error text or a
-    // pseudo-locale's form).
-    mutable std::uint64_t stamp = 0;
-    mutable std::optional<std::string_view> resolved;
     mutable std::string made;
   };
   // What Resolve gives: the text, null or an error text; `unknown` when the phrase is not
@@ -211,12 +208,14 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   std::optional<std::string> DoGetPhraseTranslation(std::string_view phrase) const;
   void DoGetPhraseTranslation(std::string_view phrase, std::optional<std::string>& out) const;
   std::optional<std::string_view> DoGetPhraseTranslationView(std::string_view phrase) const;
-  /// The look-up of `phrase` in the current locale: from its entry while no locale, registry or
-  /// source change came since it was resolved, else walked and kept.
+  /// The look-up of `phrase` in the current locale: from _resolved while no locale, registry or
+  /// source change came since it was resolved, else walked (and kept).
   Resolved Resolve(std::string_view phrase) const;
-  /// Walks the look-up chain for `entry`'s phrase and keeps the result in the entry (stamped
-  /// only when every source it read reports its changes).
-  void ResolveEntry(std::string_view phrase, std::size_t hash, const PhraseEntry& entry) const;
+  /// Walks the look-up chain for `entry`'s phrase; sets `keep` to whether the result may be kept
+  /// until the next change (false when it was read through a source that does not report its
+  /// changes).
+  std::optional<std::string_view> Walk(std::string_view phrase, std::size_t hash, const PhraseEntry& entry,
+                                       bool& keep) const;
   void DoGetPhrasePluralTranslation(std::string_view phrase, std::int64_t n,
                                     std::optional<std::string>& out) const;
   PluralCategory DoGetPluralCategory(std::int64_t n) const;
@@ -229,7 +228,17 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   /// Whether a text found at step `step` of the look-up chain is shown in a pseudo-locale's form.
   bool MadePseudo(std::size_t step) const { return _lookupPseudo && step > 0; }
   /// Makes the look-up chain current (see RefreshLookupChain); with `rules`, its plural rules too.
-  void EnsureLookupChain(bool rules) const;
+  void EnsureLookupChain(bool rules) const {
+    // The chain depends only on the current record and the database, so it is computed once per
+    // change of either (the service drops it when it sets the current locale; the name and
+    // database checks catch other writes) rather than walking the database on every look-up.
+    if (_lookupChain.empty() || _lookupDatabase != _localeDatabase.get() ||
+        _lookupChain.front() != _currentLocale.Name())
+      RefreshLookupChain();
+    if (rules && _lookupRules.size() != _lookupChain.size()) RefreshLookupRules();
+  }
+  /// Makes the plural rules of each name of the look-up chain.
+  void RefreshLookupRules() const;
   void DoAddTranslationChangeListener(std::string_view phrase, TranslationChangeDelegate::Listener action);
   void DoRemoveTranslationChangeListener(std::string_view phrase, TranslationChangeDelegate::Listener action);
   void ProcessChangedTranslations();
@@ -244,6 +253,8 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   std::unique_ptr<Source::OrderedTextMap<PhraseEntry>> _translationSources;
   // The error texts of unregistered phrases handed out as views; emptied when a phrase is added.
   mutable Source::OrderedTextMap<std::string> _unknownPhrases;
+  // What a look-up gives for each phrase looked up since the last change (s_textsGeneration).
+  mutable ResolvedTexts _resolved;
   // Counts changes of what look-ups give: the current locale's chain, the registry, a source's
   // texts. Shared by every service, so a source needs no link to the one it registered with.
   static inline std::uint64_t s_textsGeneration = 1;

@@ -4,6 +4,8 @@
 // insertion order, plus the problems a file parser reports about the rows it skipped.
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,10 +14,45 @@
 
 namespace Brambleworks::Localization::Source {
 
-/// Hash for text keys that also accepts string_view, so look-ups build no string.
+/// Hash for text keys that also accepts string_view, so look-ups build no string. Phrase keys are
+/// short, so it reads them eight bytes at a time and mixes each word with one multiplication: a
+/// few nanoseconds less than the standard library's byte hash on every look-up.
 struct TextHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+  std::size_t operator()(std::string_view text) const noexcept {
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+    const char* p = text.data();
+    std::size_t n = text.size();
+    std::uint64_t h = 0x243F6A8885A308D3ULL ^ (n * kMultiplier);
+    for (; n >= 8; n -= 8, p += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      h = (h ^ word) * kMultiplier;
+      h ^= h >> 29;
+    }
+    if (n > 0) {
+      // The rest without a byte loop: the text's last eight bytes when it has them, else two
+      // overlapping four-byte reads, else its first, middle and last bytes.
+      std::uint64_t word;
+      if (text.size() >= 8) {
+        std::memcpy(&word, text.data() + text.size() - 8, 8);
+      } else if (n >= 4) {
+        std::uint32_t first, last;
+        std::memcpy(&first, p, 4);
+        std::memcpy(&last, p + n - 4, 4);
+        word = (std::uint64_t{first} << 32) | last;
+      } else {
+        word = (std::uint64_t{static_cast<unsigned char>(p[0])} << 16) |
+               (std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8) |
+               static_cast<unsigned char>(p[n - 1]);
+      }
+      h = (h ^ word) * kMultiplier;
+      h ^= h >> 29;
+    }
+    h *= 0xBF58476D1CE4E5B9ULL;
+    h ^= h >> 32;
+    return static_cast<std::size_t>(h);
+  }
 };
 
 /// A map from text to V that iterates in insertion order. Keys are compared exactly. Pointers
@@ -45,6 +82,16 @@ class OrderedTextMap {
   }
   const V* find(std::string_view key, std::size_t hash) const {
     return const_cast<OrderedTextMap*>(this)->find(key, hash);
+  }
+  /// The entry (key and value) under `key`, with `hash` = hash_of(key), or null.
+  const Entry* find_entry(std::string_view key, std::size_t hash) const {
+    if (entries_.size() <= kScanLimit) {
+      for (const Entry& e : entries_)
+        if (e.first == key) return &e;
+      return nullptr;
+    }
+    std::size_t slot = find_slot(key, hash);
+    return slots_[slot].position == kEmpty ? nullptr : &entries_[slots_[slot].position];
   }
   bool contains(std::string_view key) const { return find(key) != nullptr; }
   /// The position of `key` in insertion order, or npos. Positions change only when a key is
