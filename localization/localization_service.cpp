@@ -317,6 +317,12 @@ void LocalizationService::GetPhraseTranslation(std::string_view phrase, std::opt
   out = kNoServiceError;
 }
 
+void LocalizationService::GetPhraseTranslation(std::string_view phrase, PhraseId& id,
+                                               std::optional<std::string>& out) {
+  if (LocalizationService* service = Instance()) return service->DoGetPhraseTranslation(phrase, id, out);
+  out = kNoServiceError;
+}
+
 std::optional<std::string_view> LocalizationService::GetPhraseTranslationView(std::string_view phrase) {
   if (LocalizationService* service = Instance()) return service->DoGetPhraseTranslationView(phrase);
   return kNoServiceError;
@@ -475,6 +481,30 @@ void LocalizationService::DoGetPhraseTranslation(std::string_view phrase,
   }
 }
 
+void LocalizationService::DoGetPhraseTranslation(std::string_view phrase, PhraseId& id,
+                                                 std::optional<std::string>& out) const {
+  const std::optional<std::string>& current = _currentLocale.Name();
+  if (phrase.empty() || !current || current->empty()) return DoGetPhraseTranslation(phrase, out);
+  if (id.index >= _interned.size() || _interned.at(id.index).first != phrase) {
+    _interned.try_emplace(phrase);
+    id.index = _interned.position_of(phrase);
+  }
+  EnsureLookupChain(false);  // a new chain is a new generation
+  InternedText& kept = _interned.at(id.index).second;
+  if (kept.generation != s_textsGeneration) {
+    Resolved found = Resolve(phrase);
+    if (found.unknown) {
+      kept.made = "Error: phrase '" + std::string(phrase) + "' not found.";
+      found.text = kept.made;
+    }
+    kept.text = found.text;
+    kept.generation = found.keep ? s_textsGeneration : 0;
+  }
+  if (!kept.text) return out.reset();
+  if (!out) out.emplace();
+  out->assign(*kept.text);
+}
+
 std::optional<std::string_view> LocalizationService::DoGetPhraseTranslationView(
     std::string_view phrase) const {
   Resolved found = Resolve(phrase);
@@ -497,7 +527,7 @@ LocalizationService::Resolved LocalizationService::Resolve(std::string_view phra
   std::optional<std::string_view> text = Walk(phrase, hash, entry->second, keep);
   // The registry's copy of the phrase stays in place until the registry changes.
   if (keep) _resolved.insert(entry->first, hash, s_textsGeneration, text);
-  return {text};
+  return {text, false, keep};
 }
 
 std::optional<std::string_view> LocalizationService::Walk(std::string_view phrase, std::size_t hash,

@@ -102,6 +102,14 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   static std::optional<std::string> GetPhraseTranslation(std::string_view phrase);
   /// The same, written into `out` (reusing its buffer).
   static void GetPhraseTranslation(std::string_view phrase, std::optional<std::string>& out);
+  /// Where a service interned a phrase, so that its look-ups need not hash and search for it.
+  struct PhraseId {
+    std::size_t index = static_cast<std::size_t>(-1);  // none yet
+  };
+  /// The same, for a caller that looks the same phrase up again and again (a localizer): `id`
+  /// keeps where the service interned `phrase`; an empty or stale one (made by another service,
+  /// or for another phrase) is renewed, so the caller need only keep it beside its phrase.
+  static void GetPhraseTranslation(std::string_view phrase, PhraseId& id, std::optional<std::string>& out);
   /// The same text, null or error text without a copy: a view of the text where the source or
   /// the service keeps it. The view stays valid until the current locale, the sources registered
   /// or a source's texts change; copy it to keep it longer.
@@ -159,10 +167,19 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
     mutable std::string made;
   };
   // What Resolve gives: the text, null or an error text; `unknown` when the phrase is not
-  // registered (its error text names the phrase and is made by the caller).
+  // registered (its error text names the phrase and is made by the caller); `keep` when the
+  // result holds until s_textsGeneration changes.
   struct Resolved {
     std::optional<std::string_view> text;
     bool unknown = false;
+    bool keep = true;
+  };
+  // An interned phrase's look-up result, valid while `generation` equals s_textsGeneration;
+  // `made` holds the error text of a phrase that is not registered.
+  struct InternedText {
+    std::uint64_t generation = 0;
+    std::optional<std::string_view> text;
+    std::string made;
   };
 
   /// The pairs marked changed since the last delivery, in first-insertion order.
@@ -207,6 +224,7 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
                                   ITranslationSource* source);
   std::optional<std::string> DoGetPhraseTranslation(std::string_view phrase) const;
   void DoGetPhraseTranslation(std::string_view phrase, std::optional<std::string>& out) const;
+  void DoGetPhraseTranslation(std::string_view phrase, PhraseId& id, std::optional<std::string>& out) const;
   std::optional<std::string_view> DoGetPhraseTranslationView(std::string_view phrase) const;
   /// The look-up of `phrase` in the current locale: from _resolved while no locale, registry or
   /// source change came since it was resolved, else walked (and kept).
@@ -255,6 +273,10 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   mutable Source::OrderedTextMap<std::string> _unknownPhrases;
   // What a look-up gives for each phrase looked up since the last change (s_textsGeneration).
   mutable ResolvedTexts _resolved;
+  // Phrases interned by look-ups with a PhraseId, whose index is the position here (kept for the
+  // service's life). An id is checked against the phrase it is used with, so one made by
+  // another service is as good as any other stale id.
+  mutable Source::OrderedTextMap<InternedText> _interned;
   // Counts changes of what look-ups give: the current locale's chain, the registry, a source's
   // texts. Shared by every service, so a source needs no link to the one it registered with.
   static inline std::uint64_t s_textsGeneration = 1;

@@ -136,7 +136,7 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
       if (_translation)
         SubstituteCount(*_translation, LocalizationService::CurrentLocale().Name().value_or(""), _count);
     } else {
-      LocalizationService::GetPhraseTranslation(_phrase, _translation);
+      LocalizationService::GetPhraseTranslation(_phrase, _phraseId, _translation);
     }
     UpdatePhrasedComponent();
   }
@@ -173,6 +173,8 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
   std::optional<std::string> _translation;
 
  private:
+  // Where the service interned `_phrase`, set at the first look-up (when the localizer connects).
+  LocalizationService::PhraseId _phraseId;
   TranslationListener Listener() {
     return TranslationListener::bind<&PhrasedComponentLocalizer::OnTranslationChange>(this);
   }

@@ -29,6 +29,16 @@ class FakeSource : public engine::Component, public Brambleworks::Localization::
   void DisconnectFrom(const Key&) override {}
 };
 
+// A source that reports its changes: the service keeps what it resolved through it.
+class ReportingSource : public FakeSource {
+ public:
+  bool ReportsTextChanges() const override { return true; }
+  void set(std::string value) {
+    text = std::move(value);
+    LocalizationService::SourceTextsChanged();
+  }
+};
+
 // Records translation deliveries.
 class TranslationRecorder : public engine::Component {
  public:
@@ -231,6 +241,42 @@ TEST_F(LocalizationServiceTest, ViewsMatchCopiesAndSilentSourcesAreReadEachTime)
   source.has_text = false;
   EXPECT_EQ(LocalizationService::GetPhraseTranslationView("p"), std::nullopt);
   EXPECT_EQ(LocalizationService::GetPhraseTranslation("p"), std::nullopt);
+}
+
+// A look-up with a kept PhraseId gives what the look-up by phrase gives, however the phrase, the
+// sources or the registered service changed since the id was made.
+TEST_F(LocalizationServiceTest, LookupsByInternedIdFollowThePhraseTheSourcesAndTheService) {
+  AddService();
+  auto& source = scene.create_object("Texts").add_component<ReportingSource>();
+  source.text = "one";
+  LocalizationService::AddLocalizationSource("p", "en", &source);
+  LocalizationService::PhraseId id;
+  std::optional<std::string> out;
+  auto by_id = [&](std::string_view phrase) {
+    LocalizationService::GetPhraseTranslation(phrase, id, out);
+    EXPECT_EQ(out, LocalizationService::GetPhraseTranslation(phrase)) << phrase;
+    return out.value_or("<null>");
+  };
+  EXPECT_EQ(by_id("p"), "one");
+  source.set("two");
+  EXPECT_EQ(by_id("p"), "two");
+  // The same id for another phrase, as when a localizer's phrase field is written directly.
+  EXPECT_EQ(by_id("q"), "Error: phrase 'q' not found.");
+  LocalizationService::AddLocalizationSource("q", "en", &source);
+  EXPECT_EQ(by_id("q"), "two");
+  LocalizationService::CurrentLocale(Named("fr"));
+  EXPECT_EQ(by_id("q"), "Error: phrase 'q has no translation in fr nor its neutral locales.");
+  EXPECT_EQ(by_id(""), "Error: phrase is null or empty");
+
+  // Another service takes over: the id of the first is renewed for it.
+  LocalizationService* first = LocalizationService::Instance();
+  first->set_enabled(false);
+  AddService("Other");
+  LocalizationService::AddLocalizationSource("p", "en", &source);
+  source.set("three");
+  EXPECT_NE(LocalizationService::Instance(), first);
+  EXPECT_EQ(by_id("p"), "three");
+  EXPECT_EQ(by_id("q"), "Error: phrase 'q' not found.");
 }
 
 TEST_F(LocalizationServiceTest, LaterSourceWinsAndIsNotReplacedByTheFirst) {
