@@ -579,26 +579,18 @@ void LocalizationService::DoGetPhrasePluralTranslation(std::string_view phrase, 
   const PluralKeys* keys = _pluralPhrases->find(phrase, hash);
   if (!keys) return DoGetPhraseTranslation(phrase, out);
   EnsureLookupChain(true);
-  // The text of the category `c` from the source registered for exactly `locale`, or null.
-  auto category_text = [&](std::size_t c, const std::string& locale) -> const std::string* {
-    if (!(keys->categories & (1u << c))) return nullptr;
-    auto& [key, entry] = _translationSources->at(keys->positions[c]);
-    SourcesByLocale& forms = entry.sources;
-    auto source = FindLocale(forms, locale);
-    return source == forms.end() ? nullptr
-                                 : source->second->GetTranslationHashed(key, keys->hashes[c], locale);
-  };
+  if (keys->generation != s_textsGeneration) ResolvePluralTexts(*keys);
   SourcesByLocale* sources = nullptr;
   if (keys->numbered)
     if (PhraseEntry* entry = _translationSources->find(phrase, hash)) sources = &entry->sources;
   constexpr auto kOther = static_cast<std::size_t>(PluralCategory::Other);
   for (std::size_t i = 0; i < _lookupChain.size() && _lookupChain[i]; ++i) {
-    const std::string& name = *_lookupChain[i];
+    const auto& texts = keys->texts[i];
     auto c = static_cast<std::size_t>(_lookupRules[i]->Select(n));
-    if (const std::string* text = category_text(c, name)) return PutFound(i, *text, out);
-    if (c != kOther)
-      if (const std::string* text = category_text(kOther, name)) return PutFound(i, *text, out);
+    if (const std::string* text = texts[c]) return PutFound(i, *text, out);
+    if (const std::string* text = texts[kOther]) return PutFound(i, *text, out);
     if (sources) {
+      const std::string& name = *_lookupChain[i];
       auto source = FindLocale(*sources, name);
       if (source != sources->end())
         if (const std::string* text = source->second->GetPluralTranslation(phrase, name, n))
@@ -606,6 +598,26 @@ void LocalizationService::DoGetPhrasePluralTranslation(std::string_view phrase, 
     }
   }
   DoGetPhraseTranslation(phrase, out);
+}
+
+void LocalizationService::ResolvePluralTexts(const PluralKeys& keys) const {
+  // Texts read through a source that does not report its changes are read again next time.
+  bool keep = true;
+  keys.texts.resize(_lookupChain.size());
+  for (std::size_t i = 0; i < _lookupChain.size(); ++i) {
+    keys.texts[i].fill(nullptr);
+    if (!_lookupChain[i]) continue;
+    const std::string& name = *_lookupChain[i];
+    for (std::size_t c = 0; c < kPluralCategoryNames.size(); ++c) {
+      if (!(keys.categories & (1u << c))) continue;
+      auto& [key, entry] = _translationSources->at(keys.positions[c]);
+      auto source = FindLocale(entry.sources, name);
+      if (source == entry.sources.end()) continue;
+      keep = keep && source->second->ReportsTextChanges();
+      keys.texts[i][c] = source->second->GetTranslationHashed(key, keys.hashes[c], name);
+    }
+  }
+  keys.generation = keep ? s_textsGeneration : 0;
 }
 
 void LocalizationService::DoAddTranslationChangeListener(std::string_view phrase,

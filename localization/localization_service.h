@@ -300,7 +300,13 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
     // Position of each "<phrase>#<category>" in _translationSources (phrases are never removed
     // from it but all together, and this index goes with them).
     std::array<std::size_t, kPluralCategoryNames.size()> positions{};
+    // The text of each category from the source of each step of the look-up chain (null: none),
+    // kept while `generation` equals s_textsGeneration.
+    mutable std::uint64_t generation = 0;
+    mutable std::vector<std::array<const std::string*, kPluralCategoryNames.size()>> texts;
   };
+  /// Fills `keys.texts` for the current look-up chain.
+  void ResolvePluralTexts(const PluralKeys& keys) const;
   /// Notes `key` in _pluralPhrases when it names a plural text.
   void NotePluralKey(std::string_view key);
   std::unique_ptr<Source::OrderedTextMap<PluralKeys>> _pluralPhrases;

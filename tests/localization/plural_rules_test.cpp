@@ -154,6 +154,22 @@ TEST_F(PluralLookup, PicksTheCategoryThenOtherThenThePlainPhrase) {
   EXPECT_EQ(LocalizationService::GetPluralCategory(2), PluralCategory::Two);
 }
 
+// Plural texts are kept per phrase too: an edited text, a category added and a locale switched
+// show in the very next look-up.
+TEST_F(PluralLookup, EditsOfPluralTextsShowInTheNextLookup) {
+  auto& texts = *scene.find("Texts")->get_component<StandaloneTranslationSource>();
+  LocalizationService::CurrentLocale(Named("ru"));
+  EXPECT_EQ(LocalizationService::GetPhrasePluralTranslation("coins", 3), "{0} монеты");
+  texts.AddTranslation("coins#few", "ru", "{0} монетки");
+  EXPECT_EQ(LocalizationService::GetPhrasePluralTranslation("coins", 3), "{0} монетки");
+  EXPECT_EQ(LocalizationService::GetPhrasePluralTranslation("coins", 5), "{0} монет");
+  texts.AddTranslation("coins#many", "ru", "{0} монет (many)");
+  Frame();  // a new pair is registered when the source reconnects
+  EXPECT_EQ(LocalizationService::GetPhrasePluralTranslation("coins", 5), "{0} монет (many)");
+  LocalizationService::CurrentLocale(Named("en"));
+  EXPECT_EQ(LocalizationService::GetPhrasePluralTranslation("coins", 5), "{0} coins");
+}
+
 TEST_F(PluralLookup, APoSourcePicksItsFormByItsOwnPluralForms) {
   AddConfigured<Source::PoTranslationSource>(scene.create_object("Po"), [](Source::PoTranslationSource& s) {
     s._textAsset.present = true;
