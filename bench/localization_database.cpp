@@ -7,7 +7,8 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -28,47 +29,43 @@ using Brambleworks::Localization::Database::BuiltInRow;
 using Brambleworks::Localization::Database::LocalesData;
 using Brambleworks::Localization::Database::UnvalidatedDatabase;
 
-// The real first use of LocalesData.database (rows made, inserted, views and paths computed).
-// It can happen once per process, so each iteration runs it in a fresh child process and reads
-// back the child's own measurement; the other benchmarks must not have built it yet.
-bool databaseTouched = false;
-const LocaleDatabase& BuiltDatabase() {
-  databaseTouched = true;
-  return *LocalesData::database();
-}
+// The real first use of LocalesData.database in a fresh process: each iteration runs
+// locale_first_use (built beside this program), which measures its own first use and prints it.
+// The other benchmarks use the database of this process.
+const LocaleDatabase& BuiltDatabase() { return *LocalesData::database(); }
 
 void BM_LocalesDataFirstUse(benchmark::State& state) {
-  if (databaseTouched) {
-    state.SkipWithError("LocalesData was built before this benchmark ran");
-    return;
-  }
+  std::error_code error;
+  const std::string program =
+      (std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "locale_first_use").string();
   for (auto _ : state) {
     int channel[2];
-    if (pipe(channel) != 0) {
-      state.SkipWithError("pipe failed");
+    if (error || pipe(channel) != 0) {
+      state.SkipWithError("cannot find locale_first_use or make a pipe");
       return;
     }
     pid_t child = fork();
     if (child == 0) {
-      auto start = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(LocalesData::database().get());
-      double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      ssize_t written = write(channel[1], &seconds, sizeof seconds);
-      _exit(written == sizeof seconds ? 0 : 1);
+      dup2(channel[1], STDOUT_FILENO);
+      close(channel[0]);
+      close(channel[1]);
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
     }
     close(channel[1]);
-    double seconds = 0;
-    bool got = child > 0 && read(channel[0], &seconds, sizeof seconds) == sizeof seconds;
+    char text[32] = {};
+    ssize_t got = child > 0 ? read(channel[0], text, sizeof text - 1) : -1;
     close(channel[0]);
-    if (child > 0) waitpid(child, nullptr, 0);
-    if (!got) {
-      state.SkipWithError("the measuring child failed");
+    int status = 0;
+    if (child > 0) waitpid(child, &status, 0);
+    if (got <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("locale_first_use failed");
       return;
     }
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(std::strtod(text, nullptr) * 1e-9);
   }
 }
-BENCHMARK(BM_LocalesDataFirstUse)->Iterations(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LocalesDataFirstUse)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The same work repeated on fresh databases, for a steadier figure.
 void BM_BuiltInDatabaseBuild(benchmark::State& state) {
@@ -139,7 +136,6 @@ void BM_IndexerByNativeText(benchmark::State& state) {
 BENCHMARK(BM_IndexerByNativeText);
 
 const std::string& ExportedTable() {
-  databaseTouched = true;
   static const std::string text = WriteLocalesJson(LocalesData::data(), -1);
   return text;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/unicode.h"
+#include "localization/database/built_in_rows.h"
 #include "localization/locale_database.h"
 
 namespace Brambleworks::Localization {
@@ -34,6 +35,16 @@ Locale::Locale(CopyTexts, TextView name, TextView englishName, TextView nativeNa
       parent(Copied(parent)),
       isRTL(isRTL),
       isNeutral(isNeutral) {}
+
+void Locale::CopyTableRow() const {
+  const Database::BuiltInRow& row = Database::BuiltInRows()[tableRow - 1];
+  name.emplace(row.name);
+  englishName.emplace(row.englishName);
+  nativeName.emplace(row.nativeName);
+  iso.emplace(row.iso);
+  parent.emplace(row.parent);
+  tableRow = 0;
+}
 
 std::string Locale::NormalizeLocaleName(const OptionalText& localeName) {
   return localeName ? NormalizeLocaleName(std::string_view(*localeName)) : std::string();

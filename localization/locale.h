@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,12 +8,18 @@
 namespace Brambleworks::Localization {
 
 class LocaleDatabase;
+namespace Database {
+struct BuiltInTables;
+}
 
 /// A text that may be null; null and empty are told apart.
 using OptionalText = std::optional<std::string>;
 
 /// One locale ("fr", "az-Cyrl", "fr-CA"): its names, three-letter code, parent and two flags.
-/// A plain value: copied on assignment, equal to another by exact name only.
+/// A plain value: copied on assignment, equal to another by exact name only. A record of the
+/// built-in table (and every copy of one) reads its texts from the table's constant rows the
+/// first time any of them is asked for, so the table costs nothing until a record is read; like
+/// the database, such a record is read from the main thread only.
 class Locale {
  public:
   /// The empty record: every text null, both flags false.
@@ -30,22 +37,37 @@ class Locale {
          TextView iso, bool isRTL);
 
   /// The locale code as stored, such as "fr-CA"; its letter case is kept.
-  const OptionalText& Name() const { return name; }
+  const OptionalText& Name() const {
+    FillFromTable();
+    return name;
+  }
   /// Display name in English, such as "French (Canada)".
-  const OptionalText& EnglishName() const { return englishName; }
+  const OptionalText& EnglishName() const {
+    FillFromTable();
+    return englishName;
+  }
   /// Display name in the locale's own language and script (travels with the record).
-  const OptionalText& NativeName() const { return nativeName; }
+  const OptionalText& NativeName() const {
+    FillFromTable();
+    return nativeName;
+  }
   /// Three-letter language code, such as "fra" (travels with the record).
-  const OptionalText& Iso() const { return iso; }
+  const OptionalText& Iso() const {
+    FillFromTable();
+    return iso;
+  }
   /// Name of the parent locale; null or empty for a locale without parent.
-  const OptionalText& Parent() const { return parent; }
+  const OptionalText& Parent() const {
+    FillFromTable();
+    return parent;
+  }
   bool IsNeutral() const { return isNeutral; }
   bool IsRTL() const { return isRTL; }
 
   /// The database key of the name: lower case, never null.
-  std::string NormalizedName() const { return NormalizeLocaleName(name); }
+  std::string NormalizedName() const { return NormalizeLocaleName(Name()); }
   /// The database key of the English name: lower case, never null.
-  std::string NormalizedEnglishName() const { return NormalizeLocaleName(englishName); }
+  std::string NormalizedEnglishName() const { return NormalizeLocaleName(EnglishName()); }
 
   /// "" for a null or empty text, else its lower-case form by Unicode's default case mapping,
   /// the same under every culture ("IT" is "it" under a Turkish culture too).
@@ -53,11 +75,11 @@ class Locale {
   static std::string NormalizeLocaleName(std::string_view localeName);
 
   /// True when both names are equal by exact, case-sensitive comparison (two nulls are equal).
-  bool Equals(const Locale& other) const { return name == other.name; }
+  bool Equals(const Locale& other) const { return Name() == other.Name(); }
   friend bool operator==(const Locale& a, const Locale& b) { return a.Equals(b); }
 
   /// The text form: the name (null when the name is null).
-  const OptionalText& ToString() const { return name; }
+  const OptionalText& ToString() const { return Name(); }
 
   /// Converts a text to a locale: the record of the registered localization service's database
   /// when that database contains `str`, otherwise a stand-alone record named `str` whose other
@@ -70,13 +92,26 @@ class Locale {
   static inline DatabaseHook ServiceDatabaseHook = nullptr;
 
  private:
-  OptionalText name;
-  OptionalText englishName;
-  OptionalText nativeName;
-  OptionalText iso;
-  OptionalText parent;
+  friend struct Database::BuiltInTables;
+  // The record of row `row` of the built-in table: its flags now, its texts on first read.
+  constexpr Locale(std::uint16_t row, bool isNeutral, bool isRTL)
+      : isRTL(isRTL), isNeutral(isNeutral), tableRow(static_cast<std::uint16_t>(row + 1)) {}
+
+  void FillFromTable() const {
+    if (tableRow != 0) CopyTableRow();
+  }
+  void CopyTableRow() const;
+
+  // Mutable only for a built-in record's first read, which fills them once from its row.
+  mutable OptionalText name;
+  mutable OptionalText englishName;
+  mutable OptionalText nativeName;
+  mutable OptionalText iso;
+  mutable OptionalText parent;
   bool isRTL = false;
   bool isNeutral = false;
+  // 1 + the built-in table's row whose texts this record has yet to take; 0 when it holds them.
+  mutable std::uint16_t tableRow = 0;
 };
 
 /// The shared record that lookups yield when they find nothing: texts null, flags false.

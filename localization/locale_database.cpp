@@ -38,7 +38,7 @@ const std::shared_ptr<LocaleDatabase>& LocaleDatabase::EmptyDatabase() {
   return empty;
 }
 
-std::uint32_t LocaleDatabase::FindIndex(std::string_view normalizedName, std::size_t hash) const {
+std::uint32_t LocaleDatabase::FindIndex(std::string_view normalizedName, std::uint64_t hash) const {
   std::uint32_t found =
       _allLocalesByName.Find(normalizedName, hash, [this](std::uint32_t i) { return _entries[i].key; });
   if (found != kNone) return found;
@@ -139,27 +139,27 @@ std::string_view LocaleDatabase::KeyOf(const OptionalText& text) {
 }
 
 void LocaleDatabase::Insert(const Locale& locale) {
-  auto index = static_cast<std::uint32_t>(_entries.size());
+  auto index = static_cast<std::uint32_t>(_ownedEntries.size());
   std::string_view key = KeyOf(locale.Name());
-  std::size_t hash = detail::TextIndex::Hash(key);
-  auto keyOfName = [this](std::uint32_t i) { return _entries[i].key; };
+  std::uint64_t hash = detail::TextIndex::Hash(key);
+  auto keyOfName = [this](std::uint32_t i) { return _ownedEntries[i].key; };
   if (_allLocalesByName.Find(key, hash, keyOfName) != kNone) return;
   std::string_view englishKey = KeyOf(locale.EnglishName());
   // A record without English name cannot be found by one, so it takes no English-name key and
   // any number of such records can load.
-  std::size_t englishHash = detail::TextIndex::Hash(englishKey);
-  auto keyOfEnglishName = [this](std::uint32_t i) { return _entries[i].englishKey; };
+  std::uint64_t englishHash = detail::TextIndex::Hash(englishKey);
+  auto keyOfEnglishName = [this](std::uint32_t i) { return _ownedEntries[i].englishKey; };
   if (!englishKey.empty()) {
     std::uint32_t taken = _allLocalesByEnglishName.Find(englishKey, englishHash, keyOfEnglishName);
     if (taken != kNone) {
       // English names are keys too: keep the first record and report the one left out.
       SceneObjectLoggerExt::LogWarn<LocaleDatabase>(
           "locale {0} skipped: its English name '{1}' is already used by {2}", TextOf(locale.Name()),
-          TextOf(locale.EnglishName()), TextOf(_entries[taken].locale->Name()));
+          TextOf(locale.EnglishName()), TextOf(_ownedEntries[taken].locale->Name()));
       return;
     }
   }
-  Entry& entry = _entries.emplace_back(Entry{&locale, key, englishKey, {}, {}, {}, kNone});
+  Entry& entry = _ownedEntries.emplace_back(Entry{&locale, key, englishKey, {}, {}, {}, kNone});
   _allLocalesByName.Insert(key, hash, index, keyOfName);
   if (!englishKey.empty()) {
     _allLocalesByEnglishName.Insert(englishKey, englishHash, index, keyOfEnglishName);
@@ -168,12 +168,15 @@ void LocaleDatabase::Insert(const Locale& locale) {
 }
 
 void LocaleDatabase::Clear() {
-  _entries.clear();
+  _ownedEntries.clear();
+  _entries = {};
   _allLocalesByName.Clear();
   _allLocalesByEnglishName.Clear();
   _parentToChildren.Clear();
-  _childGroups.clear();
-  _childKeys.clear();
+  _ownedChildGroups.clear();
+  _ownedChildKeys.clear();
+  _childGroups = {};
+  _childKeys = {};
   ComputeSortedLists();
   ComputePathCaches();
   _texts.Clear();
@@ -184,39 +187,41 @@ void LocaleDatabase::ResolveParentsAndChildren() {
   // Each parent text is looked up once here; validation and the name paths follow the links.
   std::vector<std::uint32_t> groupOf(_entries.size(), kNone);
   _parentToChildren.Reset(_entries.size() / 2);
-  _childGroups.clear();
+  _ownedChildGroups.clear();
   std::size_t children = 0;
-  for (std::size_t i = 0; i < _entries.size(); ++i) {
-    Entry& entry = _entries[i];
+  for (std::size_t i = 0; i < _ownedEntries.size(); ++i) {
+    Entry& entry = _ownedEntries[i];
     if (entry.parentKey.empty()) continue;
-    std::size_t hash = detail::TextIndex::Hash(entry.parentKey);
+    std::uint64_t hash = detail::TextIndex::Hash(entry.parentKey);
     std::uint32_t found = FindIndex(entry.parentKey, hash);
     entry.parent = found == kNone ? kMissing : found;
-    auto group = static_cast<std::uint32_t>(_childGroups.size());
+    auto group = static_cast<std::uint32_t>(_ownedChildGroups.size());
     std::uint32_t existing = _parentToChildren.Insert(
-        entry.parentKey, hash, group, [this](std::uint32_t g) { return _childGroups[g].parentKey; });
+        entry.parentKey, hash, group, [this](std::uint32_t g) { return _ownedChildGroups[g].parentKey; });
     if (existing == kNone) {
-      _childGroups.push_back(ChildGroup{entry.parentKey, 0, 0});
+      _ownedChildGroups.push_back(ChildGroup{entry.parentKey, 0, 0});
     } else {
       group = existing;
     }
     groupOf[i] = group;
-    ++_childGroups[group].count;
+    ++_ownedChildGroups[group].count;
     ++children;
   }
   // Lay the children out in runs, one per parent, each in insertion order.
   std::uint32_t next = 0;
-  for (ChildGroup& group : _childGroups) {
+  for (ChildGroup& group : _ownedChildGroups) {
     group.first = next;
     next += group.count;
     group.count = 0;
   }
-  _childKeys.assign(children, {});
-  for (std::size_t i = 0; i < _entries.size(); ++i) {
+  _ownedChildKeys.assign(children, {});
+  for (std::size_t i = 0; i < _ownedEntries.size(); ++i) {
     if (groupOf[i] == kNone) continue;
-    ChildGroup& group = _childGroups[groupOf[i]];
-    _childKeys[group.first + group.count++] = _entries[i].key;
+    ChildGroup& group = _ownedChildGroups[groupOf[i]];
+    _ownedChildKeys[group.first + group.count++] = _ownedEntries[i].key;
   }
+  _childGroups = _ownedChildGroups;
+  _childKeys = _ownedChildKeys;
 }
 
 void LocaleDatabase::ComputeSortedLists() {
@@ -258,7 +263,7 @@ void LocaleDatabase::ComputeSortedLists() {
   };
   std::size_t neutral = 0;
   for (const Entry& entry : _entries) neutral += entry.locale->IsNeutral() ? 1 : 0;
-  auto fill = [&](const std::vector<std::uint32_t>& order, LocaleList& all, LocaleList& neutralList,
+  auto fill = [&](std::span<const std::uint32_t> order, LocaleList& all, LocaleList& neutralList,
                   LocaleList& specific) {
     all.clear();
     neutralList.clear();
@@ -272,10 +277,33 @@ void LocaleDatabase::ComputeSortedLists() {
       (locale.IsNeutral() ? neutralList : specific).emplace_back(locale);
     }
   };
-  _byName = sorted(&Entry::key, true);
+  _ownedByName = sorted(&Entry::key, true);
+  _byName = _ownedByName;
   fill(_byName, _allLocalesListByName, _neutralLocalesListByName, _specificLocalesListByName);
   fill(sorted(&Entry::englishKey, false), _allLocalesListByEnglishName, _neutralLocalesListByEnglishName,
        _specificLocalesListByEnglishName);
+}
+
+void LocaleDatabase::FillList(std::span<const std::uint32_t> order, LocaleList& list) const {
+  list.reserve(order.size());
+  for (std::uint32_t i : order) list.emplace_back(*_entries[i].locale);
+}
+
+void LocaleDatabase::LoadPrepared(const Prepared& prepared) {
+  _loaded = true;
+  _entries = prepared.entries;
+  _allLocalesByName.Adopt(prepared.byName, prepared.entries.size());
+  _allLocalesByEnglishName.Adopt(prepared.byEnglishName, prepared.englishNames);
+  _parentToChildren.Adopt(prepared.byParent, prepared.childGroups.size());
+  _childGroups = prepared.childGroups;
+  _childKeys = prepared.childKeys;
+  _byName = prepared.allByName;
+  FillList(prepared.allByName, _allLocalesListByName);
+  FillList(prepared.allByEnglishName, _allLocalesListByEnglishName);
+  FillList(prepared.neutralByName, _neutralLocalesListByName);
+  FillList(prepared.neutralByEnglishName, _neutralLocalesListByEnglishName);
+  FillList(prepared.specificByName, _specificLocalesListByName);
+  FillList(prepared.specificByEnglishName, _specificLocalesListByEnglishName);
 }
 
 template <class Text>
@@ -316,7 +344,7 @@ std::string_view LocaleDatabase::CachedPath(const Entry& entry, Text text) {
 void LocaleDatabase::ComputePathCaches() {
   if (_entries.empty()) return;
   for (std::uint32_t i : _byName) {
-    Entry& entry = _entries[i];
+    Entry& entry = _ownedEntries[i];
     entry.path = CachedPath(entry, [](const Locale& l) { return ViewOf(l.Name()); });
     entry.englishPath = CachedPath(entry, [](const Locale& l) { return ViewOf(l.EnglishName()); });
   }
@@ -404,10 +432,11 @@ bool LocaleDatabase::LoadFromSharedCollection(std::shared_ptr<const std::vector<
   }
   // Room for the keys and both name paths of a typical table in one block.
   _texts.Reserve(textSize * 4);
-  _entries.reserve(_records->size());
+  _ownedEntries.reserve(_records->size());
   _allLocalesByName.Reset(_records->size());
   _allLocalesByEnglishName.Reset(_records->size());
   for (const Locale& locale : *_records) Insert(locale);
+  _entries = _ownedEntries;
   ResolveParentsAndChildren();
   // Validation walks the records in name order, which the sorted lists give.
   ComputeSortedLists();

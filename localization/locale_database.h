@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,10 @@
 #include "localization/locale_storage.h"
 
 namespace Brambleworks::Localization {
+
+namespace Database {
+struct BuiltInTables;
+}
 
 /// An indexed, validated set of locales: lookup by name or English name in any letter case,
 /// neutral and specific views sorted by name and by English name, name paths and each parent's
@@ -123,6 +128,9 @@ class LocaleDatabase {
   bool LoadFromJson(std::string_view jsonText, std::string_view source = {});
 
  private:
+  // The built-in tables hand over an index prepared at build time.
+  friend struct Database::BuiltInTables;
+
   static constexpr std::uint32_t kNone = detail::TextIndex::kNone;
   // The parent of an entry whose parent text finds no record: it reads as EmptyLocale.
   static constexpr std::uint32_t kMissing = kNone - 1;
@@ -145,16 +153,34 @@ class LocaleDatabase {
     std::uint32_t count = 0;
   };
 
+  // A whole index made ahead of time, in the layout a load of the same records would give; it
+  // must outlive the database.
+  struct Prepared {
+    std::span<const Entry> entries;
+    std::span<const detail::TextIndex::Slot> byName;
+    std::size_t englishNames = 0;
+    std::span<const detail::TextIndex::Slot> byEnglishName;
+    std::span<const detail::TextIndex::Slot> byParent;
+    std::span<const ChildGroup> childGroups;
+    std::span<const std::string_view> childKeys;
+    // Entry numbers in the key order of each sorted view.
+    std::span<const std::uint32_t> allByName, allByEnglishName, neutralByName, neutralByEnglishName,
+        specificByName, specificByEnglishName;
+  };
+  // Takes `prepared` as this database's index, loaded without validation.
+  void LoadPrepared(const Prepared& prepared);
+
   void Insert(const Locale& locale);
   void Clear();
   void ResolveParentsAndChildren();
   void ComputeSortedLists();
+  void FillList(std::span<const std::uint32_t> order, LocaleList& list) const;
   void ComputePathCaches();
   bool ValidateDatabase() const;
   const Entry* Find(std::string_view normalizedName) const;
   // The entry named `localeName` (any case, not an English name), or nullptr.
   const Entry* FindByName(std::string_view localeName) const;
-  std::uint32_t FindIndex(std::string_view normalizedName, std::size_t hash) const;
+  std::uint32_t FindIndex(std::string_view normalizedName, std::uint64_t hash) const;
   std::string_view KeyOf(const OptionalText& text);
   template <class Walk>
   std::string JoinPath(const Locale& locale, std::string_view delimiter, Walk text) const;
@@ -164,8 +190,9 @@ class LocaleDatabase {
   bool _loaded = false;
   // The records as given to the load (shared with their other holders); entries point into them.
   std::shared_ptr<const std::vector<Locale>> _records;
-  // Held records in insertion order.
-  std::vector<Entry> _entries;
+  // Held records in insertion order: _ownedEntries, or a prepared index's entries.
+  std::vector<Entry> _ownedEntries;
+  std::span<const Entry> _entries;
   detail::TextArena _texts;
   // Lookups by normalised name and by normalised English name, to entry numbers; the sorted
   // lists give the key order.
@@ -178,11 +205,15 @@ class LocaleDatabase {
   LocaleList _specificLocalesListByName;
   LocaleList _specificLocalesListByEnglishName;
   // Entry numbers in the key order of _allLocalesByName.
-  std::vector<std::uint32_t> _byName;
-  // Each parent's children: groups found by normalised parent name, children in runs.
+  std::vector<std::uint32_t> _ownedByName;
+  std::span<const std::uint32_t> _byName;
+  // Each parent's children: groups found by normalised parent name, children in runs (owned, or
+  // a prepared index's).
   detail::TextIndex _parentToChildren;
-  std::vector<ChildGroup> _childGroups;
-  std::vector<std::string_view> _childKeys;
+  std::vector<ChildGroup> _ownedChildGroups;
+  std::vector<std::string_view> _ownedChildKeys;
+  std::span<const ChildGroup> _childGroups;
+  std::span<const std::string_view> _childKeys;
 };
 
 }  // namespace Brambleworks::Localization

@@ -2,14 +2,18 @@
 
 // Storage helpers of LocaleDatabase: one arena for the texts it derives from its records (keys,
 // name paths) and a flat hash index from those texts to record numbers. A database is filled once
-// and then only read, so both are built in one pass with a few allocations and never shrink.
+// and then only read, so both are built in one pass with a few allocations and never shrink. The
+// index can also read slots prepared at build time (the built-in tables), which is why its hash
+// is fixed and the same on every platform.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -55,34 +59,62 @@ class TextArena {
 };
 
 /// An open-addressing hash index from texts to numbers. It stores only the numbers (and a part of
-/// each hash): the caller's `keyOf(number)` gives the text of a stored number back.
+/// each hash): the caller's `keyOf(number)` gives the text of a stored number back. Slots are
+/// probed linearly from the hash's low bits.
 class TextIndex {
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;
 
-  static std::size_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
-  /// The part of a hash kept in a slot: its upper half, or all of it where size_t has 32 bits.
-  static std::uint32_t Tag(std::size_t hash) {
-    const auto wide = static_cast<std::uint64_t>(hash);
-    return static_cast<std::uint32_t>(sizeof(std::size_t) > 4 ? wide >> 32 : wide);
+  /// One slot: the upper half of the stored text's hash and its number (kNone: empty).
+  struct Slot {
+    std::uint32_t tag = 0;
+    std::uint32_t value = kNone;
+  };
+
+  /// A hash of 64 bits, the same on every platform: the length, then each eight bytes of the text
+  /// (the last word padded with zero bytes) mixed in by a multiplication whose upper half is folded
+  /// into the lower. Short keys need few steps. tools/locales/gen_locale_index.py computes the same.
+  static std::uint64_t Hash(std::string_view text) {
+    static_assert(std::endian::native == std::endian::little,
+                  "the prepared slots assume little-endian words");
+    std::uint64_t hash = text.size();
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      hash = Mix(hash, word);
+    }
+    if (i < text.size()) hash = Mix(hash, Tail(text.data() + i, text.size() - i));
+    return hash;
   }
+  /// The part of a hash kept in a slot.
+  static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
   /// Empties the index and makes room for `expected` entries.
   void Reset(std::size_t expected) {
     std::size_t capacity = 16;
     while (capacity < expected * 2) capacity *= 2;
-    slots_.assign(capacity, Slot{});
+    owned_.assign(capacity, Slot{});
+    slots_ = owned_;
     size_ = 0;
   }
+  /// Reads `slots` (a power of two of them, holding `size` numbers, as Insert would lay them out)
+  /// instead of slots of its own; they must outlive the index, which is not inserted into after.
+  void Adopt(std::span<const Slot> slots, std::size_t size) {
+    owned_.clear();
+    slots_ = slots;
+    size_ = size;
+  }
   void Clear() {
-    slots_.clear();
+    owned_.clear();
+    slots_ = {};
     size_ = 0;
   }
   std::size_t size() const { return size_; }
 
   /// The number stored under `text` (whose Hash is `hash`), or kNone.
   template <class KeyOf>
-  std::uint32_t Find(std::string_view text, std::size_t hash, KeyOf keyOf) const {
+  std::uint32_t Find(std::string_view text, std::uint64_t hash, KeyOf keyOf) const {
     if (slots_.empty()) return kNone;
     std::size_t mask = slots_.size() - 1;
     auto tag = Tag(hash);
@@ -96,12 +128,12 @@ class TextIndex {
   /// Stores `value` under `text` (whose Hash is `hash`) unless the text is present; returns the
   /// number already stored under it, or kNone when `value` was stored.
   template <class KeyOf>
-  std::uint32_t Insert(std::string_view text, std::size_t hash, std::uint32_t value, KeyOf keyOf) {
-    if ((size_ + 1) * 2 > slots_.size()) Grow(keyOf);
-    std::size_t mask = slots_.size() - 1;
+  std::uint32_t Insert(std::string_view text, std::uint64_t hash, std::uint32_t value, KeyOf keyOf) {
+    if ((size_ + 1) * 2 > owned_.size()) Grow(keyOf);
+    std::size_t mask = owned_.size() - 1;
     auto tag = Tag(hash);
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-      Slot& slot = slots_[i];
+      Slot& slot = owned_[i];
       if (slot.value == kNone) {
         slot = Slot{tag, value};
         ++size_;
@@ -112,21 +144,36 @@ class TextIndex {
   }
 
  private:
-  struct Slot {
-    std::uint32_t tag = 0;
-    std::uint32_t value = kNone;
-  };
+  static constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+  // The last 1 to 7 bytes as a word padded with zero bytes, read without a call to memcpy.
+  static std::uint64_t Tail(const char* bytes, std::size_t size) {
+    if (size >= 4) {
+      std::uint32_t low, high;
+      std::memcpy(&low, bytes, 4);
+      std::memcpy(&high, bytes + size - 4, 4);
+      return low | (std::uint64_t{high} >> (8 * (8 - size))) << 32;
+    }
+    auto byte = [bytes](std::size_t at) {
+      return std::uint64_t{static_cast<unsigned char>(bytes[at])} << (8 * at);
+    };
+    return byte(0) | byte(size / 2) | byte(size - 1);
+  }
+  static std::uint64_t Mix(std::uint64_t hash, std::uint64_t word) {
+    hash = (hash ^ word) * kMultiplier;
+    return hash ^ (hash >> 32);
+  }
 
   template <class KeyOf>
   void Grow(KeyOf keyOf) {
-    std::vector<Slot> old = std::move(slots_);
+    std::vector<Slot> old = std::move(owned_);
     Reset(std::max<std::size_t>(size_ + 1, old.size()));
     for (const Slot& slot : old) {
       if (slot.value != kNone) Insert(keyOf(slot.value), Hash(keyOf(slot.value)), slot.value, keyOf);
     }
   }
 
-  std::vector<Slot> slots_;
+  std::vector<Slot> owned_;
+  std::span<const Slot> slots_;
   std::size_t size_ = 0;
 };
 

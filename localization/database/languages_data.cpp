@@ -4,21 +4,20 @@
 
 namespace Brambleworks::Localization::Database {
 
-namespace {
-
-// The rows, shared by the list that data() shows and the database that holds them.
-const std::shared_ptr<const std::vector<Locale>>& Rows() {
-  static const std::shared_ptr<const std::vector<Locale>> rows = std::make_shared<const std::vector<Locale>>(
-      BuiltInLocales([](const BuiltInRow& row) { return row.isNeutral; }));
+const std::vector<Locale>& LanguagesData::data() {
+  // Copies of the table's neutral records, which read their texts from the rows as they are asked for.
+  static const std::vector<Locale> rows = [] {
+    std::vector<Locale> neutral;
+    for (const Locale& locale : BuiltInTables::Records()) {
+      if (locale.IsNeutral()) neutral.push_back(locale);
+    }
+    return neutral;
+  }();
   return rows;
 }
 
-}  // namespace
-
-const std::vector<Locale>& LanguagesData::data() { return *Rows(); }
-
 const std::shared_ptr<LocaleDatabase>& LanguagesData::database() {
-  static const std::shared_ptr<LocaleDatabase> loaded = UnvalidatedDatabase(Rows());
+  static const std::shared_ptr<LocaleDatabase> loaded = BuiltInTables::LoadedDatabase(true);
   return loaded;
 }
 

@@ -9,7 +9,8 @@
 namespace Brambleworks::Localization::Database {
 
 /// The built-in table of the 278 neutral locales (languages and language-script pairs): the
-/// neutral rows of LocalesData with the same values, in the same order. Built on first use.
+/// neutral rows of LocalesData with the same values, in the same order. Its index is made at build
+/// time, like that of LocalesData.
 class LanguagesData {
  public:
   /// The rows in table order.

@@ -4,21 +4,14 @@
 
 namespace Brambleworks::Localization::Database {
 
-namespace {
-
-// The rows, shared by the list that data() shows and the database that holds them.
-const std::shared_ptr<const std::vector<Locale>>& Rows() {
-  static const std::shared_ptr<const std::vector<Locale>> rows =
-      std::make_shared<const std::vector<Locale>>(BuiltInLocales([](const BuiltInRow&) { return true; }));
+const std::vector<Locale>& LocalesData::data() {
+  // Copies of the table's records, which read their texts from the rows as they are asked for.
+  static const std::vector<Locale> rows(BuiltInTables::Records().begin(), BuiltInTables::Records().end());
   return rows;
 }
 
-}  // namespace
-
-const std::vector<Locale>& LocalesData::data() { return *Rows(); }
-
 const std::shared_ptr<LocaleDatabase>& LocalesData::database() {
-  static const std::shared_ptr<LocaleDatabase> loaded = UnvalidatedDatabase(Rows());
+  static const std::shared_ptr<LocaleDatabase> loaded = BuiltInTables::LoadedDatabase(false);
   return loaded;
 }
 

@@ -9,7 +9,8 @@
 namespace Brambleworks::Localization::Database {
 
 /// The built-in table of all 847 locales: every language, script and region variant the package
-/// knows. Built on first use, then shared and immutable for the rest of the run.
+/// knows. Its records and index are constants made at build time; its texts are read from the table
+/// as records are read. Shared and immutable for the rest of the run.
 class LocalesData {
  public:
   /// The rows in table order (ascending lower-cased name).

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "localization/database/built_in_rows.h"
 #include "localization/database/languages_data.h"
 #include "localization/database/locales_data.h"
 #include "localization/locale_json.h"
@@ -220,6 +221,69 @@ TEST(BuiltInTables, ExportLoadsBackToTheSameRecordsAndValidates) {
       EXPECT_TRUE(localization_test::SameRecord(db[l.Name()], l)) << *l.Name();
     }
   }
+}
+
+// The built-in databases come with an index prepared when the project is built: each must answer
+// exactly as a database that loads the same records itself.
+TEST(BuiltInTables, PreparedIndexAnswersAsALoadOfTheSameRecords) {
+  auto names = [](const LocaleDatabase::LocaleList& list) {
+    std::vector<std::string> out;
+    for (const Locale& l : list) out.push_back(*l.Name());
+    return out;
+  };
+  auto keys = [](LocaleDatabase::ChildList children) {
+    return std::vector<std::string>(children.begin(), children.end());
+  };
+  for (const auto& [prepared, table] :
+       {std::pair{&Locales(), &LocalesData::data()}, std::pair{&Languages(), &LanguagesData::data()}}) {
+    LocaleDatabase loaded;
+    ASSERT_TRUE(loaded.LoadFromCollection(*table, true));
+    ASSERT_EQ(prepared->Count(), loaded.Count());
+    for (const Locale& l : *table) {
+      const std::string& name = *l.Name();
+      for (const std::string& text :
+           {name, l.NormalizedName(), *l.EnglishName(), l.NormalizedEnglishName()}) {
+        EXPECT_TRUE(prepared->ContainsLocale(text)) << text;
+        EXPECT_TRUE(localization_test::SameRecord((*prepared)[text], loaded[text])) << text;
+      }
+      EXPECT_EQ(prepared->LocalePath(name), loaded.LocalePath(name)) << name;
+      EXPECT_EQ(prepared->LocaleEnglishPath(name), loaded.LocaleEnglishPath(name)) << name;
+      EXPECT_EQ(prepared->GetLocaleEnglishNamePath(l, "|"), loaded.GetLocaleEnglishNamePath(l, "|")) << name;
+      EXPECT_EQ(keys(prepared->Children(name)), keys(loaded.Children(name))) << name;
+    }
+    for (auto list :
+         {&LocaleDatabase::AllLocalesListByName, &LocaleDatabase::AllLocalesListByEnglishName,
+          &LocaleDatabase::NeutralLocalesListByName, &LocaleDatabase::NeutralLocalesListByEnglishName,
+          &LocaleDatabase::SpecificLocalesListByName, &LocaleDatabase::SpecificLocalesListByEnglishName}) {
+      EXPECT_EQ(names((prepared->*list)()), names((loaded.*list)()));
+    }
+    for (const char* absent : {"", "xx-YY", "fr-", "FRENCH (CANADA) "}) {
+      EXPECT_FALSE(prepared->ContainsLocale(absent)) << absent;
+      EXPECT_EQ(&(*prepared)[absent], &EmptyLocale()) << absent;
+    }
+    EXPECT_TRUE(prepared->Children("xx").empty());
+  }
+}
+
+// A record of the table takes its texts from its row when first read, also through a copy, an
+// assignment or a move made before that (the records are found by their rows, not read).
+TEST(BuiltInTables, RecordsReadTheirRowsThroughCopies) {
+  auto at = [](std::string_view name) {
+    auto rows = BuiltInRows();
+    auto row = std::find_if(rows.begin(), rows.end(), [&](const BuiltInRow& r) { return r.name == name; });
+    return LocalesData::data()[static_cast<std::size_t>(row - rows.begin())];
+  };
+  Locale copy = at("fr-CA");
+  Locale assigned("x", "y", "z", true, "", "w", true);
+  assigned = at("ar-SA");
+  Locale moved = std::move(copy);
+  EXPECT_EQ(moved.EnglishName(), "French (Canada)");
+  EXPECT_EQ(moved.Parent(), "fr");
+  EXPECT_EQ(assigned.NativeName(), "العربية (المملكة العربية السعودية)");
+  EXPECT_TRUE(assigned.IsRTL());
+  EXPECT_FALSE(assigned.IsNeutral());
+  EXPECT_EQ(assigned, Locale("ar-SA", "", "", false, "", "", false));
+  EXPECT_EQ(moved.ToString(), "fr-CA");
 }
 
 }  // namespace
