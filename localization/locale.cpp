@@ -68,10 +68,12 @@ const Locale& EmptyLocale() {
   return empty;
 }
 
-bool detail::LowerSimpleText(std::string_view text, char* out) {
+bool detail::LowerSimpleText(std::string_view text, char* out, std::uint64_t* hash) {
   constexpr std::uint64_t kHigh = 0x8080808080808080u;
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   std::size_t i = 0;
+  // The words lowered here are hashed as they are written; the rest after the last loop.
+  std::uint64_t wordsHash = detail::TextIndex::Start(text.size());
   // Eight ASCII characters at a time: a byte is upper case when adding 0x80 - 'A' sets its high
   // bit and adding 0x80 - 'Z' - 1 does not; no byte below 0x80 carries into the next.
   for (; i + 8 <= text.size(); i += 8) {
@@ -81,7 +83,9 @@ bool detail::LowerSimpleText(std::string_view text, char* out) {
     std::uint64_t upper = (word + (0x80 - 'A') * kOnes) & ~(word + (0x80 - 'Z' - 1) * kOnes) & kHigh;
     word |= upper >> 2;
     std::memcpy(out + i, &word, 8);
+    wordsHash = detail::TextIndex::Mix(wordsHash, word);
   }
+  const std::size_t hashed = i;
   while (i < text.size()) {
     auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
@@ -98,15 +102,17 @@ bool detail::LowerSimpleText(std::string_view text, char* out) {
     out[i + 1] = static_cast<char>(next);
     i += 2;
   }
+  if (hash) *hash = detail::TextIndex::Continue(wordsHash, out + hashed, text.size() - hashed);
   return true;
 }
 
 NormalizedKey::NormalizedKey(std::string_view text) {
-  if (text.size() <= kInline && detail::LowerSimpleText(text, buffer_)) {
+  if (text.size() <= kInline && detail::LowerSimpleText(text, buffer_, &hash_)) {
     view_ = std::string_view(buffer_, text.size());
   } else {
     long_ = Locale::NormalizeLocaleName(text);
     view_ = long_;
+    hash_ = detail::TextIndex::Hash(view_);
   }
 }
 

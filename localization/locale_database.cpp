@@ -46,20 +46,18 @@ std::uint32_t LocaleDatabase::FindIndex(std::string_view normalizedName, std::ui
                                        [this](std::uint32_t i) { return _entries[i].englishKey; });
 }
 
-const LocaleDatabase::Entry* LocaleDatabase::Find(std::string_view normalizedName) const {
-  std::uint32_t found = FindIndex(normalizedName, detail::TextIndex::Hash(normalizedName));
+const LocaleDatabase::Entry* LocaleDatabase::Find(const NormalizedKey& key) const {
+  std::uint32_t found = FindIndex(key.view(), key.hash());
   return found == kNone ? nullptr : &_entries[found];
 }
 
 bool LocaleDatabase::ContainsLocale(std::string_view localeName) const {
   if (localeName.empty()) return false;
-  NormalizedKey key(localeName);
-  return Find(key.view()) != nullptr;
+  return Find(NormalizedKey(localeName)) != nullptr;
 }
 
 const Locale& LocaleDatabase::operator[](std::string_view locale) const {
-  NormalizedKey key(locale);
-  const Entry* found = Find(key.view());
+  const Entry* found = Find(NormalizedKey(locale));
   return found ? *found->locale : EmptyLocale();
 }
 
@@ -105,8 +103,8 @@ std::string LocaleDatabase::GetLocaleEnglishNamePath(const Locale& locale, std::
 
 const LocaleDatabase::Entry* LocaleDatabase::FindByName(std::string_view localeName) const {
   NormalizedKey key(localeName);
-  std::uint32_t found = _allLocalesByName.Find(key.view(), detail::TextIndex::Hash(key.view()),
-                                               [this](std::uint32_t i) { return _entries[i].key; });
+  std::uint32_t found =
+      _allLocalesByName.Find(key.view(), key.hash(), [this](std::uint32_t i) { return _entries[i].key; });
   return found == kNone ? nullptr : &_entries[found];
 }
 
@@ -124,7 +122,7 @@ std::optional<std::string_view> LocaleDatabase::LocaleEnglishPath(std::string_vi
 
 LocaleDatabase::ChildList LocaleDatabase::Children(std::string_view parentName) const {
   NormalizedKey key(parentName);
-  std::uint32_t group = _parentToChildren.Find(key.view(), detail::TextIndex::Hash(key.view()),
+  std::uint32_t group = _parentToChildren.Find(key.view(), key.hash(),
                                                [this](std::uint32_t i) { return _childGroups[i].parentKey; });
   if (group == kNone) return {};
   const ChildGroup& found = _childGroups[group];

@@ -177,7 +177,7 @@ class LocaleDatabase {
   void FillList(std::span<const std::uint32_t> order, LocaleList& list) const;
   void ComputePathCaches();
   bool ValidateDatabase() const;
-  const Entry* Find(std::string_view normalizedName) const;
+  const Entry* Find(const NormalizedKey& key) const;
   // The entry named `localeName` (any case, not an English name), or nullptr.
   const Entry* FindByName(std::string_view localeName) const;
   std::uint32_t FindIndex(std::string_view normalizedName, std::uint64_t hash) const;

@@ -75,17 +75,26 @@ class TextIndex {
   /// (the last word padded with zero bytes) mixed in by a multiplication whose upper half is folded
   /// into the lower. Short keys need few steps. tools/locales/gen_locale_index.py computes the same.
   static std::uint64_t Hash(std::string_view text) {
+    return Continue(Start(text.size()), text.data(), text.size());
+  }
+  /// The hash of a text of `size` bytes before any of its words.
+  static std::uint64_t Start(std::size_t size) { return size; }
+  /// Mixes in one word of eight bytes.
+  static std::uint64_t Mix(std::uint64_t hash, std::uint64_t word) {
+    hash = (hash ^ word) * kMultiplier;
+    return hash ^ (hash >> 32);
+  }
+  /// Mixes in the text's last `size` bytes from `bytes`, after the whole words before them.
+  static std::uint64_t Continue(std::uint64_t hash, const char* bytes, std::size_t size) {
     static_assert(std::endian::native == std::endian::little,
                   "the prepared slots assume little-endian words");
-    std::uint64_t hash = text.size();
     std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
+    for (; i + 8 <= size; i += 8) {
       std::uint64_t word;
-      std::memcpy(&word, text.data() + i, 8);
+      std::memcpy(&word, bytes + i, 8);
       hash = Mix(hash, word);
     }
-    if (i < text.size()) hash = Mix(hash, Tail(text.data() + i, text.size() - i));
-    return hash;
+    return i < size ? Mix(hash, Tail(bytes + i, size - i)) : hash;
   }
   /// The part of a hash kept in a slot.
   static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
@@ -158,11 +167,6 @@ class TextIndex {
     };
     return byte(0) | byte(size / 2) | byte(size - 1);
   }
-  static std::uint64_t Mix(std::uint64_t hash, std::uint64_t word) {
-    hash = (hash ^ word) * kMultiplier;
-    return hash ^ (hash >> 32);
-  }
-
   template <class KeyOf>
   void Grow(KeyOf keyOf) {
     std::vector<Slot> old = std::move(owned_);

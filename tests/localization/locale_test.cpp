@@ -17,6 +17,7 @@
 #include "engine/platform.h"
 #include "localization/database/locales_data.h"
 #include "localization/locale_database.h"
+#include "localization/locale_storage.h"
 
 namespace Brambleworks::Localization {
 namespace {
@@ -32,7 +33,18 @@ TEST(Locale, NormalizesWithoutRegardToCulture) {
       {"Азәрбајҹан", "азәрбајҹан"}, {"IT", "it"},
       {"İT", "i\u0307t"},  // dotted capital I keeps its dot as a combining mark in the root mapping
   };
-  for (const Case& c : cases) EXPECT_EQ(Locale::NormalizeLocaleName(c.text), c.normalized) << c.normalized;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Locale::NormalizeLocaleName(c.text), c.normalized) << c.normalized;
+    // The key hashes its lower-case form in the same pass: the same hash as of the finished text.
+    NormalizedKey key(c.text.value_or(""));
+    EXPECT_EQ(key.view(), c.normalized);
+    EXPECT_EQ(key.hash(), detail::TextIndex::Hash(c.normalized)) << c.normalized;
+  }
+  // Words of eight, then a non-ASCII word or tail at each place the word loop can stop.
+  for (const char* text : {"ABCDEFGH", "ABCDEFGHI", "ABCDEFGHÉCOLE", "ABCDEFGHIJKLMNOÉ", "ABCDEFG", "É"}) {
+    NormalizedKey key(text);
+    EXPECT_EQ(key.hash(), detail::TextIndex::Hash(key.view())) << text;
+  }
 
   std::string long_ascii(200, 'A');
   EXPECT_EQ(NormalizedKey(long_ascii).view(), std::string(200, 'a'));
