@@ -97,6 +97,26 @@ void LookupIntoBuffer(benchmark::State& state, const char* locale) {
   }
 }
 
+// The look-up that copies nothing: a view of the text where the source keeps it, as dgettext
+// returns a pointer into its catalogue.
+void BM_GetPhraseTranslation_OwnTexts_View(benchmark::State& state) {
+  ServiceScene::get();
+  LocalizationService::CurrentLocale(Named("fr"));
+  std::vector<std::string> keys;
+  for (int i = 0; i < kPhrases; ++i) keys.push_back(PhraseKey(i));
+  if (LocalizationService::GetPhraseTranslationView(keys[7]) != FrenchText(7)) {
+    state.SkipWithError("the service did not answer the French text");
+    return;
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    std::optional<std::string_view> text = LocalizationService::GetPhraseTranslationView(keys[i]);
+    benchmark::DoNotOptimize(text);
+    i = (i + 1) % keys.size();
+  }
+}
+BENCHMARK(BM_GetPhraseTranslation_OwnTexts_View);
+
 void BM_GetPhraseTranslation_OwnTexts(benchmark::State& state) { LookupIn(state, "fr"); }
 BENCHMARK(BM_GetPhraseTranslation_OwnTexts);
 
