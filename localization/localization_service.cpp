@@ -493,16 +493,16 @@ void LocalizationService::DoGetPhraseTranslation(std::string_view phrase, Phrase
   InternedText& kept = _interned.at(id.index).second;
   if (kept.generation != s_textsGeneration) {
     Resolved found = Resolve(phrase);
-    if (found.unknown) {
-      kept.made = "Error: phrase '" + std::string(phrase) + "' not found.";
-      found.text = kept.made;
-    }
+    kept.unknown = found.unknown;
+    if (found.unknown) kept.made = "Error: phrase '" + std::string(phrase) + "' not found.";
     kept.text = found.text;
     kept.generation = found.keep ? s_textsGeneration : 0;
   }
-  if (!kept.text) return out.reset();
+  std::optional<std::string_view> text = kept.text;
+  if (kept.unknown) text = kept.made;
+  if (!text) return out.reset();
   if (!out) out.emplace();
-  out->assign(*kept.text);
+  out->assign(*text);
 }
 
 std::optional<std::string_view> LocalizationService::DoGetPhraseTranslationView(
@@ -510,8 +510,8 @@ std::optional<std::string_view> LocalizationService::DoGetPhraseTranslationView(
   Resolved found = Resolve(phrase);
   if (!found.unknown) return found.text;
   auto [text, added] = _unknownPhrases.try_emplace(phrase);
-  if (added) *text = "Error: phrase '" + std::string(phrase) + "' not found.";
-  return *text;
+  if (added) *text = std::make_unique<std::string>("Error: phrase '" + std::string(phrase) + "' not found.");
+  return **text;
 }
 
 LocalizationService::Resolved LocalizationService::Resolve(std::string_view phrase) const {

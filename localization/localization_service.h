@@ -175,10 +175,12 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
     bool keep = true;
   };
   // An interned phrase's look-up result, valid while `generation` equals s_textsGeneration;
-  // `made` holds the error text of a phrase that is not registered.
+  // for a phrase that is not registered, `made` holds its error text (held, not pointed at:
+  // interning another phrase may move it).
   struct InternedText {
     std::uint64_t generation = 0;
     std::optional<std::string_view> text;
+    bool unknown = false;
     std::string made;
   };
 
@@ -269,8 +271,9 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
       _translationChangeEvents;
   std::unique_ptr<ChangedPairs> _changedTranslations;
   std::unique_ptr<Source::OrderedTextMap<PhraseEntry>> _translationSources;
-  // The error texts of unregistered phrases handed out as views; emptied when a phrase is added.
-  mutable Source::OrderedTextMap<std::string> _unknownPhrases;
+  // The error texts of unregistered phrases handed out as views (each in a place of its own, so
+  // that adding another does not move it); emptied when a phrase is added.
+  mutable Source::OrderedTextMap<std::unique_ptr<std::string>> _unknownPhrases;
   // What a look-up gives for each phrase looked up since the last change (s_textsGeneration).
   mutable ResolvedTexts _resolved;
   // Phrases interned by look-ups with a PhraseId, whose index is the position here (kept for the
