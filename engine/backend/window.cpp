@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +14,6 @@
 
 #include "engine/backend/audio.h"
 #include "engine/backend/frame_clock.h"
-#include "engine/backend/page.h"
 #include "engine/backend/painter.h"
 #include "engine/backend/png.h"
 #include "engine/canvas.h"
@@ -148,6 +151,9 @@ void Window::set_minimised(bool minimised) {
   minimised_ = minimised;
   // The sounds wait with the game.
   sdl_->audio->pause(minimised);
+  // Back: the time it was away is no game time, even when it ran no frame meanwhile (a page in
+  // a hidden tab gets none, and hears of both changes on its first frame back).
+  if (!minimised) sdl_->last = SDL_GetPerformanceCounter();
 }
 
 void Window::handle_events() {
@@ -248,9 +254,11 @@ void Window::frame(bool fixed) {
   if (quit_) return;
   const Uint64 ticks_per_second = SDL_GetPerformanceFrequency();
   if (minimised_ && !fixed) {
-    // Nothing to show: wait for the window to come back without spending the processor, and
-    // let none of this time reach the game.
+    // Nothing to show: wait for the window to come back without spending the processor (a
+    // page's frames stop by themselves), and let none of this time reach the game.
+#ifndef __EMSCRIPTEN__
     SDL_WaitEventTimeout(nullptr, 100);
+#endif
     sdl_->last = SDL_GetPerformanceCounter();
     return;
   }
@@ -266,11 +274,8 @@ void Window::frame(bool fixed) {
   sdl_->audio->update(scene_);
   draw();
   SDL_RenderPresent(sdl_->renderer);
-#ifdef __EMSCRIPTEN__
-  page::frame_done();
-  // The browser paces the frames; no game time passes while the page is hidden.
-  if (page::next_frame()) sdl_->last = SDL_GetPerformanceCounter();
-#else
+#ifndef __EMSCRIPTEN__
+  // In a page the browser paces the frames.
   if (!sdl_->vsync && !fixed) {
     // No vsync to pace us: sleep out the rest of a step.
     double spent =
@@ -307,6 +312,15 @@ int run_window(Scene& scene, const WindowOptions& options) {
   std::unique_ptr<Window> window = Window::open(scene, opened);
   if (!window) return kNoDisplay;
   const bool fixed_frames = options.frames > 0;
+#ifdef __EMSCRIPTEN__
+  if (!fixed_frames) {
+    // A page cannot loop: the browser calls each frame from its animation-frame callback, and
+    // this call never returns. Its stack is gone by the first frame and no destructor runs, so
+    // the window is let go of and lives as long as the page (as does the session's scene).
+    emscripten_set_main_loop_arg([](void* w) { static_cast<Window*>(w)->frame(false); }, window.release(), 0,
+                                 true);
+  }
+#endif
   for (int frame = 1; !fixed_frames || frame <= options.frames; ++frame) {
     window->frame(fixed_frames);
     if (window->quit_requested()) break;

@@ -41,19 +41,20 @@ function skimlarkDataStamp() {
   return stamp;
 }
 var skimlarkSavedStamp = null;
-// Frames drawn so far (what a test of the page waits on), and the milliseconds spent in them
-// from the browser's frame callback to the end of the frame's work.
+// Frames drawn so far (what a test of the page waits on), and the milliseconds spent in them:
+// the browser calls each frame between these two hooks.
 Module.frames = 0;
 Module.frameBusyMs = 0;
-var skimlarkFrameStarted = null;
-function skimlarkSaveWhenChanged() {
+var skimlarkFrameStarted = 0;
+Module.preMainLoop = function () { skimlarkFrameStarted = performance.now(); };
+Module.postMainLoop = function () {
   if (Module.frames++ === 0) Module.setStatus('');
-  if (skimlarkFrameStarted !== null) Module.frameBusyMs += performance.now() - skimlarkFrameStarted;
+  Module.frameBusyMs += performance.now() - skimlarkFrameStarted;
   var stamp = skimlarkDataStamp();
   if (stamp === skimlarkSavedStamp) return;
   skimlarkSavedStamp = stamp;
   skimlarkSyncNow();
-}
+};
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   FS.mkdirTree(skimlarkDataDir);
@@ -67,20 +68,19 @@ Module.preRun.push(function () {
 });
 
 // Browsers allow sound only after a user gesture: resume the audio on the first touch or key.
+// A touch counts as a gesture only when the finger lifts (touchend, pointerup), not when it
+// lands, so the resume is tried on those too, and on every gesture until the sound runs.
 function skimlarkResumeAudio() {
   var sdl = Module.SDL2;
   if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
 }
-['pointerdown', 'touchstart', 'keydown'].forEach(function (type) {
+['pointerdown', 'pointerup', 'touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (type) {
   window.addEventListener(type, skimlarkResumeAudio, { capture: true, passive: true });
 });
 
-// Hidden: save now, and tell the frame loop to leave out the time spent hidden.
-var skimlarkHidden = false;
+// Hidden: save now. (The browser runs no frame of a hidden page, and the game leaves that time
+// out of its clock.)
 document.addEventListener('visibilitychange', function () {
-  if (document.hidden) {
-    skimlarkHidden = true;
-    skimlarkSyncNow();
-  }
+  if (document.hidden) skimlarkSyncNow();
 });
 window.addEventListener('pagehide', skimlarkSyncNow);

@@ -1,7 +1,8 @@
 // Plays the page as a person would on a phone: Chromium (Debian's) driven by puppeteer-core on a
 // 360 x 640 touch screen. A first launch by taps (the instructions, the daily reward doubled by a
 // video, a round to its end screen, videos for coins), a colour bought in the store, then a
-// reload: the purchase must still be there, in the page's IndexedDB and on its screen.
+// reload: the purchase must still be there, in the page's IndexedDB and on its screen. As on a
+// phone, no sound may play before the first tap, and a hidden page's time is no game time.
 //
 //   node web/test/browser_test.cjs SITE_DIR SKIMLARK_PROGRAM SHOTS_DIR
 //
@@ -34,10 +35,20 @@ function check(ok, what) {
   }
 }
 
+// The value of a JS expression in the page (awaited when a promise). Not puppeteer's evaluate,
+// which runs the code as a user gesture: the page would be allowed to play sound untouched.
+const sessions = new WeakMap();
+async function peek(page, expression) {
+  if (!sessions.has(page)) sessions.set(page, await page.createCDPSession());
+  const reply = await sessions.get(page).send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
+  if (reply.exceptionDetails) throw new Error(expression + ': ' + reply.exceptionDetails.text);
+  return reply.result.value;
+}
+
 // The data directory's files as the page keeps them in IndexedDB.
 function storedFiles(page) {
-  return page.evaluate((mount) => new Promise((resolve, reject) => {
-    const open = indexedDB.open(mount);
+  return peek(page, `new Promise((resolve, reject) => {
+    const open = indexedDB.open(${JSON.stringify(dataDir)});
     open.onerror = () => reject(open.error);
     open.onsuccess = () => {
       const files = {};
@@ -50,7 +61,7 @@ function storedFiles(page) {
         c.continue();
       };
     };
-  }), dataDir);
+  })`);
 }
 
 // The settings the page saved, as the desktop program reads them back.
@@ -82,14 +93,23 @@ async function savedWhen(page, done, seconds) {
 }
 
 async function frames(page) {
-  return page.evaluate('Module.frames');
+  return peek(page, 'Module.frames');
 }
 
+// Loads the page; the milliseconds until its first frame.
 async function load(page, url) {
   const started = Date.now();
   await page.goto(url);
-  await page.waitForFunction('typeof Module === "object" && Module.frames > 0', { timeout: 120000 });
+  while (!(await peek(page, 'typeof Module === "object" && Module.frames > 0'))) {
+    if (Date.now() - started > 120000) throw new Error('no frame two minutes after loading the page');
+    await sleep(50);
+  }
   return Date.now() - started;
+}
+
+// The state of the page's sound output: "suspended" until the browser lets it play.
+function sound(page) {
+  return peek(page, 'Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"');
 }
 
 (async () => {
@@ -97,7 +117,11 @@ async function load(page, url) {
   const browser = await puppeteer.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
-    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--mute-audio'],
+    // Sound waits for the first gesture on the page, as on a phone. (Under this browser's
+    // user-gesture-required policy, which is about media elements, the page's audio would run
+    // at once.)
+    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--mute-audio',
+      '--autoplay-policy=document-user-activation-required'],
   });
   try {
     const page = await browser.newPage();
@@ -116,18 +140,32 @@ async function load(page, url) {
 
     // The frame time: frames drawn over three seconds of the instructions screen.
     const before = await frames(page);
-    const busyBefore = await page.evaluate('Module.frameBusyMs');
+    const busyBefore = await peek(page, 'Module.frameBusyMs');
     await sleep(3000);
     const drawn = (await frames(page)) - before;
     const frameMs = 3000 / drawn;
-    const busyMs = ((await page.evaluate('Module.frameBusyMs')) - busyBefore) / drawn;
+    const busyMs = ((await peek(page, 'Module.frameBusyMs')) - busyBefore) / drawn;
     await shot('1-instructions');
+    check((await sound(page)) === 'suspended', 'no sound before the first tap (' + (await sound(page)) + ')');
 
     await tap(180, 493, 1000);  // Got it
     await shot('2-daily-reward');
+    check((await sound(page)) === 'running', 'the sound plays after the first tap (' + (await sound(page)) + ')');
     await tap(180, 383, 1000);  // Double it: watch a video (four seconds)
     await shot('3-video');
-    let settings = await savedWhen(page, (s) => s.totalcoins === 40, 30);
+    // The page hidden for six seconds a second into the video, behind another tab: on its
+    // return the video has three of its four seconds still to play.
+    const other = await browser.newPage();
+    await other.bringToFront();
+    check((await peek(page, 'document.visibilityState')) === 'hidden', 'the page is hidden behind another tab');
+    await sleep(6000);
+    await page.bringToFront();
+    await other.close();
+    await sleep(1000);
+    let settings = await savedSettings(page);
+    check(settings.totalcoins !== 40, 'the video waits while the page is hidden (' + settings.totalcoins + ' coins)');
+    await shot('3-video-after-hiding');
+    settings = await savedWhen(page, (s) => s.totalcoins === 40, 30);
     check(settings.totalcoins === 40, 'the daily reward, doubled by the video, is saved (' + settings.totalcoins + ')');
     await sleep(2000);  // the next video is ready a second and a half after the last
     await shot('4-menu');
@@ -159,7 +197,7 @@ async function load(page, url) {
     // A reload keeps the purchase; so does a reload with no network, from the service worker.
     for (const offline of [false, true]) {
       if (offline) {
-        await page.evaluate('navigator.serviceWorker.ready');
+        await peek(page, 'navigator.serviceWorker.ready.then(() => true)');
         await page.setOfflineMode(true);
       }
       const what = offline ? ' offline' : '';

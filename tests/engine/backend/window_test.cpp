@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -27,6 +28,35 @@ void push_window_event(SDL_WindowEventID what) {
   SDL_PushEvent(&event);
 }
 
+// A window on SDL's off-screen driver, over a scene the test fills.
+class Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+    // The off-screen driver's graphics libraries keep some of what they allocate until the
+    // process ends (they are unloaded first, so no suppression can name them): not leaks of ours.
+    __lsan_disable();
+#endif
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::register_engine_components();
+  }
+  void TearDown() override {
+    window.reset();
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+  }
+  void open() {
+    engine::backend::WindowOptions options;
+    options.software = true;
+    window = engine::backend::Window::open(scene, options);
+    ASSERT_TRUE(window) << "the off-screen video driver is missing";
+  }
+  engine::Scene scene;
+  std::unique_ptr<engine::backend::Window> window;
+};
+
 // Runs real-time frames for at least `seconds` of real time.
 void run_for(engine::backend::Window& window, double seconds) {
   const Uint64 start = SDL_GetPerformanceCounter();
@@ -36,25 +66,13 @@ void run_for(engine::backend::Window& window, double seconds) {
     window.frame(false);
 }
 
-TEST(Window, MinimisedWindowStopsTheGameClockAndRestoringResumesIt) {
-#if defined(__SANITIZE_ADDRESS__)
-  // The off-screen driver's graphics libraries keep some of what they allocate until the process
-  // ends (they are unloaded first, so no suppression can name them): not leaks of ours.
-  __lsan_disable();
-#endif
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  engine::register_engine_components();
-  engine::Scene scene;
+TEST_F(Window, MinimisedWindowStopsTheGameClockAndRestoringResumesIt) {
   // Music that loops, so that there is a sound to hold while minimised.
   auto& music = scene.create_object("Music").add_component<engine::AudioSource>();
   music.clip.name = "music";
   music.loop = true;
   music.play();
-  engine::backend::WindowOptions options;
-  options.software = true;
-  auto window = engine::backend::Window::open(scene, options);
-  ASSERT_TRUE(window) << "the off-screen video driver is missing";
+  ASSERT_NO_FATAL_FAILURE(open());
 
   run_for(*window, 0.1);
   EXPECT_GT(scene.time().game, 0.0);
@@ -86,10 +104,22 @@ TEST(Window, MinimisedWindowStopsTheGameClockAndRestoringResumesIt) {
             (engine::backend::FrameClock::kMaxSteps - 1) * engine::backend::FrameClock::kStep);
   run_for(*window, 0.1);
   EXPECT_GT(scene.time().game, before);
-  window.reset();
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_enable();
-#endif
+}
+
+// A page in a hidden browser tab runs no frame until it is back, and then hears of both changes
+// at once: the time away must not reach the game either.
+TEST_F(Window, HiddenAndShownBetweenTwoFramesLetsNoTimeReachTheGame) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  run_for(*window, 0.1);
+
+  const double before = scene.time().game;
+  push_window_event(SDL_WINDOWEVENT_HIDDEN);
+  push_window_event(SDL_WINDOWEVENT_SHOWN);
+  SDL_Delay(300);
+  window->frame(false);
+  EXPECT_FALSE(window->minimised());
+  EXPECT_LT(scene.time().game - before,
+            (engine::backend::FrameClock::kMaxSteps - 1) * engine::backend::FrameClock::kStep);
 }
 
 }  // namespace
