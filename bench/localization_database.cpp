@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/log.h"
 #include "localization/database/built_in_rows.h"
@@ -24,10 +26,9 @@ namespace {
 using Brambleworks::Localization::Locale;
 using Brambleworks::Localization::LocaleDatabase;
 using Brambleworks::Localization::WriteLocalesJson;
-using Brambleworks::Localization::Database::BuiltInLocales;
 using Brambleworks::Localization::Database::BuiltInRow;
+using Brambleworks::Localization::Database::BuiltInRows;
 using Brambleworks::Localization::Database::LocalesData;
-using Brambleworks::Localization::Database::UnvalidatedDatabase;
 
 // The real first use of LocalesData.database in a fresh process: each iteration runs
 // locale_first_use (built beside this program), which measures its own first use and prints it.
@@ -67,12 +68,18 @@ void BM_LocalesDataFirstUse(benchmark::State& state) {
 }
 BENCHMARK(BM_LocalesDataFirstUse)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The same work repeated on fresh databases, for a steadier figure.
+// For comparison, the built-in rows loaded as any collection is, without the prepared index:
+// records made with their texts, then inserted, sorted and their paths computed.
 void BM_BuiltInDatabaseBuild(benchmark::State& state) {
   for (auto _ : state) {
-    auto database = UnvalidatedDatabase(
-        std::make_shared<const std::vector<Locale>>(BuiltInLocales([](const BuiltInRow&) { return true; })));
-    benchmark::DoNotOptimize(database.get());
+    std::vector<Locale> locales;
+    locales.reserve(BuiltInRows().size());
+    for (const BuiltInRow& row : BuiltInRows()) {
+      locales.emplace_back(Locale::CopyTexts{}, row.name, row.englishName, row.nativeName, row.isNeutral,
+                           row.parent, row.iso, row.isRTL);
+    }
+    LocaleDatabase database;
+    benchmark::DoNotOptimize(database.LoadFromCollection(std::move(locales), false));
   }
 }
 BENCHMARK(BM_BuiltInDatabaseBuild)->Unit(benchmark::kMicrosecond);

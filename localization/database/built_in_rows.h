@@ -5,8 +5,6 @@
 #include <memory>
 #include <span>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "localization/locale.h"
 #include "localization/locale_database.h"
@@ -41,26 +39,5 @@ struct BuiltInTables {
   static Locale records[];
   static const LocaleDatabase::Prepared& Index(bool neutralOnly);
 };
-
-/// The rows for which `keep` is true, as records in table order.
-template <class Keep>
-std::vector<Locale> BuiltInLocales(Keep keep) {
-  std::vector<Locale> locales;
-  locales.reserve(BuiltInRows().size());
-  for (const BuiltInRow& row : BuiltInRows()) {
-    if (!keep(row)) continue;
-    locales.emplace_back(Locale::CopyTexts{}, row.name, row.englishName, row.nativeName, row.isNeutral,
-                         row.parent, row.iso, row.isRTL);
-  }
-  return locales;
-}
-
-/// A new database loaded from `rows` without validation; it holds the rows it shares with the
-/// table's list instead of a copy.
-inline std::shared_ptr<LocaleDatabase> UnvalidatedDatabase(std::shared_ptr<const std::vector<Locale>> rows) {
-  auto database = std::make_shared<LocaleDatabase>();
-  database->LoadFromSharedCollection(std::move(rows), false);
-  return database;
-}
 
 }  // namespace Brambleworks::Localization::Database
