@@ -68,13 +68,13 @@ Module.preRun.push(function () {
 });
 
 // Browsers allow sound only after a user gesture: resume the audio on the first touch or key.
-// A touch counts as a gesture only when the finger lifts (touchend, pointerup), not when it
-// lands, so the resume is tried on those too, and on every gesture until the sound runs.
+// A touch is a gesture only when the finger lifts (touchend, pointerup), not when it lands, so
+// that is when the resume is asked for; and again on every gesture until the sound runs.
 function skimlarkResumeAudio() {
   var sdl = Module.SDL2;
   if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
 }
-['pointerdown', 'pointerup', 'touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (type) {
+['pointerup', 'touchend', 'mousedown', 'keydown'].forEach(function (type) {
   window.addEventListener(type, skimlarkResumeAudio, { capture: true, passive: true });
 });
 
