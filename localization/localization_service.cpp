@@ -310,7 +310,14 @@ std::optional<std::string> LocalizationService::GetPhraseTranslation(std::string
 
 namespace {
 constexpr std::string_view kNoServiceError = "Error: no active and enabled Localization instances in scene.";
+
+// The error text of a phrase no source registered, written into `out` (reusing its buffer).
+void WriteNotFound(std::string_view phrase, std::string& out) {
+  out.assign("Error: phrase '");
+  out.append(phrase);
+  out.append("' not found.");
 }
+}  // namespace
 
 void LocalizationService::GetPhraseTranslation(std::string_view phrase, std::optional<std::string>& out) {
   if (LocalizationService* service = Instance()) return service->DoGetPhraseTranslation(phrase, out);
@@ -472,13 +479,10 @@ void LocalizationService::DoGetPhraseTranslation(std::string_view phrase,
   Resolved found = Resolve(phrase);
   if (!found.text) return out.reset();
   if (!out) out.emplace();
-  if (found.unknown) {
-    out->assign("Error: phrase '");
-    out->append(phrase);
-    out->append("' not found.");
-  } else {
+  if (found.unknown)
+    WriteNotFound(phrase, *out);
+  else
     out->assign(*found.text);
-  }
 }
 
 void LocalizationService::DoGetPhraseTranslation(std::string_view phrase, PhraseId& id,
@@ -494,7 +498,7 @@ void LocalizationService::DoGetPhraseTranslation(std::string_view phrase, Phrase
   if (kept.generation != s_textsGeneration) {
     Resolved found = Resolve(phrase);
     kept.unknown = found.unknown;
-    if (found.unknown) kept.made = "Error: phrase '" + std::string(phrase) + "' not found.";
+    if (found.unknown) WriteNotFound(phrase, kept.made);
     kept.text = found.text;
     kept.generation = found.keep ? s_textsGeneration : 0;
   }
@@ -510,7 +514,10 @@ std::optional<std::string_view> LocalizationService::DoGetPhraseTranslationView(
   Resolved found = Resolve(phrase);
   if (!found.unknown) return found.text;
   auto [text, added] = _unknownPhrases.try_emplace(phrase);
-  if (added) *text = std::make_unique<std::string>("Error: phrase '" + std::string(phrase) + "' not found.");
+  if (added) {
+    *text = std::make_unique<std::string>();
+    WriteNotFound(phrase, **text);
+  }
   return **text;
 }
 
