@@ -7,9 +7,20 @@ function(skimlark_warnings target)
   endif()
 endfunction()
 
-if(SKIMLARK_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+# Under the sanitizers unoptimised code runs several times slower, so the tree compiles at -O1,
+# which keeps every check and usable stack traces. (The tests too: their copies of the inline
+# library code, nlohmann/json's above all, are the ones the linker keeps.)
+if(SKIMLARK_SANITIZE OR SKIMLARK_FUZZ)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1)
   add_link_options(-fsanitize=address,undefined)
+endif()
+# The fuzz targets share the sanitizer tree: every layer is instrumented for coverage as well, so
+# that the code a target reaches through the libraries (the JSON reader, the loaders) is fuzzed
+# too; the tests run on the same objects (the sanitizer runtime supplies the coverage hooks).
+# clang 14 cannot compile coroutines with coverage and its function-type check together, so that
+# one check is left out (after -fsanitize=undefined, which would turn it back on).
+if(SKIMLARK_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link -fno-sanitize=function)
 endif()
 
 # The standard headers nearly every file includes, precompiled once per target.

@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "engine/sanitizers.h"
 #include "engine/scheduler.h"
 
 namespace engine {
@@ -18,7 +19,7 @@ constexpr std::size_t kGranule = 64;
 constexpr std::size_t kLargest = 2048;
 constexpr std::size_t kClasses = kLargest / kGranule;
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SKIMLARK_ADDRESS_SANITIZER)
 constexpr bool kPooled = false;
 #else
 constexpr bool kPooled = true;

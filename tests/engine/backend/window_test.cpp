@@ -4,6 +4,7 @@
 #include "engine/backend/window.h"
 
 #include "engine/backend/frame_clock.h"
+#include "engine/sanitizers.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -12,7 +13,7 @@
 #include <cstdlib>
 #include <memory>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SKIMLARK_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -32,7 +33,7 @@ void push_window_event(SDL_WindowEventID what) {
 class Window : public ::testing::Test {
  protected:
   void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SKIMLARK_ADDRESS_SANITIZER)
     // The off-screen driver's graphics libraries keep some of what they allocate until the
     // process ends (they are unloaded first, so no suppression can name them): not leaks of ours.
     __lsan_disable();
@@ -43,7 +44,7 @@ class Window : public ::testing::Test {
   }
   void TearDown() override {
     window.reset();
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SKIMLARK_ADDRESS_SANITIZER)
     __lsan_enable();
 #endif
   }
