@@ -89,8 +89,10 @@ function(skimlark_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gmock GTest::gtest_main)
   skimlark_warnings(${name})
   skimlark_node_program(${name})
-  skimlark_precompile(${name} <gmock/gmock.h> <gtest/gtest.h> <nlohmann/json.hpp> <filesystem> <sstream>
-                      ${skimlark_std_headers})
+  # The test support library's precompiled headers, built once for every test executable.
+  if(SKIMLARK_PCH)
+    target_precompile_headers(${name} REUSE_FROM test_support)
+  endif()
   # Parameterised tests are named by their cases' names alone, not the printed bytes of a value.
   gtest_discover_tests(${name}
     NO_PRETTY_VALUES NO_PRETTY_TYPES
