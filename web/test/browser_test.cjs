@@ -1,8 +1,9 @@
 // Plays the page as a person would on a phone: Chromium (Debian's) driven by puppeteer-core on a
 // 360 x 640 touch screen. A first launch by taps (the instructions, the daily reward doubled by a
-// video, a round to its end screen, videos for coins), a colour bought in the store, then a
-// reload: the purchase must still be there, in the page's IndexedDB and on its screen. As on a
-// phone, no sound may play before the first tap, and a hidden page's time is no game time.
+// video, a round to its end screen and back to the menu, videos for coins), a colour bought in
+// the store, then a reload: the purchase must still be there, in the page's IndexedDB and on its
+// screen. As on a phone, no sound may play before the first tap, and a hidden page's time is no
+// game time.
 //
 //   node web/test/browser_test.cjs SITE_DIR SKIMLARK_PROGRAM SHOTS_DIR
 //
@@ -172,14 +173,16 @@ function sound(page) {
 
     await tap(180, 360, 800);  // Play
     for (let i = 0; i < 6; ++i) await tap(180, 300, 350);  // kick the ball a few times
-    settings = await savedWhen(page, (s) => s.numberoftimesplayed >= 1, 60);
-    check(settings.numberoftimesplayed >= 1, 'a round is played to its end and saved');
-    await sleep(1500);
+    // The first round ends by itself three seconds in (its start check, which saves the score)
+    // and the next begins; left alone, the ball falls and that round ends on the end screen.
+    settings = await savedWhen(page, (s) => s.highscore > 0, 30);
+    check(settings.highscore > 0, 'a round is played and its score saved (' + settings.highscore + ')');
+    await sleep(4000);
     await shot('5-round-over');
 
-    // A reload brings the menu back; videos for coins until a colour is affordable.
-    await load(page, site.url);
-    await sleep(2500);  // the video placements are ready a second and a half after start-up
+    // The end screen's Menu leads back to the menu, where videos pay coins until a colour is
+    // affordable: were the end screen not there, these taps would only kick the ball.
+    await tap(256, 360, 2500);  // Menu; the next video is ready a second and a half after the last
     for (let i = 0; i < 6 && settings.totalcoins < 100; ++i) {
       const coins = settings.totalcoins;
       await tap(180, 500, 500);  // +25 coins (watch a video)
