@@ -1,6 +1,5 @@
 #include "localization/locale_json.h"
 
-#include <simdjson.h>
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -33,8 +32,6 @@ std::string Found(Value value) { return "found " + std::string(engine::json::typ
 
 // The members a record reads, in the order in which their faults are reported.
 enum Member { kName, kEnglishName, kNativeName, kIso, kParent, kRtl, kNeutral, kMembers };
-// The members before this one are texts, the rest flags.
-constexpr int kFlags = kRtl;
 constexpr std::string_view kMemberNames[kMembers] = {"name",   "englishName", "nativeName", "iso",
                                                      "parent", "rtl",         "neutral"};
 
@@ -99,83 +96,6 @@ bool ReadFlag(const RecordMembers& record, std::size_t index, Member which, bool
   return true;
 }
 
-namespace ondemand = simdjson::ondemand;
-
-// Unknown members nested deeper than this are left to the document reader (whose limit is 1024
-// levels); well inside the one-pass parser's own limit of the same size, which its iteration
-// must never reach.
-constexpr int kMaxDepth = 256;
-
-bool IsNull(ondemand::value& value) {
-  bool null = false;
-  return !value.is_null().get(null) && null;
-}
-
-// Reads a value that no record member takes, checking all of it as the document reader would.
-bool CheckValue(ondemand::value value, int depth) {
-  if (depth > kMaxDepth) return false;
-  ondemand::json_type type;
-  if (value.type().get(type)) return false;
-  switch (type) {
-    case ondemand::json_type::array: {
-      ondemand::array array;
-      if (value.get_array().get(array)) return false;
-      for (auto element : array) {
-        ondemand::value inner;
-        if (element.get(inner) || !CheckValue(inner, depth + 1)) return false;
-      }
-      return true;
-    }
-    case ondemand::json_type::object: {
-      ondemand::object object;
-      if (value.get_object().get(object)) return false;
-      for (auto member : object) {
-        ondemand::field field;
-        std::string_view key;
-        if (std::move(member).get(field) || field.unescaped_key().get(key) ||
-            !CheckValue(field.value(), depth + 1))
-          return false;
-      }
-      return true;
-    }
-    case ondemand::json_type::string: {
-      std::string_view text;
-      return !value.get_string().get(text);
-    }
-    case ondemand::json_type::number: {
-      ondemand::number number;
-      return !value.get_number().get(number);
-    }
-    case ondemand::json_type::boolean: {
-      bool flag;
-      return !value.get_bool().get(flag);
-    }
-    case ondemand::json_type::null:
-      return IsNull(value);
-  }
-  return false;
-}
-
-// A member's key as written, when it holds no escape; nullopt otherwise. The key's closing quote
-// is in the text (the parser checked every string is closed).
-std::optional<std::string_view> PlainKey(ondemand::raw_json_string key) {
-  const char* start = key.raw();
-  for (const char* at = start;; ++at) {
-    if (*at == '"') return std::string_view(start, static_cast<std::size_t>(at - start));
-    if (*at == '\\') return std::nullopt;
-  }
-}
-
-// A record member's value: null reads as absent; `read` takes a value of the `wanted` type; any
-// other value is left to the document reader to report.
-template <class Read>
-bool ReadNullOr(ondemand::value value, ondemand::json_type wanted, Read read) {
-  ondemand::json_type type;
-  if (value.type().get(type)) return false;
-  if (type == ondemand::json_type::null) return IsNull(value);
-  return type == wanted && read(value);
-}
-
 nlohmann::ordered_json TextJson(const OptionalText& text) {
   return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
 }
@@ -199,65 +119,7 @@ std::string Dump(const nlohmann::ordered_json& json, int indent) {
 
 }  // namespace
 
-bool detail::ReadLocalesJsonInOnePass(std::string_view jsonText, std::vector<Locale>& locales) {
-  locales.clear();
-  ondemand::parser parser;
-  const simdjson::padded_string padded(jsonText);
-  ondemand::document document;
-  ondemand::array array;
-  if (parser.iterate(padded).get(document) || document.get_array().get(array)) return false;
-  std::vector<Locale> read;
-  // About the size of a record in an exported table; more records only grow the list.
-  read.reserve(jsonText.size() / 200 + 1);
-  for (auto element : array) {
-    ondemand::object object;
-    if (element.get_object().get(object)) return false;
-    Locale::TextView texts[kFlags];
-    bool flags[kMembers - kFlags] = {};
-    bool present[kMembers] = {};
-    for (auto member : object) {
-      ondemand::field field;
-      if (std::move(member).get(field)) return false;
-      const std::optional<std::string_view> key = PlainKey(field.key());
-      if (!key) return false;
-      const int m = MemberOf(*key);
-      if (m < 0 || present[m]) {
-        if (!CheckValue(field.value(), 2)) return false;
-        continue;
-      }
-      present[m] = true;
-      const bool read =
-          m < kFlags ? ReadNullOr(field.value(), ondemand::json_type::string,
-                                  [&](ondemand::value& text) {
-                                    std::string_view out;
-                                    if (text.get_string().get(out)) return false;
-                                    texts[m] = out;
-                                    return true;
-                                  })
-                     : ReadNullOr(field.value(), ondemand::json_type::boolean, [&](ondemand::value& flag) {
-                         return !flag.get_bool().get(flags[m - kFlags]);
-                       });
-      if (!read) return false;
-    }
-    read.emplace_back(Locale::CopyTexts{}, texts[kName], texts[kEnglishName], texts[kNativeName],
-                      flags[kNeutral - kFlags], texts[kParent], texts[kIso], flags[kRtl - kFlags]);
-  }
-  // The array must end the text: reading the document as a whole now stops where the array
-  // ended, which is the end of the text unless something follows it.
-  std::string_view whole;
-  if (document.raw_json().get(whole) || whole.data() + whole.size() != padded.data() + padded.size())
-    return false;
-  locales = std::move(read);
-  return true;
-}
-
 bool ReadLocalesJson(std::string_view jsonText, std::vector<Locale>& locales, std::string& error) {
-  if (detail::ReadLocalesJsonInOnePass(jsonText, locales)) return true;
-  return detail::ReadLocalesJsonFromDocument(jsonText, locales, error);
-}
-
-bool detail::ReadLocalesJsonFromDocument(std::string_view jsonText, std::vector<Locale>& locales,
-                                         std::string& error) {
   locales.clear();
   // The records are read from the document directly into their final strings; a text that does
   // not parse is reported with where and why.

@@ -28,12 +28,6 @@ std::string WriteLocalesJson(const LocaleRange& locales, int indent = 2);
 std::string WriteLocaleJson(const Locale& locale);
 
 namespace detail {
-// The two readers behind ReadLocalesJson. The one-pass reader takes a text only when all of it is
-// valid and every record is well-formed (leaving `locales` empty otherwise); the document reader
-// then reads the text again and says what is wrong. Both give the same records for a valid text.
-bool ReadLocalesJsonInOnePass(std::string_view jsonText, std::vector<Locale>& locales);
-bool ReadLocalesJsonFromDocument(std::string_view jsonText, std::vector<Locale>& locales, std::string& error);
-
 // Collects records for WriteLocalesJson, keeping the JSON library out of this header.
 class JsonArrayWriter {
  public:

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -183,63 +182,6 @@ TEST(LocaleJson, SurvivesTheJsonTestSuite) {
     ++files;
   }
   EXPECT_GT(files, 100);
-}
-
-// ReadLocalesJson reads in one pass and reads the document again only to report a fault: the
-// one-pass reader must take no text the document reader rejects, and read the same records.
-TEST(LocaleJson, OnePassReaderTakesOnlyWhatTheDocumentReaderTakes) {
-  auto taken = [](const std::string& text, const std::string& what) {
-    std::vector<Locale> fast, read;
-    std::string error;
-    const bool valid = detail::ReadLocalesJsonFromDocument(text, read, error);
-    if (!detail::ReadLocalesJsonInOnePass(text, fast)) {
-      EXPECT_THAT(fast, IsEmpty()) << what;
-      return false;
-    }
-    EXPECT_TRUE(valid) << what << ": " << error;
-    EXPECT_EQ(fast.size(), read.size()) << what;
-    for (std::size_t i = 0; i < std::min(fast.size(), read.size()); ++i)
-      EXPECT_TRUE(localization_test::SameRecord(fast[i], read[i])) << what << " record " << i;
-    return true;
-  };
-  auto nested = [](std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
-  struct Case {
-    std::string text;
-    bool onePass;  // whether the one-pass reader takes it (else the document reader decides)
-  } cases[] = {
-      {kFrench, true},
-      {" \n[ ]\n ", true},
-      {R"([{"name": "a", "name": "b", "rtl": null, "neutral": true, "parent": null}])", true},
-      {R"([{"name": "\u00e9\n\"", "x": {"y": [1, -2.5e3, true, null, "\ud83d\ude00"]}}])", true},
-      {R"([{"n\u0061me": "fr"}])", false},  // an escaped key: read, and named, by the document reader
-      {"[][]", false},
-      {"[{}]]", false},
-      {"[{}] x", false},
-      {R"([{"rtl": truex}])", false},
-      {R"([{"rtl": "yes"}])", false},
-      {R"([{"name": 1}])", false},
-      {R"([{"x": 1.}])", false},
-      {R"([{"x": [1,]}])", false},
-      {R"([{"x": {"y": "\q"}}])", false},
-      {R"([{"x": nul}])", false},
-      {"[{\"x\": " + nested(200) + "}]", true},
-      {"[{\"x\": " + nested(300) + "}]", false},  // deep unknown members: the document reader's
-      {"[{\"x\": " + nested(2000) + "}]", false},
-      {"[1]", false},
-      {"{}", false},
-      {"", false},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(taken(c.text, c.text.substr(0, 60)), c.onePass) << c.text.substr(0, 60);
-
-  std::filesystem::path suite = "../shared/testdata/json-test-suite/test_parsing";
-  if (!std::filesystem::is_directory(suite)) GTEST_SKIP() << "no " << suite;
-  for (const auto& entry : std::filesystem::directory_iterator(suite)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    taken(text.str(), entry.path().filename().string());
-  }
 }
 
 }  // namespace
