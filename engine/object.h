@@ -40,7 +40,6 @@ class ObjectRef {
   Scene* scene_ = nullptr;
   std::uint32_t index_ = 0;
   std::uint32_t generation_ = 0;
-  std::uint64_t serial_ = 0;  // creation order within the scene
 };
 
 /// Local position, rotation (Euler degrees) and scale of an object, relative to its parent.
