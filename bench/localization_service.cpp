@@ -33,6 +33,12 @@ using Brambleworks::Localization::Source::StandaloneTranslationSource;
 constexpr int kPhrases = 1000;
 
 std::string PhraseKey(int i) { return "menu.item." + std::to_string(i); }
+// Every phrase key of the scene, in order, for the look-up loops.
+std::vector<std::string> PhraseKeys() {
+  std::vector<std::string> keys;
+  for (int i = 0; i < kPhrases; ++i) keys.push_back(PhraseKey(i));
+  return keys;
+}
 std::string FrenchText(int i) { return "Texte traduit numero " + std::to_string(i); }
 
 Locale Named(const char* name) {
@@ -68,8 +74,7 @@ struct ServiceScene {
 void LookupIn(benchmark::State& state, const char* locale) {
   ServiceScene::get();
   LocalizationService::CurrentLocale(Named(locale));
-  std::vector<std::string> keys;
-  for (int i = 0; i < kPhrases; ++i) keys.push_back(PhraseKey(i));
+  const std::vector<std::string> keys = PhraseKeys();
   if (LocalizationService::GetPhraseTranslation(keys[7]) != FrenchText(7)) {
     state.SkipWithError("the service did not answer the French text");
     return;
@@ -86,8 +91,7 @@ void LookupIn(benchmark::State& state, const char* locale) {
 void LookupIntoBuffer(benchmark::State& state, const char* locale) {
   ServiceScene::get();
   LocalizationService::CurrentLocale(Named(locale));
-  std::vector<std::string> keys;
-  for (int i = 0; i < kPhrases; ++i) keys.push_back(PhraseKey(i));
+  const std::vector<std::string> keys = PhraseKeys();
   std::optional<std::string> text;
   std::size_t i = 0;
   for (auto _ : state) {
@@ -102,8 +106,7 @@ void LookupIntoBuffer(benchmark::State& state, const char* locale) {
 void BM_GetPhraseTranslation_OwnTexts_View(benchmark::State& state) {
   ServiceScene::get();
   LocalizationService::CurrentLocale(Named("fr"));
-  std::vector<std::string> keys;
-  for (int i = 0; i < kPhrases; ++i) keys.push_back(PhraseKey(i));
+  const std::vector<std::string> keys = PhraseKeys();
   if (LocalizationService::GetPhraseTranslationView(keys[7]) != FrenchText(7)) {
     state.SkipWithError("the service did not answer the French text");
     return;
@@ -167,8 +170,7 @@ struct GettextCatalogue {
 
 void BM_dgettext(benchmark::State& state) {
   static GettextCatalogue catalogue;
-  std::vector<std::string> keys;
-  for (int i = 0; i < kPhrases; ++i) keys.push_back(PhraseKey(i));
+  const std::vector<std::string> keys = PhraseKeys();
   if (!catalogue.ready || FrenchText(7) != dgettext("bench", keys[7].c_str())) {
     state.SkipWithError("msgfmt or the catalogue is not available");
     return;
