@@ -35,6 +35,11 @@ class Value {
     if (!present_ || element_.get_string().get(out) != simdjson::SUCCESS) return std::nullopt;
     return out;
   }
+  /// The same, writing the text to `out` and returning whether it was a string: for loaders that
+  /// read many texts straight into their own records.
+  bool get_string(std::string_view& out) const {
+    return present_ && element_.get_string().get(out) == simdjson::SUCCESS;
+  }
   std::optional<bool> boolean() const {
     bool out = false;
     if (!present_ || element_.get_bool().get(out) != simdjson::SUCCESS) return std::nullopt;

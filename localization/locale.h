@@ -91,18 +91,43 @@ class Locale {
   using DatabaseHook = const LocaleDatabase* (*)();
   static inline DatabaseHook ServiceDatabaseHook = nullptr;
 
+  /// Copies and moves give the copy texts of its own when the record reads them from its
+  /// database's storage, so that a copy stays whole after the database is gone.
+  Locale(const Locale& other);
+  Locale(Locale&& other) noexcept;
+  Locale& operator=(const Locale& other);
+  Locale& operator=(Locale&& other) noexcept;
+  ~Locale() = default;
+
  private:
   friend struct Database::BuiltInTables;
+  friend class LocaleDatabase;
+
+  // The texts, in this order, of a record whose database stores them: back to back from `text`,
+  // each of `size[i]` characters; bit i of `present` is clear for a null text.
+  enum Text { kName, kEnglishName, kNativeName, kIso, kParent, kTexts };
+  struct StoredTexts {
+    const char* text = nullptr;
+    std::uint32_t size[kTexts] = {};
+    std::uint8_t present = 0;
+  };
+
   // The record of row `row` of the built-in table: its flags now, its texts on first read.
   constexpr Locale(std::uint16_t row, bool isNeutral, bool isRTL)
       : isRTL(isRTL), isNeutral(isNeutral), tableRow(static_cast<std::uint16_t>(row + 1)) {}
 
   void FillFromTable() const {
-    if (tableRow != 0) CopyTableRow();
+    if (tableRow != 0 || stored != nullptr) TakePendingTexts();
   }
-  void CopyTableRow() const;
+  void TakePendingTexts() const;
+  // One text without taking the pending ones: what the database reads while it indexes.
+  TextView View(Text which) const;
+  OptionalText& Own(Text which) const;
+  // Copies every member of `other`, taking the texts it has yet to read from its database.
+  void CopyFrom(const Locale& other);
 
-  // Mutable only for a built-in record's first read, which fills them once from its row.
+  // Mutable only for the first read of a record that has yet to take its texts, which fills them
+  // once from its built-in row or its database's storage.
   mutable OptionalText name;
   mutable OptionalText englishName;
   mutable OptionalText nativeName;
@@ -110,8 +135,11 @@ class Locale {
   mutable OptionalText parent;
   bool isRTL = false;
   bool isNeutral = false;
-  // 1 + the built-in table's row whose texts this record has yet to take; 0 when it holds them.
+  // 1 + the built-in table's row whose texts this record has yet to take; 0 when it has none.
   mutable std::uint16_t tableRow = 0;
+  // The database's storage of the texts this record has yet to take; null when it has none. Only
+  // records a database holds point there, and a copy never does.
+  mutable const StoredTexts* stored = nullptr;
 };
 
 /// The shared record that lookups yield when they find nothing: texts null, flags false.

@@ -1,6 +1,7 @@
 #include "localization/locale_database.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -17,13 +18,12 @@ using Common::SceneObjectLoggerExt;
 namespace {
 
 bool IsNullOrEmpty(const OptionalText& text) { return !text || text->empty(); }
+bool IsNullOrEmpty(const Locale::TextView& text) { return !text || text->empty(); }
 
 // The text form of a locale in messages: its name, or nothing for a null name.
-std::string TextOf(const OptionalText& text) { return text ? *text : std::string(); }
+std::string TextOf(const Locale::TextView& text) { return text ? std::string(*text) : std::string(); }
 
-std::string_view ViewOf(const OptionalText& text) {
-  return text ? std::string_view(*text) : std::string_view();
-}
+std::string_view ViewOf(const Locale::TextView& text) { return text.value_or(std::string_view()); }
 
 }  // namespace
 
@@ -109,19 +109,20 @@ const LocaleDatabase::Entry* LocaleDatabase::FindByName(std::string_view localeN
 }
 
 std::optional<std::string_view> LocaleDatabase::LocalePath(std::string_view localeName) const {
-  const Entry* found = FindByName(localeName);
+  const Entry* found = Views().FindByName(localeName);
   if (!found) return std::nullopt;
   return found->path;
 }
 
 std::optional<std::string_view> LocaleDatabase::LocaleEnglishPath(std::string_view localeName) const {
-  const Entry* found = FindByName(localeName);
+  const Entry* found = Views().FindByName(localeName);
   if (!found) return std::nullopt;
   return found->englishPath;
 }
 
 LocaleDatabase::ChildList LocaleDatabase::Children(std::string_view parentName) const {
   NormalizedKey key(parentName);
+  Views();
   std::uint32_t group = _parentToChildren.Find(key.view(), key.hash(),
                                                [this](std::uint32_t i) { return _childGroups[i].parentKey; });
   if (group == kNone) return {};
@@ -129,40 +130,46 @@ LocaleDatabase::ChildList LocaleDatabase::Children(std::string_view parentName) 
   return ChildList(_childKeys.data() + found.first, found.count);
 }
 
-std::string_view LocaleDatabase::KeyOf(const OptionalText& text) {
-  if (IsNullOrEmpty(text)) return {};
-  char* out = _texts.Allocate(text->size());
-  if (detail::LowerSimpleText(*text, out)) return {out, text->size()};
-  return _texts.Copy(Locale::NormalizeLocaleName(std::string_view(*text)));
+std::string_view LocaleDatabase::KeyOf(const Locale::TextView& text, std::uint64_t* hash) {
+  std::string_view key;
+  if (!IsNullOrEmpty(text)) {
+    char* out = _texts.Allocate(text->size());
+    if (detail::LowerSimpleText(*text, out, hash)) return {out, text->size()};
+    key = _texts.Copy(Locale::NormalizeLocaleName(std::string_view(*text)));
+  }
+  if (hash) *hash = detail::TextIndex::Hash(key);
+  return key;
 }
 
 void LocaleDatabase::Insert(const Locale& locale) {
   auto index = static_cast<std::uint32_t>(_ownedEntries.size());
-  std::string_view key = KeyOf(locale.Name());
-  std::uint64_t hash = detail::TextIndex::Hash(key);
+  const Locale::TextView name = NameOf(locale);
+  std::uint64_t hash = 0;
+  std::string_view key = KeyOf(name, &hash);
   auto keyOfName = [this](std::uint32_t i) { return _ownedEntries[i].key; };
-  if (_allLocalesByName.Find(key, hash, keyOfName) != kNone) return;
-  std::string_view englishKey = KeyOf(locale.EnglishName());
+  const detail::TextIndex::Probe byName = _allLocalesByName.Prepare(key, hash, keyOfName);
+  if (byName.found != kNone) return;
   // A record without English name cannot be found by one, so it takes no English-name key and
   // any number of such records can load.
-  std::uint64_t englishHash = detail::TextIndex::Hash(englishKey);
-  auto keyOfEnglishName = [this](std::uint32_t i) { return _ownedEntries[i].englishKey; };
+  const Locale::TextView englishName = EnglishNameOf(locale);
+  std::uint64_t englishHash = 0;
+  std::string_view englishKey = KeyOf(englishName, &englishHash);
+  detail::TextIndex::Probe byEnglishName;
   if (!englishKey.empty()) {
-    std::uint32_t taken = _allLocalesByEnglishName.Find(englishKey, englishHash, keyOfEnglishName);
-    if (taken != kNone) {
+    byEnglishName = _allLocalesByEnglishName.Prepare(
+        englishKey, englishHash, [this](std::uint32_t i) { return _ownedEntries[i].englishKey; });
+    if (byEnglishName.found != kNone) {
       // English names are keys too: keep the first record and report the one left out.
       SceneObjectLoggerExt::LogWarn<LocaleDatabase>(
-          "locale {0} skipped: its English name '{1}' is already used by {2}", TextOf(locale.Name()),
-          TextOf(locale.EnglishName()), TextOf(_ownedEntries[taken].locale->Name()));
+          "locale {0} skipped: its English name '{1}' is already used by {2}", TextOf(name),
+          TextOf(englishName), TextOf(NameOf(*_ownedEntries[byEnglishName.found].locale)));
       return;
     }
   }
   Entry& entry = _ownedEntries.emplace_back(Entry{&locale, key, englishKey, {}, {}, {}, kNone});
-  _allLocalesByName.Insert(key, hash, index, keyOfName);
-  if (!englishKey.empty()) {
-    _allLocalesByEnglishName.Insert(englishKey, englishHash, index, keyOfEnglishName);
-  }
-  if (!IsNullOrEmpty(locale.Parent())) entry.parentKey = KeyOf(locale.Parent());
+  _allLocalesByName.Store(byName, index);
+  if (!englishKey.empty()) _allLocalesByEnglishName.Store(byEnglishName, index);
+  if (Locale::TextView parent = ParentOf(locale); !IsNullOrEmpty(parent)) entry.parentKey = KeyOf(parent);
 }
 
 void LocaleDatabase::Clear() {
@@ -170,32 +177,37 @@ void LocaleDatabase::Clear() {
   _entries = {};
   _allLocalesByName.Clear();
   _allLocalesByEnglishName.Clear();
-  _parentToChildren.Clear();
-  _ownedChildGroups.clear();
-  _ownedChildKeys.clear();
-  _childGroups = {};
-  _childKeys = {};
-  ComputeSortedLists();
-  ComputePathCaches();
-  _texts.Clear();
+  _ownedByName.clear();
+  _byName = {};
   _records.reset();
+  _storedTexts.clear();
+  _texts.Clear();
+  // The views of no records are empty.
+  ComputeViews();
 }
 
-void LocaleDatabase::ResolveParentsAndChildren() {
-  // Each parent text is looked up once here; validation and the name paths follow the links.
+void LocaleDatabase::ResolveParents() {
+  // Each parent text is looked up once here; validation, the name paths and the children follow
+  // the links.
+  for (Entry& entry : _ownedEntries) {
+    if (entry.parentKey.empty()) continue;
+    std::uint32_t found = FindIndex(entry.parentKey, detail::TextIndex::Hash(entry.parentKey));
+    entry.parent = found == kNone ? kMissing : found;
+  }
+}
+
+void LocaleDatabase::ComputeChildren() {
   std::vector<std::uint32_t> groupOf(_entries.size(), kNone);
   _parentToChildren.Reset(_entries.size() / 2);
   _ownedChildGroups.clear();
   std::size_t children = 0;
   for (std::size_t i = 0; i < _ownedEntries.size(); ++i) {
-    Entry& entry = _ownedEntries[i];
+    const Entry& entry = _ownedEntries[i];
     if (entry.parentKey.empty()) continue;
-    std::uint64_t hash = detail::TextIndex::Hash(entry.parentKey);
-    std::uint32_t found = FindIndex(entry.parentKey, hash);
-    entry.parent = found == kNone ? kMissing : found;
     auto group = static_cast<std::uint32_t>(_ownedChildGroups.size());
-    std::uint32_t existing = _parentToChildren.Insert(
-        entry.parentKey, hash, group, [this](std::uint32_t g) { return _ownedChildGroups[g].parentKey; });
+    std::uint32_t existing =
+        _parentToChildren.Insert(entry.parentKey, detail::TextIndex::Hash(entry.parentKey), group,
+                                 [this](std::uint32_t g) { return _ownedChildGroups[g].parentKey; });
     if (existing == kNone) {
       _ownedChildGroups.push_back(ChildGroup{entry.parentKey, 0, 0});
     } else {
@@ -222,10 +234,23 @@ void LocaleDatabase::ResolveParentsAndChildren() {
   _childKeys = _ownedChildKeys;
 }
 
-void LocaleDatabase::ComputeSortedLists() {
-  // Keys are unique within each index, so byte order of the keys is a total order. The first
-  // sixteen bytes of each key, read as two big-endian numbers and sorted beside the entry
-  // number, settle nearly every comparison without reaching for the keys.
+std::vector<std::uint32_t> LocaleDatabase::SortedOrder(std::string_view Entry::*key, bool withEmpty) const {
+  // Keys are unique within each index, so byte order of the keys is a total order. Entries in
+  // that order already (a table written out sorted) need no sort.
+  std::vector<std::uint32_t> order;
+  order.reserve(_entries.size());
+  std::string_view previous;
+  bool inOrder = true;
+  for (std::size_t i = 0; i < _entries.size(); ++i) {
+    std::string_view text = _entries[i].*key;
+    if (!withEmpty && text.empty()) continue;
+    if (!order.empty() && !(previous < text)) inOrder = false;
+    previous = text;
+    order.push_back(static_cast<std::uint32_t>(i));
+  }
+  if (inOrder) return order;
+  // The first sixteen bytes of each key, read as two big-endian numbers and sorted beside the
+  // entry number, settle nearly every comparison without reaching for the keys.
   struct Item {
     std::uint64_t head;
     std::uint64_t tail;
@@ -240,25 +265,21 @@ void LocaleDatabase::ComputeSortedLists() {
     return out;
   };
   std::vector<Item> items;
-  items.reserve(_entries.size());
-  auto sorted = [&](std::string_view Entry::*key, bool all) {
-    items.clear();
-    for (std::size_t i = 0; i < _entries.size(); ++i) {
-      std::string_view text = _entries[i].*key;
-      if (!all && text.empty()) continue;
-      items.push_back(Item{number(text, 0), number(text, 8), static_cast<std::uint32_t>(i)});
-    }
-    auto less = [&](const Item& a, const Item& b) {
-      if (a.head != b.head) return a.head < b.head;
-      if (a.tail != b.tail) return a.tail < b.tail;
-      return _entries[a.index].*key < _entries[b.index].*key;
-    };
-    if (!std::is_sorted(items.begin(), items.end(), less)) std::sort(items.begin(), items.end(), less);
-    std::vector<std::uint32_t> order;
-    order.reserve(items.size());
-    for (const Item& item : items) order.push_back(item.index);
-    return order;
-  };
+  items.reserve(order.size());
+  for (std::uint32_t i : order) {
+    std::string_view text = _entries[i].*key;
+    items.push_back(Item{number(text, 0), number(text, 8), i});
+  }
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    if (a.head != b.head) return a.head < b.head;
+    if (a.tail != b.tail) return a.tail < b.tail;
+    return _entries[a.index].*key < _entries[b.index].*key;
+  });
+  for (std::size_t i = 0; i < items.size(); ++i) order[i] = items[i].index;
+  return order;
+}
+
+void LocaleDatabase::ComputeSortedLists() {
   std::size_t neutral = 0;
   for (const Entry& entry : _entries) neutral += entry.locale->IsNeutral() ? 1 : 0;
   auto fill = [&](std::span<const std::uint32_t> order, LocaleList& all, LocaleList& neutralList,
@@ -275,10 +296,8 @@ void LocaleDatabase::ComputeSortedLists() {
       (locale.IsNeutral() ? neutralList : specific).emplace_back(locale);
     }
   };
-  _ownedByName = sorted(&Entry::key, true);
-  _byName = _ownedByName;
   fill(_byName, _allLocalesListByName, _neutralLocalesListByName, _specificLocalesListByName);
-  fill(sorted(&Entry::englishKey, false), _allLocalesListByEnglishName, _neutralLocalesListByEnglishName,
+  fill(SortedOrder(&Entry::englishKey, false), _allLocalesListByEnglishName, _neutralLocalesListByEnglishName,
        _specificLocalesListByEnglishName);
 }
 
@@ -343,57 +362,80 @@ void LocaleDatabase::ComputePathCaches() {
   if (_entries.empty()) return;
   for (std::uint32_t i : _byName) {
     Entry& entry = _ownedEntries[i];
-    entry.path = CachedPath(entry, [](const Locale& l) { return ViewOf(l.Name()); });
-    entry.englishPath = CachedPath(entry, [](const Locale& l) { return ViewOf(l.EnglishName()); });
+    entry.path = CachedPath(entry, [](const Locale& l) { return ViewOf(NameOf(l)); });
+    entry.englishPath = CachedPath(entry, [](const Locale& l) { return ViewOf(EnglishNameOf(l)); });
   }
 }
 
+void LocaleDatabase::ComputeViews() {
+  _viewsReady = true;
+  ComputeSortedLists();
+  ComputePathCaches();
+  ComputeChildren();
+}
+
+unsigned LocaleDatabase::FaultsOf(const Entry& entry) const {
+  unsigned faults = 0;
+  // Rule 1: the chain of ancestors ends within four steps. A parent that no record has reads as
+  // EmptyLocale, which has no parent.
+  bool chainEnds = false;
+  const Entry* at = &entry;
+  for (int step = 0; step < 5; ++step) {
+    if (!at || at->parent == kNone) {
+      chainEnds = true;
+      break;
+    }
+    at = at->parent == kMissing ? nullptr : &_entries[at->parent];
+  }
+  if (!chainEnds) faults |= kParentLoop;
+  // Rule 2: a locale without parent is neutral, and a neutral locale's parent is neutral.
+  const bool neutral = entry.locale->IsNeutral();
+  if (entry.parent == kNone) {
+    if (!neutral) faults |= kRootNotNeutral;
+  } else if (entry.parent == kMissing) {
+    faults |= kParentMissing;
+  } else if (neutral && !_entries[entry.parent].locale->IsNeutral()) {
+    faults |= kNeutralUnderSpecific;
+  }
+  return faults;
+}
+
 bool LocaleDatabase::ValidateDatabase() const {
+  // Most sets are valid: check every record without a word first, and only for a set that breaks
+  // a rule walk the records again in name order, reporting each fault.
+  bool valid = true;
+  for (const Entry& entry : _entries) {
+    if (FaultsOf(entry) != 0) {
+      valid = false;
+      break;
+    }
+  }
+  if (valid) {
+    SceneObjectLoggerExt::LogLog<LocaleDatabase>("validation passed.");
+    return true;
+  }
   bool noLoops = true;
   bool validParents = true;
   const engine::Logger& errors = engine::default_logger();
   for (std::uint32_t index : _byName) {
-    const Entry& entry = _entries[index];
-    const Locale* locale = entry.locale;
-    // Rule 1: the chain of ancestors ends within four steps. A parent that no record has reads as
-    // EmptyLocale, which has no parent.
-    bool chainEnds = false;
-    const Entry* at = &entry;
-    for (int step = 0; step < 5; ++step) {
-      if (!at || at->parent == kNone) {
-        chainEnds = true;
-        break;
-      }
-      at = at->parent == kMissing ? nullptr : &_entries[at->parent];
-    }
-    if (!chainEnds) {
+    const Locale& locale = *_entries[index].locale;
+    const unsigned faults = FaultsOf(_entries[index]);
+    if (faults & kParentLoop) {
       noLoops = false;
-      errors.error("Locale parent loop starting with " + TextOf(locale->Name()));
+      errors.error("Locale parent loop starting with " + TextOf(NameOf(locale)));
     }
-
-    // Rule 2: a locale without parent is neutral, and a neutral locale's parent is neutral.
-    const OptionalText& parent = locale->Parent();
-    if (IsNullOrEmpty(parent)) {
-      if (!locale->IsNeutral()) {
-        validParents = false;
-        errors.error("Locale " + TextOf(locale->Name()) + " is not neutral but doesn't have a parent.");
-      }
-    } else if (entry.parent != kMissing) {
-      if (locale->IsNeutral() && !_entries[entry.parent].locale->IsNeutral()) {
-        validParents = false;
-        errors.error("Neutral locale '" + TextOf(locale->Name()) + "' has non-neutral parent '" + *parent +
-                     "'");
-      }
-    } else {
+    if (faults & kRootNotNeutral) {
       validParents = false;
-      errors.error("Locale " + TextOf(locale->Name()) + " has a non-existing locale as its parent: '" +
-                   *parent + "'");
+      errors.error("Locale " + TextOf(NameOf(locale)) + " is not neutral but doesn't have a parent.");
+    } else if (faults & kNeutralUnderSpecific) {
+      validParents = false;
+      errors.error("Neutral locale '" + TextOf(NameOf(locale)) + "' has non-neutral parent '" +
+                   TextOf(ParentOf(locale)) + "'");
+    } else if (faults & kParentMissing) {
+      validParents = false;
+      errors.error("Locale " + TextOf(NameOf(locale)) + " has a non-existing locale as its parent: '" +
+                   TextOf(ParentOf(locale)) + "'");
     }
-  }
-
-  if (noLoops && validParents) {
-    SceneObjectLoggerExt::LogLog<LocaleDatabase>("validation passed.");
-    return true;
   }
   std::string summary;
   if (!noLoops) summary += "Loops detected among locales.\n";
@@ -424,32 +466,60 @@ bool LocaleDatabase::LoadFromSharedCollection(std::shared_ptr<const std::vector<
   _loaded = true;
   if (!locales) return !validate || ValidateDatabase();
   _records = std::move(locales);
-  std::size_t textSize = 0;
-  for (const Locale& locale : *_records) {
-    textSize += ViewOf(locale.Name()).size() + ViewOf(locale.EnglishName()).size();
-  }
-  // Room for the keys and both name paths of a typical table in one block.
-  _texts.Reserve(textSize * 4);
+  // Room for the keys of a typical table in one block.
+  _texts.Reserve(_records->size() * 32);
   _ownedEntries.reserve(_records->size());
   _allLocalesByName.Reset(_records->size());
   _allLocalesByEnglishName.Reset(_records->size());
   for (const Locale& locale : *_records) Insert(locale);
   _entries = _ownedEntries;
-  ResolveParentsAndChildren();
-  // Validation walks the records in name order, which the sorted lists give.
-  ComputeSortedLists();
+  ResolveParents();
+  // Validation reports faults in name order, and the load's log line lists the names so.
+  _ownedByName = SortedOrder(&Entry::key, true);
+  _byName = _ownedByName;
   if (validate && !ValidateDatabase()) {
     Clear();
     return false;
   }
-  ComputePathCaches();
+  _viewsReady = false;
   return true;
 }
 
 bool LocaleDatabase::LoadFromJson(std::string_view jsonText, std::string_view source) {
-  std::vector<Locale> locales;
+  // The records read their texts from storage the database keeps: each record's texts copied
+  // once from the document into a few blocks, and their places. A record takes texts of its own
+  // only when it is read or copied, so the load builds no string.
+  struct StoredRecords final : detail::LocaleRecordSink {
+    detail::TextArena texts;
+    std::vector<Locale::StoredTexts> rows;
+    std::vector<Locale> records;
+    void Expect(std::size_t count) override {
+      // Records point at their rows, so neither list may grow past this.
+      rows.reserve(count);
+      records.reserve(count);
+    }
+    void Add(const detail::LocaleRecordView& view) override {
+      static_assert(detail::LocaleRecordView::kTexts == Locale::kTexts);
+      std::size_t size = 0;
+      for (std::string_view text : view.texts) size += text.size();
+      Locale::StoredTexts& row = rows.emplace_back();
+      char* out = texts.Allocate(size);
+      row.text = out;
+      row.present = view.present;
+      for (int i = 0; i < Locale::kTexts; ++i) {
+        // A parsed document holds less than 4 GiB, so each of its texts' sizes fits.
+        row.size[i] = static_cast<std::uint32_t>(view.texts[i].size());
+        if (!view.texts[i].empty()) std::memcpy(out, view.texts[i].data(), view.texts[i].size());
+        out += view.texts[i].size();
+      }
+      Locale& record = records.emplace_back();
+      record.isNeutral = view.isNeutral;
+      record.isRTL = view.isRTL;
+      record.stored = &row;
+    }
+  } read;
   std::string error;
-  if (!ReadLocalesJson(jsonText, locales, error)) {
+  if (!detail::ReadLocaleRecords(jsonText, read, error)) {
     if (source.empty())
       SceneObjectLoggerExt::LogError<LocaleDatabase>("cannot load locale db from JSON: {0}", error);
     else
@@ -457,9 +527,23 @@ bool LocaleDatabase::LoadFromJson(std::string_view jsonText, std::string_view so
                                                      std::string(source), error);
     return false;
   }
-  bool taken = LoadFromCollection(std::move(locales), true);
-  SceneObjectLoggerExt::LogLog<LocaleDatabase>("loaded locale db: {0} entries\n{1}", Count(),
-                                               Common::ToStringExts::ToStringExt(_allLocalesListByName));
+  bool taken = false;
+  if (!_loaded) {
+    _texts = std::move(read.texts);
+    _storedTexts = std::move(read.rows);
+    taken =
+        LoadFromSharedCollection(std::make_shared<const std::vector<Locale>>(std::move(read.records)), true);
+  } else {
+    taken = LoadFromSharedCollection(nullptr, true);
+  }
+  // The names in name order, as the list's text form gives them, read without taking the texts.
+  std::string names = "[";
+  for (std::size_t i = 0; i < _byName.size(); ++i) {
+    if (i > 0) names += ", ";
+    names += ViewOf(NameOf(*_entries[_byName[i]].locale));
+  }
+  names += ']';
+  SceneObjectLoggerExt::LogLog<LocaleDatabase>("loaded locale db: {0} entries\n{1}", Count(), names);
   return taken;
 }
 

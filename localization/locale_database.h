@@ -103,12 +103,16 @@ class LocaleDatabase {
   ChildList Children(std::string_view parentName) const;
 
   /// The sorted views, each in ascending byte order of its key (normalised name or English name).
-  const LocaleList& AllLocalesListByName() const { return _allLocalesListByName; }
-  const LocaleList& AllLocalesListByEnglishName() const { return _allLocalesListByEnglishName; }
-  const LocaleList& NeutralLocalesListByName() const { return _neutralLocalesListByName; }
-  const LocaleList& NeutralLocalesListByEnglishName() const { return _neutralLocalesListByEnglishName; }
-  const LocaleList& SpecificLocalesListByName() const { return _specificLocalesListByName; }
-  const LocaleList& SpecificLocalesListByEnglishName() const { return _specificLocalesListByEnglishName; }
+  const LocaleList& AllLocalesListByName() const { return Views()._allLocalesListByName; }
+  const LocaleList& AllLocalesListByEnglishName() const { return Views()._allLocalesListByEnglishName; }
+  const LocaleList& NeutralLocalesListByName() const { return Views()._neutralLocalesListByName; }
+  const LocaleList& NeutralLocalesListByEnglishName() const {
+    return Views()._neutralLocalesListByEnglishName;
+  }
+  const LocaleList& SpecificLocalesListByName() const { return Views()._specificLocalesListByName; }
+  const LocaleList& SpecificLocalesListByEnglishName() const {
+    return Views()._specificLocalesListByEnglishName;
+  }
 
   /// Fills the database once from `locales`, in order; the first record of a name wins, and a
   /// later record whose English name is taken is skipped with a warning (a record without English
@@ -172,28 +176,55 @@ class LocaleDatabase {
 
   void Insert(const Locale& locale);
   void Clear();
-  void ResolveParentsAndChildren();
+  void ResolveParents();
+  void ComputeChildren();
+  std::vector<std::uint32_t> SortedOrder(std::string_view Entry::*key, bool withEmpty) const;
   void ComputeSortedLists();
   void FillList(std::span<const std::uint32_t> order, LocaleList& list) const;
   void ComputePathCaches();
+  // The faults of one entry against the rules of a valid set, as bits of Fault.
+  enum Fault : unsigned {
+    kParentLoop = 1,
+    kRootNotNeutral = 2,
+    kNeutralUnderSpecific = 4,
+    kParentMissing = 8
+  };
+  unsigned FaultsOf(const Entry& entry) const;
   bool ValidateDatabase() const;
+  // A load decides which records are held and whether they form a valid set, and makes their
+  // lookups and their name order; the sorted views, the name paths and the children are made
+  // from those the first time any of them is read (a database is read from one thread only).
+  const LocaleDatabase& Views() const {
+    if (!_viewsReady) const_cast<LocaleDatabase*>(this)->ComputeViews();
+    return *this;
+  }
+  void ComputeViews();
   const Entry* Find(const NormalizedKey& key) const;
   // The entry named `localeName` (any case, not an English name), or nullptr.
   const Entry* FindByName(std::string_view localeName) const;
   std::uint32_t FindIndex(std::string_view normalizedName, std::uint64_t hash) const;
-  std::string_view KeyOf(const OptionalText& text);
+  std::string_view KeyOf(const Locale::TextView& text, std::uint64_t* hash = nullptr);
+  // A record's texts as the database reads them while it indexes, leaving a record that has yet
+  // to take its texts as it is.
+  static Locale::TextView NameOf(const Locale& locale) { return locale.View(Locale::kName); }
+  static Locale::TextView EnglishNameOf(const Locale& locale) { return locale.View(Locale::kEnglishName); }
+  static Locale::TextView ParentOf(const Locale& locale) { return locale.View(Locale::kParent); }
   template <class Walk>
   std::string JoinPath(const Locale& locale, std::string_view delimiter, Walk text) const;
   template <class Text>
   std::string_view CachedPath(const Entry& entry, Text text);
 
   bool _loaded = false;
+  // False from a load until the first read of the views that a load leaves to be made.
+  bool _viewsReady = true;
   // The records as given to the load (shared with their other holders); entries point into them.
   std::shared_ptr<const std::vector<Locale>> _records;
   // Held records in insertion order: _ownedEntries, or a prepared index's entries.
   std::vector<Entry> _ownedEntries;
   std::span<const Entry> _entries;
   detail::TextArena _texts;
+  // Where the records of a JSON load find their texts (in _texts) until they take them.
+  std::vector<Locale::StoredTexts> _storedTexts;
   // Lookups by normalised name and by normalised English name, to entry numbers; the sorted
   // lists give the key order.
   detail::TextIndex _allLocalesByName;

@@ -34,6 +34,8 @@ std::string Found(Value value) { return "found " + std::string(engine::json::typ
 enum Member { kName, kEnglishName, kNativeName, kIso, kParent, kRtl, kNeutral, kMembers };
 constexpr std::string_view kMemberNames[kMembers] = {"name",   "englishName", "nativeName", "iso",
                                                      "parent", "rtl",         "neutral"};
+// The text members come first, in the order of a record view's texts.
+static_assert(kParent + 1 == detail::LocaleRecordView::kTexts);
 
 int MemberOf(std::string_view key) {
   int m = -1;
@@ -66,36 +68,6 @@ std::string PathOf(std::size_t index, Member member) {
   return "$[" + std::to_string(index) + "]." + std::string(kMemberNames[member]);
 }
 
-// The members of one record, each the first of its key; an absent member reads as null.
-struct RecordMembers {
-  Value member[kMembers];
-  bool present[kMembers] = {};
-};
-
-// Reads a text member (absent or null: null); false (with `error`) when it has another type.
-bool ReadText(const RecordMembers& record, std::size_t index, Member which, Locale::TextView& out,
-              std::string& error) {
-  if (!record.present[which] || record.member[which].is_null()) return true;
-  const std::optional<std::string_view> text = record.member[which].string();
-  if (!text) {
-    error = PathOf(index, which) + ": expected a string, " + Found(record.member[which]);
-    return false;
-  }
-  out = *text;
-  return true;
-}
-
-bool ReadFlag(const RecordMembers& record, std::size_t index, Member which, bool& out, std::string& error) {
-  if (!record.present[which] || record.member[which].is_null()) return true;
-  const std::optional<bool> flag = record.member[which].boolean();
-  if (!flag) {
-    error = PathOf(index, which) + ": expected true or false, " + Found(record.member[which]);
-    return false;
-  }
-  out = *flag;
-  return true;
-}
-
 nlohmann::ordered_json TextJson(const OptionalText& text) {
   return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
 }
@@ -119,10 +91,8 @@ std::string Dump(const nlohmann::ordered_json& json, int indent) {
 
 }  // namespace
 
-bool ReadLocalesJson(std::string_view jsonText, std::vector<Locale>& locales, std::string& error) {
-  locales.clear();
-  // The records are read from the document directly into their final strings; a text that does
-  // not parse is reported with where and why.
+bool detail::ReadLocaleRecords(std::string_view jsonText, LocaleRecordSink& sink, std::string& error) {
+  // A text that does not parse is reported with where and why.
   engine::json::ParseFailure failure;
   const std::optional<engine::json::Document> document =
       engine::json::Document::try_parse(jsonText, &failure);
@@ -135,8 +105,7 @@ bool ReadLocalesJson(std::string_view jsonText, std::vector<Locale>& locales, st
     error = PlaceOfFirstValue(jsonText) + ": expected an array of locale records, " + Found(root);
     return false;
   }
-  std::vector<Locale> read;
-  read.reserve(root.size());
+  sink.Expect(root.size());
   std::size_t index = 0;
   bool failed = false;
   root.for_each_element([&](Value element) {
@@ -146,29 +115,58 @@ bool ReadLocalesJson(std::string_view jsonText, std::vector<Locale>& locales, st
       failed = true;
       return;
     }
-    RecordMembers record;
+    // Each member is read as it comes, the first of each key only; of the members whose value has
+    // the wrong type, the first in the order of kMemberNames is the record's fault.
+    detail::LocaleRecordView record;
+    unsigned seen = 0;
+    int wrong = kMembers;
+    Value wrongValue;
     element.for_each_member([&](std::string_view key, Value value) {
-      int m = MemberOf(key);
-      if (m >= 0 && !record.present[m]) {
-        record.present[m] = true;
-        record.member[m] = value;
+      const int m = MemberOf(key);
+      if (m < 0 || (seen >> m & 1)) return;
+      seen |= 1u << m;
+      if (value.is_null()) return;
+      bool read = false;
+      if (m < kRtl) {
+        read = value.get_string(record.texts[m]);
+        if (read) record.present = static_cast<std::uint8_t>(record.present | 1u << m);
+      } else if (const std::optional<bool> flag = value.boolean()) {
+        (m == kRtl ? record.isRTL : record.isNeutral) = *flag;
+        read = true;
+      }
+      if (!read && m < wrong) {
+        wrong = m;
+        wrongValue = value;
       }
     });
-    Locale::TextView name, englishName, nativeName, iso, parent;
-    bool rtl = false, neutral = false;
-    if (!(ReadText(record, index, kName, name, error) &&
-          ReadText(record, index, kEnglishName, englishName, error) &&
-          ReadText(record, index, kNativeName, nativeName, error) &&
-          ReadText(record, index, kIso, iso, error) && ReadText(record, index, kParent, parent, error) &&
-          ReadFlag(record, index, kRtl, rtl, error) && ReadFlag(record, index, kNeutral, neutral, error))) {
+    if (wrong < kMembers) {
+      error = PathOf(index, static_cast<Member>(wrong)) +
+              (wrong < kRtl ? ": expected a string, " : ": expected true or false, ") + Found(wrongValue);
       failed = true;
       return;
     }
-    read.emplace_back(Locale::CopyTexts{}, name, englishName, nativeName, neutral, parent, iso, rtl);
+    sink.Add(record);
     ++index;
   });
-  if (failed) return false;
-  locales = std::move(read);
+  return !failed;
+}
+
+bool ReadLocalesJson(std::string_view jsonText, std::vector<Locale>& locales, std::string& error) {
+  locales.clear();
+  // The records take their texts straight from the document into their own strings.
+  struct Records final : detail::LocaleRecordSink {
+    std::vector<Locale> read;
+    void Expect(std::size_t count) override { read.reserve(count); }
+    void Add(const detail::LocaleRecordView& record) override {
+      auto text = [&](int i) {
+        return record.present >> i & 1 ? Locale::TextView(record.texts[i]) : std::nullopt;
+      };
+      read.emplace_back(Locale::CopyTexts{}, text(0), text(1), text(2), record.isNeutral, text(4), text(3),
+                        record.isRTL);
+    }
+  } records;
+  if (!detail::ReadLocaleRecords(jsonText, records, error)) return false;
+  locales = std::move(records.read);
   return true;
 }
 

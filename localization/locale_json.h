@@ -4,6 +4,8 @@
 // "nativeName", "iso", "parent" (texts) and "rtl", "neutral" (true or false). Other members are
 // ignored; an absent or null member leaves its text null or its flag false.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +30,33 @@ std::string WriteLocalesJson(const LocaleRange& locales, int indent = 2);
 std::string WriteLocaleJson(const Locale& locale);
 
 namespace detail {
+/// One record as the reader hands it over: the texts in the order name, English name, native
+/// name, ISO code, parent (views into the parsed text, valid during the call only), bit i of
+/// `present` set when text i is not null, and the two flags.
+struct LocaleRecordView {
+  static constexpr int kTexts = 5;
+  std::string_view texts[kTexts];
+  std::uint8_t present = 0;
+  bool isNeutral = false;
+  bool isRTL = false;
+};
+
+/// Receives the records of a JSON array of locale records as they are read, in array order.
+class LocaleRecordSink {
+ public:
+  /// Called once before the first record with the number of elements of the array.
+  virtual void Expect(std::size_t count) = 0;
+  virtual void Add(const LocaleRecordView& record) = 0;
+
+ protected:
+  ~LocaleRecordSink() = default;
+};
+
+/// Reads `jsonText` as ReadLocalesJson does, handing each record to `sink` instead of storing
+/// it. On bad input returns false and sets `error`; the sink may have been given the records
+/// before the fault.
+bool ReadLocaleRecords(std::string_view jsonText, LocaleRecordSink& sink, std::string& error);
+
 // Collects records for WriteLocalesJson, keeping the JSON library out of this header.
 class JsonArrayWriter {
  public:

@@ -134,22 +134,37 @@ class TextIndex {
     }
   }
 
-  /// Stores `value` under `text` (whose Hash is `hash`) unless the text is present; returns the
-  /// number already stored under it, or kNone when `value` was stored.
+  /// Where Insert would put `text` (whose Hash is `hash`): `found` is the number stored under
+  /// it, or kNone, in which case Store(probe, value) stores a number there without probing
+  /// again. Makes room first, so the probe holds until the next Prepare or Insert.
+  struct Probe {
+    std::size_t slot = 0;
+    std::uint32_t tag = 0;
+    std::uint32_t found = kNone;
+  };
   template <class KeyOf>
-  std::uint32_t Insert(std::string_view text, std::uint64_t hash, std::uint32_t value, KeyOf keyOf) {
+  Probe Prepare(std::string_view text, std::uint64_t hash, KeyOf keyOf) {
     if ((size_ + 1) * 2 > owned_.size()) Grow(keyOf);
     std::size_t mask = owned_.size() - 1;
     auto tag = Tag(hash);
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-      Slot& slot = owned_[i];
-      if (slot.value == kNone) {
-        slot = Slot{tag, value};
-        ++size_;
-        return kNone;
-      }
-      if (slot.tag == tag && keyOf(slot.value) == text) return slot.value;
+      const Slot& slot = owned_[i];
+      if (slot.value == kNone) return Probe{i, tag, kNone};
+      if (slot.tag == tag && keyOf(slot.value) == text) return Probe{i, tag, slot.value};
     }
+  }
+  void Store(const Probe& probe, std::uint32_t value) {
+    owned_[probe.slot] = Slot{probe.tag, value};
+    ++size_;
+  }
+
+  /// Stores `value` under `text` (whose Hash is `hash`) unless the text is present; returns the
+  /// number already stored under it, or kNone when `value` was stored.
+  template <class KeyOf>
+  std::uint32_t Insert(std::string_view text, std::uint64_t hash, std::uint32_t value, KeyOf keyOf) {
+    Probe probe = Prepare(text, hash, keyOf);
+    if (probe.found == kNone) Store(probe, value);
+    return probe.found;
   }
 
  private:
