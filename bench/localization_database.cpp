@@ -159,7 +159,25 @@ void BM_LoadFromJsonAllLocales(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFromJsonAllLocales)->Unit(benchmark::kMicrosecond);
 
-// The two halves of that load: reading the records, and loading them with validation.
+// The same load, then the first read of everything it leaves to be made on first use: the six
+// sorted views, a name path and the children (the rest of them are made with these).
+void BM_LoadFromJsonAllLocalesThenViews(benchmark::State& state) {
+  engine::set_log_handler([](engine::LogType, std::string_view, const engine::Object*) {});
+  const std::string& text = ExportedTable();
+  for (auto _ : state) {
+    LocaleDatabase db;
+    benchmark::DoNotOptimize(db.LoadFromJson(text));
+    benchmark::DoNotOptimize(db.AllLocalesListByEnglishName().size());
+    benchmark::DoNotOptimize(db.LocalePath("fr-CA"));
+    benchmark::DoNotOptimize(db.Children("fr").size());
+  }
+  engine::set_log_handler({});
+}
+BENCHMARK(BM_LoadFromJsonAllLocalesThenViews)->Unit(benchmark::kMicrosecond);
+
+// Reading the same records into records that own their texts (ReadLocalesJson), and loading a
+// collection with validation: the two halves of a load before its records kept their texts in the
+// database, for comparison.
 void BM_ReadLocalesJsonAllLocales(benchmark::State& state) {
   const std::string& text = ExportedTable();
   for (auto _ : state) {

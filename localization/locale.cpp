@@ -179,6 +179,28 @@ bool detail::LowerSimpleText(std::string_view text, char* out, std::uint64_t* ha
     wordsHash = detail::TextIndex::Mix(wordsHash, word);
   }
   const std::size_t hashed = i;
+  // The last four to seven characters after whole ASCII words: when they are ASCII too, as two
+  // overlapping groups of four, which saves the loop below a test per character. (After a word
+  // that is not ASCII more may remain, and those go through the loop below.)
+  const std::size_t rest = text.size() - i;
+  if (rest >= 4 && rest < 8) {
+    constexpr std::uint32_t kHigh4 = 0x80808080u;
+    constexpr std::uint32_t kOnes4 = 0x01010101u;
+    std::uint32_t low, high;
+    std::memcpy(&low, text.data() + i, 4);
+    std::memcpy(&high, text.data() + text.size() - 4, 4);
+    if (!((low | high) & kHigh4)) {
+      auto lower = [](std::uint32_t group) {
+        std::uint32_t upper = (group + (0x80 - 'A') * kOnes4) & ~(group + (0x80 - 'Z' - 1) * kOnes4) & kHigh4;
+        return group | upper >> 2;
+      };
+      low = lower(low);
+      high = lower(high);
+      std::memcpy(out + i, &low, 4);
+      std::memcpy(out + text.size() - 4, &high, 4);
+      i = text.size();
+    }
+  }
   while (i < text.size()) {
     auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {

@@ -23,7 +23,9 @@ using OptionalText = std::optional<std::string>;
 class Locale {
  public:
   /// The empty record: every text null, both flags false.
-  Locale() = default;
+  // Not "= default": value-initialising a record (as emplace_back() does) would first zero all
+  // of its bytes.
+  Locale() {}
   /// All seven values, in this order (not the order of the fields).
   Locale(OptionalText name, OptionalText englishName, OptionalText nativeName, bool isNeutral,
          OptionalText parent, OptionalText iso, bool isRTL);

@@ -25,6 +25,31 @@ std::string TextOf(const Locale::TextView& text) { return text ? std::string(*te
 
 std::string_view ViewOf(const Locale::TextView& text) { return text.value_or(std::string_view()); }
 
+// Copies `text` to `out`. Most texts of a locale record are short: up to sixteen characters are
+// copied as two overlapping words (or pieces of them), without a call.
+void CopyText(char* out, std::string_view text) {
+  const char* in = text.data();
+  const std::size_t size = text.size();
+  auto overlapping = [&]<class Word>(Word) {
+    Word first, last;
+    std::memcpy(&first, in, sizeof(Word));
+    std::memcpy(&last, in + size - sizeof(Word), sizeof(Word));
+    std::memcpy(out, &first, sizeof(Word));
+    std::memcpy(out + size - sizeof(Word), &last, sizeof(Word));
+  };
+  if (size > 16) {
+    std::memcpy(out, in, size);
+  } else if (size >= 8) {
+    overlapping(std::uint64_t{});
+  } else if (size >= 4) {
+    overlapping(std::uint32_t{});
+  } else if (size > 0) {
+    out[0] = in[0];
+    out[size / 2] = in[size / 2];
+    out[size - 1] = in[size - 1];
+  }
+}
+
 }  // namespace
 
 LocaleDatabase::LocaleDatabase() = default;
@@ -509,7 +534,7 @@ bool LocaleDatabase::LoadFromJson(std::string_view jsonText, std::string_view so
       for (int i = 0; i < Locale::kTexts; ++i) {
         // A parsed document holds less than 4 GiB, so each of its texts' sizes fits.
         row.size[i] = static_cast<std::uint32_t>(view.texts[i].size());
-        if (!view.texts[i].empty()) std::memcpy(out, view.texts[i].data(), view.texts[i].size());
+        CopyText(out, view.texts[i]);
         out += view.texts[i].size();
       }
       Locale& record = records.emplace_back();

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstring>
 #include <optional>
 
 #include "engine/json.h"
@@ -38,30 +39,24 @@ constexpr std::string_view kMemberNames[kMembers] = {"name",   "englishName", "n
 static_assert(kParent + 1 == detail::LocaleRecordView::kTexts);
 
 int MemberOf(std::string_view key) {
-  int m = -1;
+  // Compared at the size of each name, which compiles to a few loads rather than a call.
+  auto is = [&key]<std::size_t N>(const char(&name)[N]) { return std::memcmp(key.data(), name, N - 1) == 0; };
   switch (key.size()) {
     case 3:
-      m = key[0] == 'i' ? kIso : kRtl;
-      break;
+      return is("iso") ? kIso : is("rtl") ? kRtl : -1;
     case 4:
-      m = kName;
-      break;
+      return is("name") ? kName : -1;
     case 6:
-      m = kParent;
-      break;
+      return is("parent") ? kParent : -1;
     case 7:
-      m = kNeutral;
-      break;
+      return is("neutral") ? kNeutral : -1;
     case 10:
-      m = kNativeName;
-      break;
+      return is("nativeName") ? kNativeName : -1;
     case 11:
-      m = kEnglishName;
-      break;
+      return is("englishName") ? kEnglishName : -1;
     default:
       return -1;
   }
-  return key == kMemberNames[m] ? m : -1;
 }
 
 std::string PathOf(std::size_t index, Member member) {
@@ -108,6 +103,8 @@ bool detail::ReadLocaleRecords(std::string_view jsonText, LocaleRecordSink& sink
   sink.Expect(root.size());
   std::size_t index = 0;
   bool failed = false;
+  // One view for every record, emptied field by field (cheaper than making a new one each time).
+  detail::LocaleRecordView record;
   root.for_each_element([&](Value element) {
     if (failed) return;
     if (element.type() != engine::json::Type::Object) {
@@ -117,7 +114,9 @@ bool detail::ReadLocaleRecords(std::string_view jsonText, LocaleRecordSink& sink
     }
     // Each member is read as it comes, the first of each key only; of the members whose value has
     // the wrong type, the first in the order of kMemberNames is the record's fault.
-    detail::LocaleRecordView record;
+    for (std::string_view& text : record.texts) text = {};
+    record.present = 0;
+    record.isNeutral = record.isRTL = false;
     unsigned seen = 0;
     int wrong = kMembers;
     Value wrongValue;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,6 +63,45 @@ TEST(LocaleJson, LoadsNeutralAndSpecificRecords) {
   EXPECT_THAT(
       Messages(capture, LogType::Info),
       ElementsAre(EndsWith("validation passed."), EndsWith("loaded locale db: 2 entries\n[fr, fr-CA]")));
+}
+
+// A loaded record reads its texts from the database's storage until it first needs them; copies
+// of it, whether made before or after that read and by construction, assignment or a vector's
+// growth, keep every text (null and empty apart) after the database is gone.
+TEST(LocaleJson, CopiesOfLoadedRecordsOutliveTheDatabase) {
+  Locale constructed, assigned, movedInto;
+  std::vector<Locale> copies;
+  {
+    auto db = std::make_unique<LocaleDatabase>();
+    db->LoadFromJson(R"json([
+      {"name": "fr", "englishName": "French", "nativeName": "français", "neutral": true, "parent": ""},
+      {"name": "fr-CA", "englishName": "French (Canada)", "nativeName": "français (Canada)", "iso": "fra",
+       "parent": "fr"}
+    ])json");
+    ASSERT_EQ(db->Count(), 2u);
+    EXPECT_EQ((*db)["fr"].NativeName(), "français");  // read in place before the copies
+    Locale fromRead((*db)["fr"]);
+    constructed = fromRead;
+    const Locale& unread = (*db)["fr-CA"];
+    assigned = unread;
+    movedInto = Locale(unread);
+    for (int i = 0; i < 20; ++i) copies.push_back(i % 2 ? (*db)["fr"] : (*db)["fr-CA"]);
+    EXPECT_EQ(db->AllLocalesListByEnglishName().size(), 2u);
+  }
+  for (const Locale* record : {&constructed, &copies[1]}) {
+    EXPECT_EQ(record->Name(), "fr");
+    EXPECT_EQ(record->NativeName(), "français");
+    EXPECT_EQ(record->Parent(), "");  // empty, not null
+    EXPECT_FALSE(record->Iso());      // null
+    EXPECT_TRUE(record->IsNeutral());
+  }
+  for (const Locale* record : {&assigned, &movedInto, &copies[0], &copies[18]}) {
+    EXPECT_EQ(record->Name(), "fr-CA");
+    EXPECT_EQ(record->EnglishName(), "French (Canada)");
+    EXPECT_EQ(record->Iso(), "fra");
+    EXPECT_EQ(record->Parent(), "fr");
+    EXPECT_FALSE(record->IsNeutral());
+  }
 }
 
 TEST(LocaleJson, SecondLoadIsRefusedAndReportsTheOldCount) {

@@ -27,11 +27,21 @@ TEST(Locale, NormalizesWithoutRegardToCulture) {
     OptionalText text;
     std::string normalized;
   } cases[] = {
-      {std::nullopt, ""},           {"", ""},
-      {"FR-ca", "fr-ca"},           {"French (Canada)", "french (canada)"},
-      {"ÉCOLE Ñ", "école ñ"},       {"ΣΟΦΙΑ", "σοφια"},
-      {"Азәрбајҹан", "азәрбајҹан"}, {"IT", "it"},
+      {std::nullopt, ""},
+      {"", ""},
+      {"FR-ca", "fr-ca"},
+      {"French (Canada)", "french (canada)"},
+      {"ÉCOLE Ñ", "école ñ"},
+      {"ΣΟΦΙΑ", "σοφια"},
+      {"Азәрбајҹан", "азәрбајҹан"},
+      {"IT", "it"},
       {"İT", "i\u0307t"},  // dotted capital I keeps its dot as a combining mark in the root mapping
+      // Tails of four to seven characters after whole words, the letters' neighbours among them;
+      // and ASCII at both ends of a long rest after a word that is not.
+      {"AZ@[", "az@["},
+      {"ABCDEFGH`{AZ", "abcdefgh`{az"},
+      {"ABCDEFGHIJKLMNO", "abcdefghijklmno"},
+      {"NORWEGIAN BOKMÅL (NORWAY)", "norwegian bokmål (norway)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Locale::NormalizeLocaleName(c.text), c.normalized) << c.normalized;
