@@ -167,7 +167,11 @@ void LocalizationService::SetCurrentLocale(const std::optional<std::string>& loc
   _currentLocale = pseudo ? *pseudo : Locale::FromString(locale);
   _lookupChain.clear();
   if (_saveLocale && !dontSave) WriteLocaleToPrefs();
-  if (!_localeChangeEvent.empty()) _localeChangeEvent.invoke(_currentLocale);
+  if (!_localeChangeEvent.empty()) InvokeLocaleChange();
+}
+
+void LocalizationService::InvokeLocaleChange() {
+  _localeChangeEvent.invoke_direct<LocalizationService>([] { return Instance(); }, _currentLocale);
 }
 
 void LocalizationService::currentLocale(const Locale& value) { SelectLocale(value.Name(), true, false); }
@@ -228,7 +232,7 @@ void LocalizationService::on_start() {
   const Locale* pseudo = EnabledPseudoLocale(_currentLocale.Name());
   _currentLocale = pseudo ? *pseudo : (*_localeDatabase)[_currentLocale.Name()];
   _lookupChain.clear();
-  if (!_localeChangeEvent.empty()) _localeChangeEvent.invoke(_currentLocale);
+  if (!_localeChangeEvent.empty()) InvokeLocaleChange();
 }
 
 void LocalizationService::on_frame() {
@@ -551,8 +555,13 @@ std::optional<std::string_view> LocalizationService::Walk(std::string_view phras
     MakePseudoText(*_lookupPseudo, *text, entry.made);
     return entry.made;
   }
-  entry.made = "Error: phrase '" + std::string(phrase) + " has no translation in " + *_currentLocale.Name() +
-               " nor its neutral locales.";
+  // Written into the entry's own buffer: a switch to a locale without texts makes this text for
+  // each phrase again, and should not allocate for it once warm.
+  entry.made.assign("Error: phrase '");
+  entry.made.append(phrase);
+  entry.made.append(" has no translation in ");
+  entry.made.append(*_currentLocale.Name());
+  entry.made.append(" nor its neutral locales.");
   return entry.made;
 }
 

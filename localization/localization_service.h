@@ -110,6 +110,9 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   /// keeps where the service interned `phrase`; an empty or stale one (made by another service,
   /// or for another phrase) is renewed, so the caller need only keep it beside its phrase.
   static void GetPhraseTranslation(std::string_view phrase, PhraseId& id, std::optional<std::string>& out);
+  /// The same look-up on this instance, for a caller that has it at hand: a localizer refreshed
+  /// by the instance's locale switch (see invoke_direct), which is the registered instance.
+  void DoGetPhraseTranslation(std::string_view phrase, PhraseId& id, std::optional<std::string>& out) const;
   /// The same text, null or error text without a copy: a view of the text where the source or
   /// the service keeps it. The view stays valid until the current locale, the sources registered
   /// or a source's texts change; copy it to keep it longer.
@@ -217,6 +220,9 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   void RefreshLookupChain() const;
 
   void DoAddLocaleChangeListener(LocaleChangeDelegate::Listener action) { _localeChangeEvent.add(action); }
+  /// Tells the locale-change listeners of `_currentLocale`; those carrying a direct function get
+  /// the registered instance (when there is one) as they would have found it themselves.
+  void InvokeLocaleChange();
   void DoRemoveLocaleChangeListener(LocaleChangeDelegate::Listener action) {
     _localeChangeEvent.remove(action);
   }
@@ -226,7 +232,6 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
                                   ITranslationSource* source);
   std::optional<std::string> DoGetPhraseTranslation(std::string_view phrase) const;
   void DoGetPhraseTranslation(std::string_view phrase, std::optional<std::string>& out) const;
-  void DoGetPhraseTranslation(std::string_view phrase, PhraseId& id, std::optional<std::string>& out) const;
   std::optional<std::string_view> DoGetPhraseTranslationView(std::string_view phrase) const;
   /// The look-up of `phrase` in the current locale: from _resolved while no locale, registry or
   /// source change came since it was resolved, else walked (and kept).

@@ -7,7 +7,9 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -159,8 +161,18 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
 
  protected:
   void RegisterToLocalization() override {
-    LocalizationService::AddLocaleChangeListener(
-        LocalizationService::LocaleChangeDelegate::Listener::bind<&Base::OnLocaleChange>(this));
+    using LocaleListener = LocalizationService::LocaleChangeDelegate::Listener;
+    // A localizer of exactly LT is refreshed by the switch directly, in its place among the
+    // listeners: the hooks a derived class could override are LT's own, known here.
+    if constexpr (kRefreshesDirectly) {
+      if (typeid(*this) == typeid(LT)) {
+        LocalizationService::AddLocaleChangeListener(
+            LocaleListener::bind<&Base::OnLocaleChange, &RefreshDirectly>(this));
+        LocalizationService::AddTranslationChangeListener(_phrase, Listener());
+        return;
+      }
+    }
+    LocalizationService::AddLocaleChangeListener(LocaleListener::bind<&Base::OnLocaleChange>(this));
     LocalizationService::AddTranslationChangeListener(_phrase, Listener());
   }
   void UnregisterFromLocalization() override {
@@ -175,6 +187,18 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
  private:
   // Where the service interned `_phrase`, set at the first look-up (when the localizer connects).
   LocalizationService::PhraseId _phraseId;
+  // Whether LT leaves OnLocaleChange as the base's (a refresh), so that a direct refresh does
+  // what the listener's member would.
+  static constexpr bool kRefreshesDirectly =
+      std::is_same_v<decltype(&LT::OnLocaleChange), void (Base::*)(const Locale&)>;
+  // OnLocaleChange of a localizer of exactly LT, given the registered service: the same look-up
+  // and the same write, without the virtual calls or finding the service again.
+  static void RefreshDirectly(Base* base, const LocalizationService& service) {
+    auto* self = static_cast<LT*>(base);
+    if (self->_hasCount) return self->UpdateComponent();
+    service.DoGetPhraseTranslation(self->_phrase, self->_phraseId, self->_translation);
+    self->LT::UpdatePhrasedComponent();
+  }
   TranslationListener Listener() {
     return TranslationListener::bind<&PhrasedComponentLocalizer::OnTranslationChange>(this);
   }
