@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "localization/source/standalone_translation_source.h"
 #include "tests/localization/service_fixture.h"
 
@@ -64,6 +67,74 @@ TEST_F(LocalizersTest, WritingThePhraseMovesTheTranslationListener) {
   localizer->phrase(std::nullopt);
   EXPECT_EQ(localizer->phrase(), "");
   EXPECT_EQ(label->text, "Error: phrase is null or empty");
+}
+
+// A locale-change listener that runs `action` when it hears a change.
+class SwitchHook : public engine::Component {
+ public:
+  std::function<void()> action;  // once, at the next change
+  void OnLocale(const Locale&) {
+    if (action) std::exchange(action, nullptr)();
+  }
+  LocalizationService::LocaleChangeDelegate::Listener listener() {
+    return LocalizationService::LocaleChangeDelegate::Listener::bind<&SwitchHook::OnLocale>(this);
+  }
+};
+
+// A game's own text localizer: its override must still run on a switch.
+class ShoutingTextLocalizer : public TextLocalizer {
+ public:
+  void UpdatePhrasedComponent() override {
+    TextLocalizer::UpdatePhrasedComponent();
+    if (engine::Label* label = component()) label->text += "!";
+  }
+};
+
+TEST_F(LocalizersTest, SwitchRefreshesLocalizersInTheirPlaceAmongOtherListeners) {
+  AddService();
+  AddTexts(
+      {Data("a", {Pair("en", "A"), Pair("fr", "Afr")}), Data("b", {Pair("en", "B"), Pair("fr", "Bfr")})});
+  auto phrase_a = [](TextLocalizer& l) { l._phrase = "a"; };
+  auto phrase_b = [](TextLocalizer& l) { l._phrase = "b"; };
+  auto [before, l1] = AddLocalized<engine::Label, TextLocalizer>("Before", phrase_a);
+  SwitchHook& hook = scene.create_object("Hook").add_component<SwitchHook>();
+  LocalizationService::AddLocaleChangeListener(hook.listener());
+  auto [after, l2] = AddLocalized<engine::Label, TextLocalizer>("After", phrase_b);
+  auto [gone, l3] = AddLocalized<engine::Label, TextLocalizer>("Gone", phrase_b);
+  auto [shout, l4] = AddLocalized<engine::Label, ShoutingTextLocalizer>(
+      "Shout", [](ShoutingTextLocalizer& l) { l._phrase = "a"; });
+  Frame();
+  ASSERT_EQ(shout->text, "A!");
+
+  // The hook sees the localizers before it refreshed and those after it not yet; what it
+  // disconnects or destroys is still refreshed in this round, what it connects is refreshed at once.
+  std::vector<std::string> seen;
+  engine::Label* late = nullptr;
+  hook.action = [&] {
+    seen = {before->text, after->text, gone->text};
+    after->object().set_active(false);
+    scene.destroy(gone->object());
+    auto [label, localizer] = AddLocalized<engine::Label, TextLocalizer>("Late", phrase_a);
+    late = label;
+  };
+  LocalizationService::CurrentLocale(Named("fr"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Afr", "B", "B"}));
+  EXPECT_EQ(before->text, "Afr");
+  EXPECT_EQ(after->text, "Bfr");
+  EXPECT_EQ(gone->text, "Bfr");
+  EXPECT_EQ(shout->text, "Afr!");
+  EXPECT_EQ(l4->translation(), "Afr");
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(late->text, "Afr");
+
+  Frame();  // the destroyed object goes
+  LocalizationService::CurrentLocale(Named("en"));
+  EXPECT_EQ(before->text, "A");
+  EXPECT_EQ(after->text, "Bfr");  // inactive: no longer listening
+  EXPECT_EQ(late->text, "A");
+  EXPECT_EQ(shout->text, "A!");
+  EXPECT_EQ(l1->translation(), "A");
+  EXPECT_EQ(l2->translation(), "Bfr");
 }
 
 TEST_F(LocalizersTest, AssetMapsUseExactNamesWithoutNeutralFallback) {
