@@ -100,9 +100,11 @@ TEST_F(LocalizersTest, SwitchRefreshesLocalizersInTheirPlaceAmongOtherListeners)
   SwitchHook& hook = scene.create_object("Hook").add_component<SwitchHook>();
   LocalizationService::AddLocaleChangeListener(hook.listener());
   auto [after, l2] = AddLocalized<engine::Label, TextLocalizer>("After", phrase_b);
-  auto [gone, l3] = AddLocalized<engine::Label, TextLocalizer>("Gone", phrase_b);
+  engine::Label* gone = AddLocalized<engine::Label, TextLocalizer>("Gone", phrase_b).first;
   auto [shout, l4] = AddLocalized<engine::Label, ShoutingTextLocalizer>(
       "Shout", [](ShoutingTextLocalizer& l) { l._phrase = "a"; });
+  engine::Label* first = before;  // structured bindings are not captured by every compiler
+  engine::Label* second = after;
   Frame();
   ASSERT_EQ(shout->text, "A!");
 
@@ -111,8 +113,8 @@ TEST_F(LocalizersTest, SwitchRefreshesLocalizersInTheirPlaceAmongOtherListeners)
   std::vector<std::string> seen;
   engine::Label* late = nullptr;
   hook.action = [&] {
-    seen = {before->text, after->text, gone->text};
-    after->object().set_active(false);
+    seen = {first->text, second->text, gone->text};
+    second->object().set_active(false);
     scene.destroy(gone->object());
     auto [label, localizer] = AddLocalized<engine::Label, TextLocalizer>("Late", phrase_a);
     late = label;
