@@ -132,7 +132,11 @@ class ListenerList {
   bool empty() const { return list().empty(); }
   std::size_t size() const { return list().size(); }
   void clear() {
-    if (listeners_) edit().clear();
+    // A list a call round still holds is left to it rather than copied to be emptied.
+    if (listeners_.use_count() > 1)
+      listeners_.reset();
+    else if (listeners_)
+      listeners_->clear();
   }
   bool contains(Listener listener) const {
     for (const Listener& l : list())
