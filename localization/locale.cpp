@@ -198,7 +198,9 @@ bool detail::LowerSimpleText(std::string_view text, char* out, std::uint64_t* ha
       high = lower(high);
       std::memcpy(out + i, &low, 4);
       std::memcpy(out + text.size() - 4, &high, 4);
-      i = text.size();
+      // Hashed from the registers: reading the two overlapping stores back would stall.
+      if (hash) *hash = detail::TextIndex::Mix(wordsHash, detail::TextIndex::TailOfGroups(low, high, rest));
+      return true;
     }
   }
   while (i < text.size()) {

@@ -96,6 +96,11 @@ class TextIndex {
     }
     return i < size ? Mix(hash, Tail(bytes + i, size - i)) : hash;
   }
+  /// The last 4 to 7 bytes as a word, as Continue reads them, from their first four and their
+  /// last four bytes (which overlap): for a caller that holds those in registers.
+  static std::uint64_t TailOfGroups(std::uint32_t first, std::uint32_t last, std::size_t size) {
+    return first | (std::uint64_t{last} >> (8 * (8 - size))) << 32;
+  }
   /// The part of a hash kept in a slot.
   static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
@@ -175,7 +180,7 @@ class TextIndex {
       std::uint32_t low, high;
       std::memcpy(&low, bytes, 4);
       std::memcpy(&high, bytes + size - 4, 4);
-      return low | (std::uint64_t{high} >> (8 * (8 - size))) << 32;
+      return TailOfGroups(low, high, size);
     }
     auto byte = [bytes](std::size_t at) {
       return std::uint64_t{static_cast<unsigned char>(bytes[at])} << (8 * at);
