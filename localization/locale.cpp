@@ -161,20 +161,34 @@ const Locale& EmptyLocale() {
   return empty;
 }
 
+namespace {
+// A group of ASCII characters (every byte below 0x80) in lower case: a byte is upper case when
+// adding 0x80 - 'A' sets its high bit and adding 0x80 - 'Z' - 1 does not; no byte below 0x80
+// carries into the next.
+template <class Group>
+Group LowerAsciiGroup(Group group) {
+  constexpr Group kOnes = static_cast<Group>(0x0101010101010101u);
+  constexpr Group kHigh = kOnes * 0x80;
+  const Group upper = (group + (0x80 - 'A') * kOnes) & ~(group + (0x80 - 'Z' - 1) * kOnes) & kHigh;
+  return group | upper >> 2;
+}
+// Whether every byte of the group is ASCII.
+template <class Group>
+bool IsAsciiGroup(Group group) {
+  return !(group & static_cast<Group>(0x8080808080808080u));
+}
+}  // namespace
+
 bool detail::LowerSimpleText(std::string_view text, char* out, std::uint64_t* hash) {
-  constexpr std::uint64_t kHigh = 0x8080808080808080u;
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
   std::size_t i = 0;
   // The words lowered here are hashed as they are written; the rest after the last loop.
   std::uint64_t wordsHash = detail::TextIndex::Start(text.size());
-  // Eight ASCII characters at a time: a byte is upper case when adding 0x80 - 'A' sets its high
-  // bit and adding 0x80 - 'Z' - 1 does not; no byte below 0x80 carries into the next.
+  // Eight ASCII characters at a time.
   for (; i + 8 <= text.size(); i += 8) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + i, 8);
-    if (word & kHigh) break;
-    std::uint64_t upper = (word + (0x80 - 'A') * kOnes) & ~(word + (0x80 - 'Z' - 1) * kOnes) & kHigh;
-    word |= upper >> 2;
+    if (!IsAsciiGroup(word)) break;
+    word = LowerAsciiGroup(word);
     std::memcpy(out + i, &word, 8);
     wordsHash = detail::TextIndex::Mix(wordsHash, word);
   }
@@ -184,18 +198,12 @@ bool detail::LowerSimpleText(std::string_view text, char* out, std::uint64_t* ha
   // that is not ASCII more may remain, and those go through the loop below.)
   const std::size_t rest = text.size() - i;
   if (rest >= 4 && rest < 8) {
-    constexpr std::uint32_t kHigh4 = 0x80808080u;
-    constexpr std::uint32_t kOnes4 = 0x01010101u;
     std::uint32_t low, high;
     std::memcpy(&low, text.data() + i, 4);
     std::memcpy(&high, text.data() + text.size() - 4, 4);
-    if (!((low | high) & kHigh4)) {
-      auto lower = [](std::uint32_t group) {
-        std::uint32_t upper = (group + (0x80 - 'A') * kOnes4) & ~(group + (0x80 - 'Z' - 1) * kOnes4) & kHigh4;
-        return group | upper >> 2;
-      };
-      low = lower(low);
-      high = lower(high);
+    if (IsAsciiGroup(low | high)) {
+      low = LowerAsciiGroup(low);
+      high = LowerAsciiGroup(high);
       std::memcpy(out + i, &low, 4);
       std::memcpy(out + text.size() - 4, &high, 4);
       // Hashed from the registers: reading the two overlapping stores back would stall.

@@ -39,21 +39,24 @@ constexpr std::string_view kMemberNames[kMembers] = {"name",   "englishName", "n
 static_assert(kParent + 1 == detail::LocaleRecordView::kTexts);
 
 int MemberOf(std::string_view key) {
-  // Compared at the size of each name, which compiles to a few loads rather than a call.
-  auto is = [&key]<std::size_t N>(const char(&name)[N]) { return std::memcmp(key.data(), name, N - 1) == 0; };
+  // The size picks the candidates; each is compared at its name's constant size, which compiles
+  // to a few loads rather than a call.
+  auto match = [&key](Member m) {
+    return std::memcmp(key.data(), kMemberNames[m].data(), kMemberNames[m].size()) == 0 ? m : -1;
+  };
   switch (key.size()) {
     case 3:
-      return is("iso") ? kIso : is("rtl") ? kRtl : -1;
+      return key[0] == 'i' ? match(kIso) : match(kRtl);
     case 4:
-      return is("name") ? kName : -1;
+      return match(kName);
     case 6:
-      return is("parent") ? kParent : -1;
+      return match(kParent);
     case 7:
-      return is("neutral") ? kNeutral : -1;
+      return match(kNeutral);
     case 10:
-      return is("nativeName") ? kNativeName : -1;
+      return match(kNativeName);
     case 11:
-      return is("englishName") ? kEnglishName : -1;
+      return match(kEnglishName);
     default:
       return -1;
   }

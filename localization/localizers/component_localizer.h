@@ -162,17 +162,14 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
  protected:
   void RegisterToLocalization() override {
     using LocaleListener = LocalizationService::LocaleChangeDelegate::Listener;
+    LocaleListener onLocaleChange = LocaleListener::bind<&Base::OnLocaleChange>(this);
     // A localizer of exactly LT is refreshed by the switch directly, in its place among the
     // listeners: the hooks a derived class could override are LT's own, known here.
     if constexpr (kRefreshesDirectly) {
-      if (typeid(*this) == typeid(LT)) {
-        LocalizationService::AddLocaleChangeListener(
-            LocaleListener::bind<&Base::OnLocaleChange, &RefreshDirectly>(this));
-        LocalizationService::AddTranslationChangeListener(_phrase, Listener());
-        return;
-      }
+      if (typeid(*this) == typeid(LT))
+        onLocaleChange = LocaleListener::bind<&Base::OnLocaleChange, &RefreshDirectly>(this);
     }
-    LocalizationService::AddLocaleChangeListener(LocaleListener::bind<&Base::OnLocaleChange>(this));
+    LocalizationService::AddLocaleChangeListener(onLocaleChange);
     LocalizationService::AddTranslationChangeListener(_phrase, Listener());
   }
   void UnregisterFromLocalization() override {
