@@ -78,6 +78,7 @@ std::optional<std::string> TryCompositeFormat(std::string_view format, std::span
     ++i;
     std::size_t start = out.size();
     if (!args[static_cast<std::size_t>(index)].append_to(out, spec)) return std::nullopt;
+    if (width == 0) continue;
     // Widths count characters, so a UTF-8 sequence pads as one.
     std::size_t written = 0;
     for (std::size_t k = start; k < out.size(); ++k)

@@ -114,13 +114,7 @@ OptionalText& Locale::Own(Text which) const {
   }
 }
 
-Locale::TextView Locale::View(Text which) const {
-  if (stored) {
-    if (!(stored->present >> which & 1)) return std::nullopt;
-    std::size_t from = 0;
-    for (int i = 0; i < which; ++i) from += stored->size[i];
-    return std::string_view(stored->text + from, stored->size[which]);
-  }
+Locale::TextView Locale::ViewUnstored(Text which) const {
   if (tableRow != 0) {
     const Database::BuiltInRow& row = Database::BuiltInRows()[tableRow - 1];
     const std::string_view texts[kTexts] = {row.name, row.englishName, row.nativeName, row.iso, row.parent};

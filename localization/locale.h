@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -123,7 +124,16 @@ class Locale {
   }
   void TakePendingTexts() const;
   // One text without taking the pending ones: what the database reads while it indexes.
-  TextView View(Text which) const;
+  TextView View(Text which) const {
+    if (stored) {
+      if (!(stored->present >> which & 1)) return std::nullopt;
+      std::size_t from = 0;
+      for (int i = 0; i < which; ++i) from += stored->size[i];
+      return std::string_view(stored->text + from, stored->size[which]);
+    }
+    return ViewUnstored(which);
+  }
+  TextView ViewUnstored(Text which) const;
   OptionalText& Own(Text which) const;
   // Copies every member of `other`, taking the texts it has yet to read from its database.
   void CopyFrom(const Locale& other);

@@ -518,10 +518,12 @@ bool LocaleDatabase::LoadFromJson(std::string_view jsonText, std::string_view so
     detail::TextArena texts;
     std::vector<Locale::StoredTexts> rows;
     std::vector<Locale> records;
-    void Expect(std::size_t count) override {
-      // Records point at their rows, so neither list may grow past this.
-      rows.reserve(count);
-      records.reserve(count);
+    void Start(std::size_t expected) override {
+      texts.Clear();
+      rows.clear();
+      records.clear();
+      rows.reserve(expected);
+      records.reserve(expected);
     }
     void Add(const detail::LocaleRecordView& view) override {
       static_assert(detail::LocaleRecordView::kTexts == Locale::kTexts);
@@ -540,7 +542,6 @@ bool LocaleDatabase::LoadFromJson(std::string_view jsonText, std::string_view so
       Locale& record = records.emplace_back();
       record.isNeutral = view.isNeutral;
       record.isRTL = view.isRTL;
-      record.stored = &row;
     }
   } read;
   std::string error;
@@ -552,6 +553,8 @@ bool LocaleDatabase::LoadFromJson(std::string_view jsonText, std::string_view so
                                                      std::string(source), error);
     return false;
   }
+  // The rows have stopped moving: each record points at its own.
+  for (std::size_t i = 0; i < read.records.size(); ++i) read.records[i].stored = &read.rows[i];
   bool taken = false;
   if (!_loaded) {
     _texts = std::move(read.texts);

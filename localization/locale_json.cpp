@@ -1,7 +1,9 @@
 #include "localization/locale_json.h"
 
+#include <simdjson.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -62,6 +64,94 @@ int MemberOf(std::string_view key) {
   }
 }
 
+namespace ondemand = simdjson::ondemand;
+
+// Values that no record member takes, nested deeper than this, are left to the document reader
+// (whose limit is 1024 levels): the one-pass reader's iteration must stay well inside its own
+// limit of the same size.
+constexpr int kMaxOnePassDepth = 256;
+
+bool IsNull(ondemand::value& value) {
+  bool null = false;
+  return !value.is_null().get(null) && null;
+}
+
+// Reads all of a value that no record member takes, checking it as the document reader does.
+bool CheckValue(ondemand::value value, int depth) {
+  if (depth > kMaxOnePassDepth) return false;
+  ondemand::json_type type;
+  if (value.type().get(type)) return false;
+  switch (type) {
+    case ondemand::json_type::array: {
+      ondemand::array array;
+      if (value.get_array().get(array)) return false;
+      for (auto element : array) {
+        ondemand::value inner;
+        if (element.get(inner) || !CheckValue(inner, depth + 1)) return false;
+      }
+      return true;
+    }
+    case ondemand::json_type::object: {
+      ondemand::object object;
+      if (value.get_object().get(object)) return false;
+      for (auto member : object) {
+        ondemand::field field;
+        std::string_view key;
+        if (std::move(member).get(field) || field.unescaped_key().get(key) ||
+            !CheckValue(field.value(), depth + 1))
+          return false;
+      }
+      return true;
+    }
+    case ondemand::json_type::string: {
+      std::string_view text;
+      return !value.get_string().get(text);
+    }
+    case ondemand::json_type::number: {
+      ondemand::number number;
+      return !value.get_number().get(number);
+    }
+    case ondemand::json_type::boolean: {
+      bool flag;
+      return !value.get_bool().get(flag);
+    }
+    case ondemand::json_type::null:
+      return IsNull(value);
+  }
+  return false;
+}
+
+// Whether a key as written holds no escape. Its closing quote is in the text: the parser has
+// checked that every string is closed.
+bool IsPlainKey(ondemand::raw_json_string key) {
+  for (const char* at = key.raw();; ++at) {
+    if (*at == '"') return true;
+    if (*at == '\\') return false;
+  }
+}
+
+// The record member that a key names, read from the key as written (whose text is followed by at
+// least the parser's padding, so each name is compared at its constant size); -1 for any other
+// key, which may still name a member through an escape.
+int MemberOfKeyAsWritten(ondemand::raw_json_string key) {
+  auto match = [&key](Member m) { return key.unsafe_is_equal(kMemberNames[m]) ? m : -1; };
+  const char* raw = key.raw();
+  switch (raw[0]) {
+    case 'n':
+      return raw[1] == 'e' ? match(kNeutral) : raw[2] == 'm' ? match(kName) : match(kNativeName);
+    case 'e':
+      return match(kEnglishName);
+    case 'i':
+      return match(kIso);
+    case 'p':
+      return match(kParent);
+    case 'r':
+      return match(kRtl);
+    default:
+      return -1;
+  }
+}
+
 std::string PathOf(std::size_t index, Member member) {
   return "$[" + std::to_string(index) + "]." + std::string(kMemberNames[member]);
 }
@@ -89,7 +179,61 @@ std::string Dump(const nlohmann::ordered_json& json, int indent) {
 
 }  // namespace
 
+bool detail::ReadLocaleRecordsInOnePass(std::string_view jsonText, LocaleRecordSink& sink) {
+  ondemand::parser parser;
+  const simdjson::padded_string padded(jsonText);
+  ondemand::document document;
+  ondemand::array array;
+  if (parser.iterate(padded).get(document) || document.get_array().get(array)) return false;
+  // About one record for each 128 characters, as in an exported table; a hint, so capped, that a
+  // long text of blanks cannot make the sink reserve much.
+  sink.Start(std::min<std::size_t>(jsonText.size() / 128 + 1, 4096));
+  detail::LocaleRecordView record;
+  for (auto element : array) {
+    ondemand::object object;
+    if (element.get_object().get(object)) return false;
+    for (std::string_view& text : record.texts) text = {};
+    record.present = 0;
+    record.isNeutral = record.isRTL = false;
+    unsigned seen = 0;
+    for (auto member : object) {
+      // The member is read in its place: copies of simdjson's iterators are wide loads of the
+      // small stores that made them, which cannot forward.
+      if (member.error()) return false;
+      ondemand::field& field = member.value_unsafe();
+      ondemand::value& value = field.value();
+      const int m = MemberOfKeyAsWritten(field.key());
+      if (m < 0 || (seen >> m & 1)) {
+        if ((m < 0 && !IsPlainKey(field.key())) || !CheckValue(value, 2)) return false;
+        continue;
+      }
+      seen |= 1u << m;
+      // A value of the wrong type is left where it is, for the null test.
+      if (m < kRtl) {
+        if (!value.get_string().get(record.texts[m]))
+          record.present = static_cast<std::uint8_t>(record.present | 1u << m);
+        else if (!IsNull(value))
+          return false;
+      } else if (value.get_bool().get(m == kRtl ? record.isRTL : record.isNeutral) && !IsNull(value)) {
+        return false;
+      }
+    }
+    sink.Add(record);
+  }
+  // The array must end the text: the document read as a whole now ends where the array ended,
+  // which is the end of the text unless something follows it.
+  std::string_view whole;
+  return !document.raw_json().get(whole) && whole.data() + whole.size() == padded.data() + padded.size();
+}
+
 bool detail::ReadLocaleRecords(std::string_view jsonText, LocaleRecordSink& sink, std::string& error) {
+  // Nearly every text is a valid table: read it in one pass, and read it again as a document only
+  // when that pass meets anything else, so that the verdict and its message are the document's.
+  return ReadLocaleRecordsInOnePass(jsonText, sink) || ReadLocaleRecordsFromDocument(jsonText, sink, error);
+}
+
+bool detail::ReadLocaleRecordsFromDocument(std::string_view jsonText, LocaleRecordSink& sink,
+                                           std::string& error) {
   // A text that does not parse is reported with where and why.
   engine::json::ParseFailure failure;
   const std::optional<engine::json::Document> document =
@@ -103,7 +247,7 @@ bool detail::ReadLocaleRecords(std::string_view jsonText, LocaleRecordSink& sink
     error = PlaceOfFirstValue(jsonText) + ": expected an array of locale records, " + Found(root);
     return false;
   }
-  sink.Expect(root.size());
+  sink.Start(root.size());
   std::size_t index = 0;
   bool failed = false;
   // One view for every record, emptied field by field (cheaper than making a new one each time).
@@ -158,7 +302,10 @@ bool ReadLocalesJson(std::string_view jsonText, std::vector<Locale>& locales, st
   // The records take their texts straight from the document into their own strings.
   struct Records final : detail::LocaleRecordSink {
     std::vector<Locale> read;
-    void Expect(std::size_t count) override { read.reserve(count); }
+    void Start(std::size_t expected) override {
+      read.clear();
+      read.reserve(expected);
+    }
     void Add(const detail::LocaleRecordView& record) override {
       auto text = [&](int i) {
         return record.present >> i & 1 ? Locale::TextView(record.texts[i]) : std::nullopt;

@@ -44,8 +44,9 @@ struct LocaleRecordView {
 /// Receives the records of a JSON array of locale records as they are read, in array order.
 class LocaleRecordSink {
  public:
-  /// Called once before the first record with the number of elements of the array.
-  virtual void Expect(std::size_t count) = 0;
+  /// Called before the first record of each reading, with about the number of records to come:
+  /// drops the records of any reading before.
+  virtual void Start(std::size_t expected) = 0;
   virtual void Add(const LocaleRecordView& record) = 0;
 
  protected:
@@ -56,6 +57,13 @@ class LocaleRecordSink {
 /// it. On bad input returns false and sets `error`; the sink may have been given the records
 /// before the fault.
 bool ReadLocaleRecords(std::string_view jsonText, LocaleRecordSink& sink, std::string& error);
+
+/// The two readings behind ReadLocaleRecords. The one-pass reading takes a text only when all of
+/// it is valid and every record well-formed, and says nothing of why it does not; the document
+/// reading then reads the text again and says what is wrong. Both give the same records for a
+/// text they both take.
+bool ReadLocaleRecordsInOnePass(std::string_view jsonText, LocaleRecordSink& sink);
+bool ReadLocaleRecordsFromDocument(std::string_view jsonText, LocaleRecordSink& sink, std::string& error);
 
 // Collects records for WriteLocalesJson, keeping the JSON library out of this header.
 class JsonArrayWriter {

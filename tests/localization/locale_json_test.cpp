@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "localization/database/locales_data.h"
 #include "localization/locale_database.h"
 #include "tests/localization/test_helpers.h"
 
@@ -222,6 +224,86 @@ TEST(LocaleJson, SurvivesTheJsonTestSuite) {
     ++files;
   }
   EXPECT_GT(files, 100);
+}
+
+// The records a reading hands over, each copied into a record of its own.
+struct Collected final : detail::LocaleRecordSink {
+  std::vector<Locale> records;
+  void Start(std::size_t) override { records.clear(); }
+  void Add(const detail::LocaleRecordView& view) override {
+    auto text = [&](int i) { return view.present >> i & 1 ? Locale::TextView(view.texts[i]) : std::nullopt; };
+    records.emplace_back(Locale::CopyTexts{}, text(0), text(1), text(2), view.isNeutral, text(4), text(3),
+                         view.isRTL);
+  }
+};
+
+// A text is read in one pass and read again as a document only to report a fault: the one-pass
+// reading must take no text the document reading rejects, and give the same records.
+TEST(LocaleJson, OnePassReadingTakesOnlyWhatTheDocumentReadingTakes) {
+  auto taken = [](const std::string& text, const std::string& what) {
+    Collected fast, read;
+    std::string error;
+    const bool valid = detail::ReadLocaleRecordsFromDocument(text, read, error);
+    if (!detail::ReadLocaleRecordsInOnePass(text, fast)) return false;
+    EXPECT_TRUE(valid) << what << ": " << error;
+    EXPECT_EQ(fast.records.size(), read.records.size()) << what;
+    for (std::size_t i = 0; i < std::min(fast.records.size(), read.records.size()); ++i)
+      EXPECT_TRUE(localization_test::SameRecord(fast.records[i], read.records[i])) << what << " record " << i;
+    return true;
+  };
+  auto nested = [](std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+  struct Case {
+    std::string text;
+    bool onePass;  // whether the one-pass reading takes it (else the document reading decides)
+  } cases[] = {
+      {kFrench, true},
+      {WriteLocalesJson(Database::LocalesData::data(), -1), true},
+      {WriteLocalesJson(
+           std::vector<Locale>{Locale("q\"uote", "Back\\slash", "\u05d0\n", true, std::nullopt, "", true)},
+           -1),
+       true},
+      {" \n[ ]\n ", true},
+      {R"([{"name": "a", "name": "b", "rtl": null, "neutral": true, "parent": null}])", true},
+      {R"([{"name": "\u00e9\n\"", "x": {"y": [1, -2.5e3, true, null, "\ud83d\ude00"]}}])", true},
+      {R"([{"n\u0061me": "fr"}])", false},  // an escaped key: read, and named, by the document reading
+      {"[][]", false},
+      {"[{}]]", false},
+      {"[{}] x", false},
+      {R"([{"rtl": truex}])", false},
+      {R"([{"rtl": "yes"}])", false},
+      {R"([{"name": 1}])", false},
+      {R"([{"name" "fr"}])", false},
+      {R"([{"name": "fr",}])", false},
+      {R"([{"x": 1.}])", false},
+      {R"([{"x": [1,]}])", false},
+      {R"([{"x": {"y": "\q"}}])", false},
+      {R"([{"x": nul}])", false},
+      {"[{\"name\": \"\xff\"}]", false},
+      {"[{\"x\": " + nested(200) + "}]", true},
+      {"[{\"x\": " + nested(300) + "}]", false},  // deep unknown members: the document reading's
+      {"[{\"x\": " + nested(2000) + "}]", false},
+      {"[1]", false},
+      {"{}", false},
+      {"", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(taken(c.text, c.text.substr(0, 60)), c.onePass) << c.text.substr(0, 60);
+
+  // A pass that stops after handing over records leaves the sink to the document reading, which
+  // starts it over.
+  LocaleDatabase db;
+  EXPECT_TRUE(db.LoadFromJson(R"([{"name": "a", "neutral": true}, {"n\u0061me": "b", "neutral": true}])"));
+  EXPECT_EQ(db.Count(), 2u);
+  EXPECT_TRUE(db.ContainsLocale("b"));
+
+  std::filesystem::path suite = "../shared/testdata/json-test-suite/test_parsing";
+  if (!std::filesystem::is_directory(suite)) GTEST_SKIP() << "no " << suite;
+  for (const auto& entry : std::filesystem::directory_iterator(suite)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    taken(text.str(), entry.path().filename().string());
+  }
 }
 
 }  // namespace
