@@ -525,19 +525,26 @@ bool LocaleDatabase::LoadFromJson(std::string_view jsonText, std::string_view so
       rows.reserve(expected);
       records.reserve(expected);
     }
+    // The texts of a record read in one pass are written here, where they stay.
+    char* Room(std::size_t size) override { return texts.Room(size); }
     void Add(const detail::LocaleRecordView& view) override {
       static_assert(detail::LocaleRecordView::kTexts == Locale::kTexts);
       std::size_t size = 0;
       for (std::string_view text : view.texts) size += text.size();
       Locale::StoredTexts& row = rows.emplace_back();
-      char* out = texts.Allocate(size);
-      row.text = out;
       row.present = view.present;
-      for (int i = 0; i < Locale::kTexts; ++i) {
-        // A parsed document holds less than 4 GiB, so each of its texts' sizes fits.
-        row.size[i] = static_cast<std::uint32_t>(view.texts[i].size());
-        CopyText(out, view.texts[i]);
-        out += view.texts[i].size();
+      // A parsed text holds less than 4 GiB, so each of its texts' sizes fits.
+      for (int i = 0; i < Locale::kTexts; ++i) row.size[i] = static_cast<std::uint32_t>(view.texts[i].size());
+      if (view.inRoom) {
+        row.text = view.inRoom;
+        texts.Keep(size);
+      } else {
+        char* out = texts.Allocate(size);
+        row.text = out;
+        for (std::string_view text : view.texts) {
+          CopyText(out, text);
+          out += text.size();
+        }
       }
       Locale& record = records.emplace_back();
       record.isNeutral = view.isNeutral;
@@ -564,13 +571,23 @@ bool LocaleDatabase::LoadFromJson(std::string_view jsonText, std::string_view so
   } else {
     taken = LoadFromSharedCollection(nullptr, true);
   }
-  // The names in name order, as the list's text form gives them, read without taking the texts.
-  std::string names = "[";
+  // The names in name order, as the list's text form gives them, read without taking the texts
+  // and written in place: appended one by one, the short names cost a call each.
+  std::size_t size = 2 + (_byName.empty() ? 0 : 2 * (_byName.size() - 1));
+  for (std::uint32_t i : _byName) size += ViewOf(NameOf(*_entries[i].locale)).size();
+  std::string names(size, '\0');
+  char* out = names.data();
+  *out++ = '[';
   for (std::size_t i = 0; i < _byName.size(); ++i) {
-    if (i > 0) names += ", ";
-    names += ViewOf(NameOf(*_entries[_byName[i]].locale));
+    if (i > 0) {
+      *out++ = ',';
+      *out++ = ' ';
+    }
+    const std::string_view name = ViewOf(NameOf(*_entries[_byName[i]].locale));
+    CopyText(out, name);
+    out += name.size();
   }
-  names += ']';
+  *out = ']';
   SceneObjectLoggerExt::LogLog<LocaleDatabase>("loaded locale db: {0} entries\n{1}", Count(), names);
   return taken;
 }

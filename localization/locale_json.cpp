@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <optional>
 
@@ -130,26 +132,58 @@ bool IsPlainKey(ondemand::raw_json_string key) {
   }
 }
 
-// The record member that a key names, read from the key as written (whose text is followed by at
-// least the parser's padding, so each name is compared at its constant size); -1 for any other
-// key, which may still name a member through an escape.
+// Each member's name with its closing quote, as the two words that the first sixteen bytes of a
+// key as written make, and masks of the bytes of those words that it fills.
+struct KeyPattern {
+  std::uint64_t word[2] = {};
+  std::uint64_t mask[2] = {};
+};
+constexpr auto kKeyPatterns = [] {
+  std::array<KeyPattern, kMembers> patterns;
+  for (int m = 0; m < kMembers; ++m) {
+    const std::string_view name = kMemberNames[m];
+    for (std::size_t i = 0; i <= name.size() && i < 16; ++i) {
+      const std::uint64_t byte = i < name.size() ? static_cast<unsigned char>(name[i]) : '"';
+      const std::size_t shift = 8 * (std::endian::native == std::endian::little ? i % 8 : 7 - i % 8);
+      patterns[m].word[i / 8] |= byte << shift;
+      patterns[m].mask[i / 8] |= std::uint64_t{0xFF} << shift;
+    }
+  }
+  return patterns;
+}();
+static_assert(std::ranges::all_of(kMemberNames, [](std::string_view name) { return name.size() < 16; }),
+              "each name and its quote fit two words");
+
+// The record member that a key names, read from the key as written: its first characters pick
+// the one member it may name, and its first sixteen bytes (the parser's padding follows the text)
+// are compared with that name and its quote, without a call; -1 for any other key, which may
+// still name a member through an escape.
 int MemberOfKeyAsWritten(ondemand::raw_json_string key) {
-  auto match = [&key](Member m) { return key.unsafe_is_equal(kMemberNames[m]) ? m : -1; };
   const char* raw = key.raw();
+  int m;
   switch (raw[0]) {
     case 'n':
-      return raw[1] == 'e' ? match(kNeutral) : raw[2] == 'm' ? match(kName) : match(kNativeName);
+      m = raw[1] == 'e' ? kNeutral : raw[2] == 'm' ? kName : kNativeName;
+      break;
     case 'e':
-      return match(kEnglishName);
+      m = kEnglishName;
+      break;
     case 'i':
-      return match(kIso);
+      m = kIso;
+      break;
     case 'p':
-      return match(kParent);
+      m = kParent;
+      break;
     case 'r':
-      return match(kRtl);
+      m = kRtl;
+      break;
     default:
       return -1;
   }
+  std::uint64_t words[2];
+  std::memcpy(words, raw, sizeof words);
+  const KeyPattern& p = kKeyPatterns[m];
+  return (((words[0] ^ p.word[0]) & p.mask[0]) | ((words[1] ^ p.word[1]) & p.mask[1])) == 0 ? m : -1;
 }
 
 std::string PathOf(std::size_t index, Member member) {
@@ -189,12 +223,17 @@ bool detail::ReadLocaleRecordsInOnePass(std::string_view jsonText, LocaleRecordS
   // long text of blanks cannot make the sink reserve much.
   sink.Start(std::min<std::size_t>(jsonText.size() / 128 + 1, 4096));
   detail::LocaleRecordView record;
+  // Each record's texts as written, unescaped once all of its members are read.
+  ondemand::raw_json_string raw[detail::LocaleRecordView::kTexts];
   for (auto element : array) {
     ondemand::object object;
     if (element.get_object().get(object)) return false;
     for (std::string_view& text : record.texts) text = {};
     record.present = 0;
     record.isNeutral = record.isRTL = false;
+    // What the texts take when unescaped, at most: their tokens' lengths, and the padding that
+    // unescaping may write past a text's end.
+    std::size_t room = simdjson::SIMDJSON_PADDING;
     unsigned seen = 0;
     for (auto member : object) {
       // The member is read in its place: copies of simdjson's iterators are wide loads of the
@@ -210,14 +249,25 @@ bool detail::ReadLocaleRecordsInOnePass(std::string_view jsonText, LocaleRecordS
       seen |= 1u << m;
       // A value of the wrong type is left where it is, for the null test.
       if (m < kRtl) {
-        if (!value.get_string().get(record.texts[m]))
+        const std::size_t token = value.raw_json_token().size();
+        if (!value.get_raw_json_string().get(raw[m])) {
           record.present = static_cast<std::uint8_t>(record.present | 1u << m);
-        else if (!IsNull(value))
+          room += token;
+        } else if (!IsNull(value)) {
           return false;
+        }
       } else if (value.get_bool().get(m == kRtl ? record.isRTL : record.isNeutral) && !IsNull(value)) {
         return false;
       }
     }
+    // The texts go straight to the sink's room, unescaped (their escapes checked) in the order
+    // of the record's texts, so that a sink may keep them where they are.
+    char* const start = sink.Room(room);
+    auto* out = reinterpret_cast<std::uint8_t*>(start);
+    for (int m = 0; m < detail::LocaleRecordView::kTexts; ++m) {
+      if ((record.present >> m & 1) && parser.unescape(raw[m], out).get(record.texts[m])) return false;
+    }
+    record.inRoom = start;
     sink.Add(record);
   }
   // The array must end the text: the document read as a whole now ends where the array ended,

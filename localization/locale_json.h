@@ -39,6 +39,9 @@ struct LocaleRecordView {
   std::uint8_t present = 0;
   bool isNeutral = false;
   bool isRTL = false;
+  /// The sink's room (see LocaleRecordSink::Room) when the texts were written there, back to back
+  /// in this order from its start; null when they are elsewhere.
+  const char* inRoom = nullptr;
 };
 
 /// Receives the records of a JSON array of locale records as they are read, in array order.
@@ -47,10 +50,19 @@ class LocaleRecordSink {
   /// Called before the first record of each reading, with about the number of records to come:
   /// drops the records of any reading before.
   virtual void Start(std::size_t expected) = 0;
+  /// Room for at least `size` characters, where the reading may write the texts of the record it
+  /// hands over next; it holds until then. By default a buffer of the sink's own.
+  virtual char* Room(std::size_t size) {
+    room_.resize(size);
+    return room_.data();
+  }
   virtual void Add(const LocaleRecordView& record) = 0;
 
  protected:
   ~LocaleRecordSink() = default;
+
+ private:
+  std::string room_;
 };
 
 /// Reads `jsonText` as ReadLocalesJson does, handing each record to `sink` instead of storing

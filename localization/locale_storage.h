@@ -28,11 +28,19 @@ class TextArena {
   }
   /// `size` characters to be written by the caller.
   char* Allocate(std::size_t size) {
+    char* out = Room(size);
+    Keep(size);
+    return out;
+  }
+  /// Room for `size` characters to be written by the caller, of which Keep then keeps the first
+  /// ones (before any other call).
+  char* Room(std::size_t size) {
     if (size > left_) NewBlock(std::max(size, kBlock));
-    char* out = next_;
+    return next_;
+  }
+  void Keep(std::size_t size) {
     next_ += size;
     left_ -= size;
-    return out;
   }
   std::string_view Copy(std::string_view text) {
     if (text.empty()) return {};

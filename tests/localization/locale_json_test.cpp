@@ -289,6 +289,24 @@ TEST(LocaleJson, OnePassReadingTakesOnlyWhatTheDocumentReadingTakes) {
   for (const Case& c : cases)
     EXPECT_EQ(taken(c.text, c.text.substr(0, 60)), c.onePass) << c.text.substr(0, 60);
 
+  // The texts are unescaped straight into the database's storage, each record's back to back in
+  // the order of its texts whatever the order of its members, a long one in a block of its own.
+  {
+    const std::string longName(40000, 'x');
+    LocaleDatabase db;
+    ASSERT_TRUE(
+        db.LoadFromJson(R"([{"parent": "", "nativeName": ")" + longName +
+                        R"(", "englishName": "Q\"uote \u00e9", "name": "q\\b", "iso": null, "neutral": true},
+                                   {"name": "r", "englishName": "", "nativeName": "\ud83d\ude00", "neutral": true}])"));
+    const Locale& q = db["q\\b"];
+    EXPECT_EQ(q.EnglishName(), "Q\"uote \u00e9");
+    EXPECT_EQ(q.NativeName(), longName);
+    EXPECT_EQ(q.Parent(), "");
+    EXPECT_FALSE(q.Iso());
+    EXPECT_EQ(db["r"].NativeName(), "\U0001F600");
+    EXPECT_EQ(db["r"].EnglishName(), "");
+  }
+
   // A pass that stops after handing over records leaves the sink to the document reading, which
   // starts it over.
   LocaleDatabase db;
