@@ -1,7 +1,9 @@
 #pragma once
 
 // The engine's JSON reader: one small adapter over simdjson, so that every loader (scene files,
-// locale tables, scripts' data) reads JSON the same way and reports faults the same way.
+// locale tables, scripts' data) reads JSON the same way and reports faults the same way. (The
+// locale table's loader first tries a valid table in one pass of simdjson's On-Demand reader, and
+// reads through here whatever that pass does not take, to decide on it and report it.)
 // Writing JSON goes through the library (nlohmann::json), behind json::Writer in headers.
 
 #include <simdjson.h>
