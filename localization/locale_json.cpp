@@ -151,8 +151,14 @@ constexpr auto kKeyPatterns = [] {
   }
   return patterns;
 }();
-static_assert(std::ranges::all_of(kMemberNames, [](std::string_view name) { return name.size() < 16; }),
-              "each name and its quote fit two words");
+static_assert(
+    [] {
+      for (std::string_view name : kMemberNames) {
+        if (name.size() >= 16) return false;
+      }
+      return true;
+    }(),
+    "each name and its quote fit two words");
 
 // The record member that a key names, read from the key as written: its first characters pick
 // the one member it may name, and its first sixteen bytes (the parser's padding follows the text)
