@@ -148,31 +148,40 @@ const std::string& ExportedTable() {
   return text;
 }
 
-void BM_LoadFromJsonAllLocales(benchmark::State& state) {
-  engine::set_log_handler([](engine::LogType, std::string_view, const engine::Object*) {});
+// Silences the log while it lives: a load logs its records, which would be timed too.
+struct QuietLog {
+  QuietLog() {
+    engine::set_log_handler([](engine::LogType, std::string_view, const engine::Object*) {});
+  }
+  ~QuietLog() { engine::set_log_handler({}); }
+};
+
+// Loads the exported table into a fresh database per iteration, then does `after` with it.
+template <class After>
+void LoadExportedTable(benchmark::State& state, After after) {
+  QuietLog quiet;
   const std::string& text = ExportedTable();
   for (auto _ : state) {
     LocaleDatabase db;
     benchmark::DoNotOptimize(db.LoadFromJson(text));
+    after(db);
   }
-  engine::set_log_handler({});
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_LoadFromJsonAllLocales(benchmark::State& state) {
+  LoadExportedTable(state, [](const LocaleDatabase&) {});
 }
 BENCHMARK(BM_LoadFromJsonAllLocales)->Unit(benchmark::kMicrosecond);
 
 // The same load, then the first read of everything it leaves to be made on first use: the six
 // sorted views, a name path and the children (the rest of them are made with these).
 void BM_LoadFromJsonAllLocalesThenViews(benchmark::State& state) {
-  engine::set_log_handler([](engine::LogType, std::string_view, const engine::Object*) {});
-  const std::string& text = ExportedTable();
-  for (auto _ : state) {
-    LocaleDatabase db;
-    benchmark::DoNotOptimize(db.LoadFromJson(text));
+  LoadExportedTable(state, [](const LocaleDatabase& db) {
     benchmark::DoNotOptimize(db.AllLocalesListByEnglishName().size());
     benchmark::DoNotOptimize(db.LocalePath("fr-CA"));
     benchmark::DoNotOptimize(db.Children("fr").size());
-  }
-  engine::set_log_handler({});
+  });
 }
 BENCHMARK(BM_LoadFromJsonAllLocalesThenViews)->Unit(benchmark::kMicrosecond);
 
@@ -190,14 +199,13 @@ void BM_ReadLocalesJsonAllLocales(benchmark::State& state) {
 BENCHMARK(BM_ReadLocalesJsonAllLocales)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadFromCollectionAllLocales(benchmark::State& state) {
-  engine::set_log_handler([](engine::LogType, std::string_view, const engine::Object*) {});
+  QuietLog quiet;
   // The records are shared, not copied, so this is the database's own work.
   auto rows = std::make_shared<const std::vector<Locale>>(LocalesData::data());
   for (auto _ : state) {
     LocaleDatabase db;
     benchmark::DoNotOptimize(db.LoadFromSharedCollection(rows, true));
   }
-  engine::set_log_handler({});
 }
 BENCHMARK(BM_LoadFromCollectionAllLocales)->Unit(benchmark::kMicrosecond);
 

@@ -511,9 +511,10 @@ bool LocaleDatabase::LoadFromSharedCollection(std::shared_ptr<const std::vector<
 }
 
 bool LocaleDatabase::LoadFromJson(std::string_view jsonText, std::string_view source) {
-  // The records read their texts from storage the database keeps: each record's texts copied
-  // once from the document into a few blocks, and their places. A record takes texts of its own
-  // only when it is read or copied, so the load builds no string.
+  // The records read their texts from storage the database keeps: each record's texts, back to
+  // back in a few blocks (unescaped there by a one-pass reading, copied from the document by the
+  // document reading), and their places. A record takes texts of its own only when it is read or
+  // copied, so the load builds no string.
   struct StoredRecords final : detail::LocaleRecordSink {
     detail::TextArena texts;
     std::vector<Locale::StoredTexts> rows;
