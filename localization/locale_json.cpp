@@ -73,9 +73,12 @@ namespace ondemand = simdjson::ondemand;
 // limit of the same size.
 constexpr int kMaxOnePassDepth = 256;
 
-bool IsNull(ondemand::value& value) {
-  bool null = false;
-  return !value.is_null().get(null) && null;
+// Whether a value as written (from its first character to the next structural one) is null:
+// the word and nothing after it but blanks. A null is checked so and left unread; the iteration
+// steps over it.
+bool IsNullToken(std::string_view token) {
+  if (token.size() < 4 || token.substr(0, 4) != "null") return false;
+  return token.find_first_not_of(" \t\n\r", 4) == std::string_view::npos;
 }
 
 // Reads all of a value that no record member takes, checking it as the document reader does.
@@ -118,7 +121,7 @@ bool CheckValue(ondemand::value value, int depth) {
       return !value.get_bool().get(flag);
     }
     case ondemand::json_type::null:
-      return IsNull(value);
+      return IsNullToken(value.raw_json_token());
   }
   return false;
 }
@@ -160,36 +163,46 @@ static_assert(
     }(),
     "each name and its quote fit two words");
 
+// Whether a key as written names member M: its first sixteen bytes (the parser's padding follows
+// the text) compared with the name and its quote. The pattern is a constant, so a name that fits
+// one word takes one compare.
+template <int M>
+bool KeyNames(const char* raw) {
+  constexpr KeyPattern p = kKeyPatterns[M];
+  std::uint64_t first;
+  std::memcpy(&first, raw, sizeof first);
+  if constexpr (p.mask[1] == 0) {
+    return ((first ^ p.word[0]) & p.mask[0]) == 0;
+  } else {
+    std::uint64_t second;
+    std::memcpy(&second, raw + 8, sizeof second);
+    return (((first ^ p.word[0]) & p.mask[0]) | ((second ^ p.word[1]) & p.mask[1])) == 0;
+  }
+}
+
 // The record member that a key names, read from the key as written: its first characters pick
-// the one member it may name, and its first sixteen bytes (the parser's padding follows the text)
-// are compared with that name and its quote, without a call; -1 for any other key, which may
-// still name a member through an escape.
+// the one member it may name, which is then compared, without a call; -1 for any other key,
+// which may still name a member through an escape.
 int MemberOfKeyAsWritten(ondemand::raw_json_string key) {
   const char* raw = key.raw();
-  int m;
+  auto member = [raw]<int M>(std::integral_constant<int, M>) { return KeyNames<M>(raw) ? M : -1; };
+  using std::integral_constant;
   switch (raw[0]) {
     case 'n':
-      m = raw[1] == 'e' ? kNeutral : raw[2] == 'm' ? kName : kNativeName;
-      break;
+      return raw[1] == 'e'   ? member(integral_constant<int, kNeutral>{})
+             : raw[2] == 'm' ? member(integral_constant<int, kName>{})
+                             : member(integral_constant<int, kNativeName>{});
     case 'e':
-      m = kEnglishName;
-      break;
+      return member(integral_constant<int, kEnglishName>{});
     case 'i':
-      m = kIso;
-      break;
+      return member(integral_constant<int, kIso>{});
     case 'p':
-      m = kParent;
-      break;
+      return member(integral_constant<int, kParent>{});
     case 'r':
-      m = kRtl;
-      break;
+      return member(integral_constant<int, kRtl>{});
     default:
       return -1;
   }
-  std::uint64_t words[2];
-  std::memcpy(words, raw, sizeof words);
-  const KeyPattern& p = kKeyPatterns[m];
-  return (((words[0] ^ p.word[0]) & p.mask[0]) | ((words[1] ^ p.word[1]) & p.mask[1])) == 0 ? m : -1;
 }
 
 std::string PathOf(std::size_t index, Member member) {
@@ -253,16 +266,17 @@ bool detail::ReadLocaleRecordsInOnePass(std::string_view jsonText, LocaleRecordS
         continue;
       }
       seen |= 1u << m;
-      // A value of the wrong type is left where it is, for the null test.
-      if (m < kRtl) {
-        const std::size_t token = value.raw_json_token().size();
-        if (!value.get_raw_json_string().get(raw[m])) {
-          record.present = static_cast<std::uint8_t>(record.present | 1u << m);
-          room += token;
-        } else if (!IsNull(value)) {
-          return false;
-        }
-      } else if (value.get_bool().get(m == kRtl ? record.isRTL : record.isNeutral) && !IsNull(value)) {
+      // The first character tells a null from a value to read. (Reading first and testing a
+      // value of the wrong type for null after would keep the iteration's state out of registers
+      // for the whole walk, which made it a third slower.)
+      const std::string_view token = value.raw_json_token();
+      if (token[0] == 'n') {
+        if (!IsNullToken(token)) return false;
+      } else if (m < kRtl) {
+        if (value.get_raw_json_string().get(raw[m])) return false;
+        record.present = static_cast<std::uint8_t>(record.present | 1u << m);
+        room += token.size();
+      } else if (value.get_bool().get(m == kRtl ? record.isRTL : record.isNeutral)) {
         return false;
       }
     }
