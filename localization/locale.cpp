@@ -171,9 +171,9 @@ template <class Group>
 bool IsAsciiGroup(Group group) {
   return !(group & static_cast<Group>(0x8080808080808080u));
 }
-}  // namespace
 
-bool detail::LowerSimpleText(std::string_view text, char* out, std::uint64_t* hash) {
+// Any text of ASCII and Latin-1 characters: whole ASCII words, then character by character.
+bool LowerLatinText(std::string_view text, char* out, std::uint64_t* hash) {
   std::size_t i = 0;
   // The words lowered here are hashed as they are written; the rest after the last loop.
   std::uint64_t wordsHash = detail::TextIndex::Start(text.size());
@@ -222,6 +222,61 @@ bool detail::LowerSimpleText(std::string_view text, char* out, std::uint64_t* ha
     i += 2;
   }
   if (hash) *hash = detail::TextIndex::Continue(wordsHash, out + hashed, text.size() - hashed);
+  return true;
+}
+
+}  // namespace
+
+bool detail::LowerSimpleText(std::string_view text, char* out, std::uint64_t* hash) {
+  // ASCII text takes one path for its size, without a test per character: keys are mostly a few
+  // characters long, of many sizes, and the tests of a general loop were most of the cost.
+  const char* in = text.data();
+  const std::size_t size = text.size();
+  std::uint64_t lowered = detail::TextIndex::Start(size);
+  if (size >= 8) {
+    // Whole words, then the last eight characters, which overlap the last whole word unless the
+    // size is a multiple of eight; the bytes past that word are the hash's tail word.
+    std::uint64_t word;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+      std::memcpy(&word, in + i, 8);
+      if (!IsAsciiGroup(word)) return LowerLatinText(text, out, hash);
+      word = LowerAsciiGroup(word);
+      std::memcpy(out + i, &word, 8);
+      lowered = detail::TextIndex::Mix(lowered, word);
+    }
+    if (i < size) {
+      std::memcpy(&word, in + size - 8, 8);
+      if (!IsAsciiGroup(word)) return LowerLatinText(text, out, hash);
+      word = LowerAsciiGroup(word);
+      std::memcpy(out + size - 8, &word, 8);
+      lowered = detail::TextIndex::Mix(lowered, word >> (8 * (8 - (size - i))));
+    }
+  } else if (size >= 4) {
+    // Two groups of four, which overlap unless the size is eight.
+    std::uint32_t low, high;
+    std::memcpy(&low, in, 4);
+    std::memcpy(&high, in + size - 4, 4);
+    if (!IsAsciiGroup(low | high)) return LowerLatinText(text, out, hash);
+    low = LowerAsciiGroup(low);
+    high = LowerAsciiGroup(high);
+    std::memcpy(out, &low, 4);
+    std::memcpy(out + size - 4, &high, 4);
+    // Hashed from the registers: reading the two overlapping stores back would stall.
+    lowered = detail::TextIndex::Mix(lowered, detail::TextIndex::TailOfGroups(low, high, size));
+  } else if (size > 0) {
+    // The first, middle and last characters are all of them.
+    auto at = [in](std::size_t i) { return std::uint32_t{static_cast<unsigned char>(in[i])}; };
+    std::uint32_t group = at(0) | at(size / 2) << 8 | at(size - 1) << 16;
+    if (!IsAsciiGroup(group)) return LowerLatinText(text, out, hash);
+    group = LowerAsciiGroup(group);
+    const std::uint64_t first = group & 0xFF, middle = group >> 8 & 0xFF, last = group >> 16;
+    out[0] = static_cast<char>(first);
+    out[size / 2] = static_cast<char>(middle);
+    out[size - 1] = static_cast<char>(last);
+    lowered = detail::TextIndex::Mix(lowered, first | middle << (8 * (size / 2)) | last << (8 * (size - 1)));
+  }
+  if (hash) *hash = lowered;
   return true;
 }
 

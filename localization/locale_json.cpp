@@ -276,8 +276,16 @@ bool detail::ReadLocaleRecordsInOnePass(std::string_view jsonText, LocaleRecordS
         if (value.get_raw_json_string().get(raw[m])) return false;
         record.present = static_cast<std::uint8_t>(record.present | 1u << m);
         room += token.size();
-      } else if (value.get_bool().get(m == kRtl ? record.isRTL : record.isNeutral)) {
-        return false;
+      } else {
+        // Read into a local: reading through a reference picked by the member cost a tenth of
+        // the walk.
+        bool flag;
+        if (value.get_bool().get(flag)) return false;
+        if (m == kRtl) {
+          record.isRTL = flag;
+        } else {
+          record.isNeutral = flag;
+        }
       }
     }
     // The texts go straight to the sink's room, unescaped (their escapes checked) in the order

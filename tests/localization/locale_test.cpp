@@ -56,6 +56,27 @@ TEST(Locale, NormalizesWithoutRegardToCulture) {
     EXPECT_EQ(key.hash(), detail::TextIndex::Hash(key.view())) << text;
   }
 
+  // Every size up to five words, ASCII (the letters' neighbours among the characters) and with a
+  // Latin-1 capital first, in the middle and last: each path that a size or a character takes.
+  const std::string_view ascii = "Az@[`{MZ-9 (", lowered = "az@[`{mz-9 (";
+  for (std::size_t size = 1; size <= 40; ++size) {
+    std::string text, normalized;
+    for (std::size_t i = 0; i < size; ++i) {
+      text += ascii[i % ascii.size()];
+      normalized += lowered[i % lowered.size()];
+    }
+    for (std::size_t at : {std::string_view::npos, std::size_t{0}, size / 2, size - 1}) {
+      std::string withLatin = text, withLatinLowered = normalized;
+      if (at != std::string_view::npos) {
+        withLatin.replace(at, 1, "É");
+        withLatinLowered.replace(at, 1, "é");
+      }
+      NormalizedKey key(withLatin);
+      EXPECT_EQ(key.view(), withLatinLowered) << withLatin;
+      EXPECT_EQ(key.hash(), detail::TextIndex::Hash(withLatinLowered)) << withLatin;
+    }
+  }
+
   std::string long_ascii(200, 'A');
   EXPECT_EQ(NormalizedKey(long_ascii).view(), std::string(200, 'a'));
   EXPECT_EQ(NormalizedKey("Zh-HANT").view(), "zh-hant");
