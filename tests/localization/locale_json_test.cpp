@@ -278,6 +278,16 @@ TEST(LocaleJson, OnePassReadingTakesOnlyWhatTheDocumentReadingTakes) {
       {R"([{"x": [1,]}])", false},
       {R"([{"x": {"y": "\q"}}])", false},
       {R"([{"x": nul}])", false},
+      // A record member's null is told by its first character and checked as written.
+      {"[{\"name\": null ,\"iso\" : null\n, \"rtl\": null\t}]", true},
+      {R"([{"englishName": "null", "neutral": false}])", true},
+      {R"([{"parent": nul}])", false},
+      {R"([{"parent": nullx}])", false},
+      {R"([{"rtl": nulll}])", false},
+      {R"([{"neutral": n}])", false},
+      {R"([{"iso": nu ll}])", false},
+      {R"([{"parent": null "x"}])", false},
+      {R"([{"rtl": null, "rtl": nullx}])", false},
       {"[{\"name\": \"\xff\"}]", false},
       {"[{\"x\": " + nested(200) + "}]", true},
       {"[{\"x\": " + nested(300) + "}]", false},  // deep unknown members: the document reading's
