@@ -53,7 +53,8 @@ class LocaleRecordSink {
   /// Room for at least `size` characters, where the reading may write the texts of the record it
   /// hands over next; it holds until then. By default a buffer of the sink's own.
   virtual char* Room(std::size_t size) {
-    room_.resize(size);
+    // Only grown: each record's room is about the size of the last one's.
+    if (room_.size() < size) room_.resize(size);
     return room_.data();
   }
   virtual void Add(const LocaleRecordView& record) = 0;
