@@ -277,8 +277,8 @@ bool detail::ReadLocaleRecordsInOnePass(std::string_view jsonText, LocaleRecordS
         record.present = static_cast<std::uint8_t>(record.present | 1u << m);
         room += token.size();
       } else {
-        // Read into a local: reading through a reference picked by the member cost a tenth of
-        // the walk.
+        // Read into a local first: reading through a reference that the member picks compiled
+        // to a slower walk.
         bool flag;
         if (value.get_bool().get(flag)) return false;
         if (m == kRtl) {
