@@ -150,10 +150,10 @@ const std::string& ExportedTable() {
 
 // Silences the log while it lives: a load logs its records, which would be timed too.
 struct QuietLog {
-  QuietLog() {
-    engine::set_log_handler([](engine::LogType, std::string_view, const engine::Object*) {});
-  }
-  ~QuietLog() { engine::set_log_handler({}); }
+  QuietLog()
+      : previous(engine::set_log_handler([](engine::LogType, std::string_view, const engine::Object*) {})) {}
+  ~QuietLog() { engine::set_log_handler(std::move(previous)); }
+  engine::LogHandler previous;
 };
 
 // Loads the exported table into a fresh database per iteration, then does `after` with it.

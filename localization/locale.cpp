@@ -172,7 +172,9 @@ bool IsAsciiGroup(Group group) {
   return !(group & static_cast<Group>(0x8080808080808080u));
 }
 
-// Any text of ASCII and Latin-1 characters: whole ASCII words, then character by character.
+// Any text of ASCII and Latin-1 characters: whole ASCII words, then character by character. (What
+// LowerSimpleText hands over holds a character that is not ASCII, so no shorter group of ASCII
+// is worth a test here.)
 bool LowerLatinText(std::string_view text, char* out, std::uint64_t* hash) {
   std::size_t i = 0;
   // The words lowered here are hashed as they are written; the rest after the last loop.
@@ -187,24 +189,6 @@ bool LowerLatinText(std::string_view text, char* out, std::uint64_t* hash) {
     wordsHash = detail::TextIndex::Mix(wordsHash, word);
   }
   const std::size_t hashed = i;
-  // The last four to seven characters after whole ASCII words: when they are ASCII too, as two
-  // overlapping groups of four, which saves the loop below a test per character. (After a word
-  // that is not ASCII more may remain, and those go through the loop below.)
-  const std::size_t rest = text.size() - i;
-  if (rest >= 4 && rest < 8) {
-    std::uint32_t low, high;
-    std::memcpy(&low, text.data() + i, 4);
-    std::memcpy(&high, text.data() + text.size() - 4, 4);
-    if (IsAsciiGroup(low | high)) {
-      low = LowerAsciiGroup(low);
-      high = LowerAsciiGroup(high);
-      std::memcpy(out + i, &low, 4);
-      std::memcpy(out + text.size() - 4, &high, 4);
-      // Hashed from the registers: reading the two overlapping stores back would stall.
-      if (hash) *hash = detail::TextIndex::Mix(wordsHash, detail::TextIndex::TailOfGroups(low, high, rest));
-      return true;
-    }
-  }
   while (i < text.size()) {
     auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {

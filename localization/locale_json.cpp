@@ -247,9 +247,7 @@ bool detail::ReadLocaleRecordsInOnePass(std::string_view jsonText, LocaleRecordS
   for (auto element : array) {
     ondemand::object object;
     if (element.get_object().get(object)) return false;
-    for (std::string_view& text : record.texts) text = {};
-    record.present = 0;
-    record.isNeutral = record.isRTL = false;
+    record.Clear();
     // What the texts take when unescaped, at most: their tokens' lengths, and the padding that
     // unescaping may write past a text's end.
     std::size_t room = simdjson::SIMDJSON_PADDING;
@@ -328,7 +326,6 @@ bool detail::ReadLocaleRecordsFromDocument(std::string_view jsonText, LocaleReco
   sink.Start(root.size());
   std::size_t index = 0;
   bool failed = false;
-  // One view for every record, emptied field by field (cheaper than making a new one each time).
   detail::LocaleRecordView record;
   root.for_each_element([&](Value element) {
     if (failed) return;
@@ -339,9 +336,7 @@ bool detail::ReadLocaleRecordsFromDocument(std::string_view jsonText, LocaleReco
     }
     // Each member is read as it comes, the first of each key only; of the members whose value has
     // the wrong type, the first in the order of kMemberNames is the record's fault.
-    for (std::string_view& text : record.texts) text = {};
-    record.present = 0;
-    record.isNeutral = record.isRTL = false;
+    record.Clear();
     unsigned seen = 0;
     int wrong = kMembers;
     Value wrongValue;

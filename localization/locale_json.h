@@ -42,6 +42,14 @@ struct LocaleRecordView {
   /// The sink's room (see LocaleRecordSink::Room) when the texts were written there, back to back
   /// in this order from its start; null when they are elsewhere.
   const char* inRoom = nullptr;
+
+  /// Empties the texts and flags for the next record. Field by field: clearing the whole view at
+  /// once made the one-pass reading slower.
+  void Clear() {
+    for (std::string_view& text : texts) text = {};
+    present = 0;
+    isNeutral = isRTL = false;
+  }
 };
 
 /// Receives the records of a JSON array of locale records as they are read, in array order.
