@@ -1,5 +1,8 @@
 #include "game/move.h"
 
+#include <iterator>
+#include <string_view>
+
 #include "engine/physics.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
@@ -173,7 +176,7 @@ void move::describe(engine::SchemaBuilder<move>& s) {
 namespace {
 
 // The progress kept in the settings store: each key, the field that holds it, and its value on a
-// first launch. Start-up reads every key; the developer reset writes every one back.
+// first launch, in the order start-up reads them.
 struct SavedKey {
   std::string_view key;
   int move::*field;
@@ -195,6 +198,31 @@ constexpr SavedKey kSavedKeys[] = {
     {"rateshow", &move::rateshow, 0},
     {"soundon", &move::soundon, 1},
 };
+
+// The developer reset writes the same keys in an order of its own ("playercolor" right after
+// "playedbefore"), which an observer of the store's writes can tell apart from the read order.
+constexpr std::string_view kResetOrder[] = {
+    "highscore",           "totalcoins", "totaltokens", "multiplier", "playedbefore",
+    "playercolor",         "ownyellow",  "owngreen",    "ownpurple",  "ownpink",
+    "numberoftimesplayed", "ratenumber", "rateshow",    "soundon",
+};
+
+constexpr const SavedKey* find_saved(std::string_view key) {
+  for (const SavedKey& saved : kSavedKeys)
+    if (saved.key == key) return &saved;
+  return nullptr;
+}
+
+// Each saved key exactly once.
+constexpr bool reset_writes_every_key_once() {
+  for (const SavedKey& saved : kSavedKeys) {
+    int times = 0;
+    for (std::string_view key : kResetOrder) times += key == saved.key;
+    if (times != 1) return false;
+  }
+  return std::size(kResetOrder) == std::size(kSavedKeys);
+}
+static_assert(reset_writes_every_key_once());
 
 }  // namespace
 
@@ -272,7 +300,8 @@ void move::on_start() {
 }
 
 void move::Devonly() {
-  for (const SavedKey& saved : kSavedKeys) {
+  for (std::string_view key : kResetOrder) {
+    const SavedKey& saved = *find_saved(key);
     this->*saved.field = saved.first_launch;
     write_key(saved.key, saved.first_launch);
   }

@@ -59,18 +59,14 @@ void Reward::on_create() {
   }
   // The reference date is kept in one fixed form, independent of the device's regional
   // settings. A value that cannot be read (damaged, or written in another form) would block the
-  // reward for good; it is replaced by now, so the streak resumes from the next day.
-  // A date more than a day ahead of the clock (a clock that was set far forward once, a damaged
-  // value) would lock the reward out until then, maybe for good: it is treated the same way. A
-  // clock set back by less than a day keeps the usual rule.
+  // reward for good; it is replaced by now, so the streak resumes from the next day. A readable
+  // date after the clock is kept whatever the gap: winding the clock back offers nothing until it
+  // is a day past that date again.
   auto parsed = engine::LocalDateTime::parse(stringDate);
-  const engine::LocalDateTime now = local_now();
-  const bool ahead = parsed && parsed->to_seconds() - now.to_seconds() > kDay;
-  if (!parsed || ahead) {
-    newDate = now;
+  if (!parsed) {
+    newDate = local_now();
     engine::default_logger().warning("The saved reward date \"" + stringDate +
-                                     (ahead ? "\" is more than a day after the clock" : "\" cannot be read") +
-                                     "; it is replaced by " + newDate.to_string() +
+                                     "\" cannot be read; it is replaced by " + newDate.to_string() +
                                      " and no reward is offered at this start.");
     settings.set_string("PlayDate", newDate.to_string());
     stringDate = newDate.to_string();
@@ -78,7 +74,7 @@ void Reward::on_create() {
     return;
   }
   oldDate = *parsed;
-  newDate = now;
+  newDate = local_now();
   call_later("Claim", 1.0f);
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/settings_store.h"
 #include "game/register.h"
 #include "tests/game/game_world.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -184,6 +186,40 @@ TEST_F(Startup, DeveloperResetWritesFirstLaunchValuesInEnglish) {
   EXPECT_EQ(w.text("totalcoin"), "Coins 0");
   EXPECT_EQ(w.text("mutebuttontext"), "Sounds on.");
   EXPECT_EQ(w.text("highscorecard"), "Highscore: 0");  // not a reset caption: still German
+}
+
+// The reset's writes, as the store's file sees them: a trigger logs each key written, in order.
+TEST_F(Startup, DeveloperResetWritesItsKeysInItsOwnOrder) {
+  test_support::TempDir dir;
+  const auto file = dir / "settings.sqlite";
+  engine::SettingsStore on_disk(file);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE written (n INTEGER PRIMARY KEY, key TEXT);"
+                         "CREATE TRIGGER on_insert AFTER INSERT ON settings "
+                         "BEGIN INSERT INTO written (key) VALUES (new.key); END;"
+                         "CREATE TRIGGER on_update AFTER UPDATE ON settings "
+                         "BEGIN INSERT INTO written (key) VALUES (new.key); END;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  GameWorld w(on_disk);
+  w.frames(1);
+  ASSERT_EQ(sqlite3_exec(db, "DELETE FROM written", nullptr, nullptr, nullptr), SQLITE_OK);
+  w.ball->Devonly();
+  on_disk.commit();
+
+  std::vector<std::string> written;
+  sqlite3_stmt* stmt = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT key FROM written ORDER BY n", -1, &stmt, nullptr), SQLITE_OK);
+  while (sqlite3_step(stmt) == SQLITE_ROW)
+    written.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  EXPECT_EQ(written,
+            (std::vector<std::string>{"highscore", "totalcoins", "totaltokens", "multiplier", "playedbefore",
+                                      "playercolor", "ownyellow", "owngreen", "ownpurple", "ownpink",
+                                      "numberoftimesplayed", "ratenumber", "rateshow", "soundon"}));
 }
 
 TEST(MoveSchema, FieldsInDeclarationOrder) {

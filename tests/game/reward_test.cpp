@@ -75,27 +75,24 @@ TEST_F(DailyReward, AClockSetBackLessThanADayOffersNothingUntilADayPastTheRefere
   EXPECT_EQ(start_at(24), (Offer{40, 0, true}));
 }
 
-// A saved date more than a day ahead of the clock (one start with the clock in 2100, or a
-// damaged year 9999) would lock the reward out until then: it is replaced like an unreadable one.
-TEST_F(DailyReward, ADateMoreThanADayAheadIsReplacedAndTheStreakResumesNextDay) {
-  for (const char* stored : {"2026-03-02T10:00:01", "2100-01-01T00:00:00", "9999-12-31T23:59:59"}) {
-    SCOPED_TRACE(stored);
+// Winding the clock back by days must not bring the reward sooner: the saved date stays, and
+// nothing is offered until the clock is a day past it again.
+TEST_F(DailyReward, AClockSetBackDaysOffersNothingUntilADayPastTheReference) {
+  for (std::int64_t back_days : {2, 3, 10}) {
+    SCOPED_TRACE(back_days);
     SetUp();
-    store.set_int("firstreward", 1);
-    store.set_int("daynum", 3);
-    store.set_string("PlayDate", stored);
-    engine::LogCapture log;
-    EXPECT_EQ(start_at(0), (Offer{0, 0, false})) << "nothing at the start that finds it";
-    const auto& lines = log.lines();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const engine::LogLine& l) {
-      return l.type == engine::LogType::Warning &&
-             l.text ==
-                 std::string("The saved reward date \"") + stored +
-                     "\" is more than a day after the clock; it is replaced by 2026-03-01T10:00:00 and no "
-                     "reward is offered at this start.";
-    }));
-    EXPECT_EQ(store.get_string("PlayDate"), "2026-03-01T10:00:00");
-    EXPECT_EQ(start_at(24), (Offer{80, 0, true})) << "the next day continues the streak";
+    start_at(0);
+    start_at(24);
+    ASSERT_EQ(store.get_int("daynum", -1), 3);
+    const std::string reference = store.get_string("PlayDate");
+    const std::int64_t back = 24 - back_days * 24;
+    for (std::int64_t hours : {back, back + 24, back + 48, back + 24 * back_days - 1, std::int64_t{47}}) {
+      SCOPED_TRACE(hours);
+      EXPECT_EQ(start_at(hours), (Offer{0, 0, false}));
+      EXPECT_EQ(store.get_string("PlayDate"), reference);
+      EXPECT_EQ(store.get_int("daynum", -1), 3);
+    }
+    EXPECT_EQ(start_at(48), (Offer{80, 0, true})) << "a day past the reference continues the streak";
     TearDown();
   }
 }
