@@ -50,7 +50,7 @@ constexpr char kUsageText[] =
     "  coverage SCENE.json [--json|--pot|--csv]  report the scene's translated and missing phrases,\n"
     "                                            or write a PO template or CSV table for translators\n"
     "\n"
-    "'locale-db COMMAND --help' describes one command.\n";
+    "'locale-db COMMAND --help' describes one command; 'locale-db --version' prints the version.\n";
 
 constexpr char kShowHelp[] =
     "usage: locale-db [--languages] show NAME\n"
@@ -325,6 +325,10 @@ int main(int argc, char** argv) {
   if (args.command.empty()) {
     if (args.help) {
       std::cout << kUsageText;
+      return kOk;
+    }
+    if (args.options.size() == 1 && args.options.front() == "--version") {
+      std::cout << "locale-db " << SKIMLARK_VERSION << '\n';
       return kOk;
     }
     return Usage(args.options.empty() ? "no command given" : "unknown option " + args.options.front());

@@ -55,6 +55,9 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     if (name == "--help" || name == "-h") {
       if (!flag()) return result;
       o.help = true;
+    } else if (name == "--version") {
+      if (!flag()) return result;
+      o.version = true;
     } else if (name == "--headless") {
       if (!flag()) return result;
       o.headless = true;
@@ -64,6 +67,9 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     } else if (name == "--data-dir") {
       if (!value(o.data_dir)) return result;
       if (o.data_dir.empty()) return fail("--data-dir needs a directory");
+    } else if (name == "--assets") {
+      if (!value(o.assets)) return result;
+      if (o.assets.empty()) return fail("--assets needs a directory");
     } else if (name == "--seed") {
       if (!value(v)) return result;
       std::uint64_t seed = 0;
@@ -125,9 +131,12 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
   return parse_options(args);
 }
 
+std::string version_line() { return std::string("skimlark ") + SKIMLARK_VERSION + '\n'; }
+
 std::string usage() {
-  return R"(Usage: skimlark [--headless] [--scene PATH] [--data-dir DIR] [--seed N] [--lang LANGUAGE]
-                [--culture TAG] [--now YYYY-MM-DDTHH:MM:SS] [--fps N] [--ads ready|never] [SCRIPT|-]
+  return R"(Usage: skimlark [--headless] [--scene PATH] [--assets DIR] [--data-dir DIR] [--seed N]
+                [--lang LANGUAGE] [--culture TAG] [--now YYYY-MM-DDTHH:MM:SS] [--fps N]
+                [--ads ready|never] [SCRIPT|-]
        skimlark [--scene PATH] ... [--frames N [--screenshot FILE.png]]
 
 Plays Skimlark in a window, or with --headless runs the scene with no window, driven by the
@@ -137,7 +146,11 @@ through the window's own events. In the window, Escape or the close button quits
 
 Options:
   --headless         run without a window, driven by the script
-  --scene PATH       the scene file to run (default: the game scene, assets/scenes/game.json)
+  --scene PATH       the scene file to run (default: the game scene, scenes/game.json of the
+                     game's data)
+  --assets DIR       the game's data: scenes/ (default: $SKIMLARK_ASSETS, else ../share/skimlark
+                     from the program's folder, else the assets/ folder of the source tree the
+                     program was built in)
   --data-dir DIR     where the settings store and other saved data live
                      (default: $XDG_DATA_HOME/skimlark, else ~/.local/share/skimlark)
   --seed N           seed of the random numbers (a headless run without it uses 0)
@@ -151,6 +164,7 @@ Options:
   --frames N         the window runs N frames of 1/60 s, then closes
   --screenshot FILE  the window saves its last frame (with --frames) as a PNG file
   -h, --help         print this text
+  --version          print the version
 
 Script lines, one command each, run in order between frames; "#" starts a comment:
   frames N                       run N frames (at most a day of them at --fps)

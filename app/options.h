@@ -21,9 +21,11 @@ enum class AdsMode { Ready, Never };
 /// Every option of `skimlark`, as given; unset ones keep these defaults.
 struct Options {
   bool help = false;
+  bool version = false;
   bool headless = false;
   std::string scene;     ///< --scene PATH; empty: the default scene
   std::string data_dir;  ///< --data-dir DIR; empty: see resolve_data_dir
+  std::string assets;    ///< --assets DIR: the game's data (scenes/); empty: see find_assets
   std::optional<std::uint64_t> seed;
   std::string lang;     ///< --lang LANGUAGE: an English language name or an ISO 639 code
   std::string culture;  ///< --culture TAG, like "pt-BR"
@@ -48,6 +50,9 @@ ParsedOptions parse_options(int argc, const char* const* argv);
 
 /// The text `--help` prints: options and script lines.
 std::string usage();
+
+/// The line `--version` prints.
+std::string version_line();
 
 /// The data directory: --data-dir, else $XDG_DATA_HOME/skimlark, else $HOME/.local/share/skimlark.
 /// `env` reads an environment variable (null when unset); an empty result means none could be found.

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "app/localization_commands.h"
+#include "app/locations.h"
 #include "app/stand_ins.h"
 #include "engine/platform.h"
 #include "engine/runner_layout.h"
@@ -16,13 +17,6 @@
 #include "sdk/notifications.h"
 
 namespace app {
-
-namespace {
-
-// Runs without --scene play the game scene of this source tree.
-std::string default_scene() { return std::string(SKIMLARK_SOURCE_DIR) + "/assets/scenes/game.json"; }
-
-}  // namespace
 
 std::unique_ptr<Session> Session::start(const Options& options, bool scripted, std::string& error) {
   scripted = scripted || options.headless;
@@ -40,6 +34,14 @@ std::unique_ptr<Session> Session::start(const Options& options, bool scripted, s
   if (data_dir.empty()) {
     error = "no data directory: set HOME or pass --data-dir DIR";
     return nullptr;
+  }
+  // Runs without --scene play the game scene of the game's data.
+  std::string scene = options.scene;
+  if (scene.empty()) {
+    const std::filesystem::path assets =
+        find_assets(options.assets, std::getenv(kAssetsVariable), own_executable(), error);
+    if (assets.empty()) return nullptr;
+    scene = (assets / "scenes" / "game.json").string();
   }
 
   game::register_game_types();
@@ -59,7 +61,7 @@ std::unique_ptr<Session> Session::start(const Options& options, bool scripted, s
   // A script's dates follow its game time only.
   if (session->runner_)
     session->runner_->start_local_clock(options.now ? *options.now : platform.local_now());
-  engine::load_scene_file(session->scene_, options.scene.empty() ? default_scene() : options.scene);
+  engine::load_scene_file(session->scene_, scene);
   // What the scene's start-up scheduled is written once, now.
   sdk::LocalNotifications::instance().flush();
   return session;

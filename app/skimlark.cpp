@@ -112,6 +112,10 @@ int main(int argc, char** argv) {
     std::cout << app::usage();
     return 0;
   }
+  if (options.version) {
+    std::cout << app::version_line();
+    return 0;
+  }
 #ifdef SKIMLARK_WINDOW
   // check-layout measures with the window's fonts; the window library loads, and the font
   // library starts, only when it does.

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
+#include "app/locations.h"
 #include "app/window_module.h"
 
 namespace app {
@@ -13,11 +15,21 @@ const WindowModule* load_window_module(std::string& error) {
   static bool tried = false;
   if (!tried) {
     tried = true;
-    // Beside the program itself, wherever it was started from.
+    // Found from the program itself, wherever it was started from: beside it in a build tree,
+    // in lib/skimlark/ of an installed one.
+    const std::vector<std::filesystem::path> candidates = window_library_candidates(own_executable());
+    std::filesystem::path library;
     std::error_code ignored;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ignored);
-    const std::filesystem::path library = self.parent_path() / "libskimlark_window.so";
-    if (void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    for (const std::filesystem::path& candidate : candidates) {
+      if (std::filesystem::exists(candidate, ignored)) {
+        library = candidate;
+        break;
+      }
+    }
+    if (library.empty()) {
+      failure = "cannot find the window library; looked for";
+      for (const std::filesystem::path& candidate : candidates) failure += " " + candidate.string();
+    } else if (void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL)) {
       using Entry = const WindowModule* (*)();
       if (auto entry = reinterpret_cast<Entry>(::dlsym(handle, kWindowModuleEntry)))
         loaded = entry();

@@ -9,15 +9,16 @@ namespace {
 using app::parse_options;
 
 TEST(Options, ReadsEveryOption) {
-  auto parsed = parse_options({"--headless", "--scene", "s.json", "--data-dir=/tmp/d", "--seed", "42",
-                               "--lang", "pt", "--culture", "pt-BR", "--now", "2024-02-29T10:00:00", "--fps",
-                               "30", "--ads", "never", "script.txt"});
+  auto parsed = parse_options({"--headless", "--scene", "s.json", "--assets", "/opt/a", "--data-dir=/tmp/d",
+                               "--seed", "42", "--lang", "pt", "--culture", "pt-BR", "--now",
+                               "2024-02-29T10:00:00", "--fps", "30", "--ads", "never", "script.txt"});
   ASSERT_EQ(parsed.error, "");
   const app::Options& o = parsed.options;
   EXPECT_TRUE(o.headless);
   EXPECT_FALSE(o.help);
   EXPECT_EQ(o.scene, "s.json");
   EXPECT_EQ(o.data_dir, "/tmp/d");
+  EXPECT_EQ(o.assets, "/opt/a");
   EXPECT_EQ(o.seed, 42u);
   EXPECT_EQ(o.lang, "pt");
   EXPECT_EQ(o.culture, "pt-BR");

@@ -174,7 +174,9 @@ TEST_F(Skimlark, HelpWindowAndOptionErrors) {
   // Every option, script line and dump member is described.
   const char* const described[] = {"--headless",
                                    "--scene",
+                                   "--assets",
                                    "--data-dir",
+                                   "--version",
                                    "--seed",
                                    "--lang",
                                    "--culture",
