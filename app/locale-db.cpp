@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,11 +19,13 @@
 #include "engine/scene.h"
 #include "engine/scene_file.h"
 #include "engine/widgets.h"
+#include "localization/catalog_merge.h"
 #include "localization/coverage.h"
 #include "localization/database/languages_data.h"
 #include "localization/database/locales_data.h"
 #include "localization/locale_database.h"
 #include "localization/locale_json.h"
+#include "localization/phrase_extract.h"
 #include "localization/plural_rules.h"
 #include "localization/register.h"
 
@@ -49,6 +54,9 @@ constexpr char kUsageText[] =
     "  plural NAME [N]                           print N's plural category, or the locale's categories\n"
     "  coverage SCENE.json [--json|--pot|--csv]  report the scene's translated and missing phrases,\n"
     "                                            or write a PO template or CSV table for translators\n"
+    "  extract FILE... [--csv]                   write a PO template (or CSV table) of the phrases\n"
+    "                                            scenes and C++ sources use\n"
+    "  merge TEMPLATE FILE...                    update PO and CSV files from a changed template\n"
     "\n"
     "'locale-db COMMAND --help' describes one command; 'locale-db --version' prints the version.\n";
 
@@ -104,6 +112,29 @@ constexpr char kCoverageHelp[] =
     "table to fill in: the header row phrase,<locale>,... and one row per used phrase (one per\n"
     "plural category, coins#one, coins#other, ..., for phrases shown with a count). Both exit 0.\n";
 
+constexpr char kExtractHelp[] =
+    "usage: locale-db extract FILE... [--csv]\n"
+    "Prints a PO template of every phrase the files use: a FILE ending in .json is a scene, whose\n"
+    "text localizers' phrases are taken as coverage --pot takes them (with the default locale's\n"
+    "text); any other FILE is a C++ source, whose phrases are the literal first arguments of the\n"
+    "service's look-ups (GetPhraseTranslation, GetPhraseTranslationView, GetPhraseMessage,\n"
+    "GetPhrasePluralTranslation for counted phrases) and of MarkPhrase, the marker for phrases a\n"
+    "program builds at run time. A phrase used in several places is one entry with a reference\n"
+    "(#:) per use: the object path, or FILE:LINE. --csv prints a CSV table to fill in instead,\n"
+    "with the locale columns of the scenes' services. Exits 1 when a file cannot be read.\n";
+
+constexpr char kMergeHelp[] =
+    "usage: locale-db merge TEMPLATE FILE...\n"
+    "Updates each FILE (a PO file, or a CSV table when its name ends in .csv) in place from\n"
+    "TEMPLATE (a PO template, or a CSV table when its name ends in .csv), as msgmerge does: phrases\n"
+    "new in the template are added without a text; phrases it no longer has are kept as obsolete\n"
+    "when they hold a translation (\"#~\" entries in PO, \"obsolete\" in a CSV table's last column,\n"
+    "#status) and dropped when they hold none; a translated phrase whose default text (the\n"
+    "template's #. comment) changed is marked fuzzy (\"#, fuzzy\" in PO, \"fuzzy\" in #status). A\n"
+    "CSV table keeps each row's default text in a #default column. Prints one summary line per\n"
+    "FILE. Exits 1 when the template or a FILE cannot be read or written (other FILEs are still\n"
+    "merged).\n";
+
 int Usage(std::string_view problem) {
   std::cerr << "locale-db: " << problem << "\n" << kUsageText;
   return kUsage;
@@ -148,6 +179,9 @@ Arguments Parse(int argc, char** argv) {
   return args;
 }
 
+// Optional arguments without a limit.
+constexpr std::size_t kAnyMore = std::numeric_limits<std::size_t>::max() / 2;
+
 // Checks that only `allowed` options and exactly `count` positional arguments were given.
 bool Accepts(const Arguments& args, std::initializer_list<std::string_view> allowed, std::size_t count,
              std::size_t optional, std::string& problem) {
@@ -160,9 +194,13 @@ bool Accepts(const Arguments& args, std::initializer_list<std::string_view> allo
     }
   }
   if (args.positional.size() < count || args.positional.size() > count + optional) {
-    problem = args.command + " takes " + std::to_string(count) +
-              (optional ? " or " + std::to_string(count + optional) : "") + " argument" +
-              (count + optional == 1 ? "" : "s");
+    if (optional == kAnyMore)
+      problem =
+          args.command + " takes at least " + std::to_string(count) + " argument" + (count == 1 ? "" : "s");
+    else
+      problem = args.command + " takes " + std::to_string(count) +
+                (optional ? " or " + std::to_string(count + optional) : "") + " argument" +
+                (count + optional == 1 ? "" : "s");
     return false;
   }
   return true;
@@ -257,10 +295,9 @@ int Plural(const Arguments& args) {
   return kOk;
 }
 
-int Coverage(const Arguments& args) {
+// Loads `path` as a scene and gives its coverage report; `error` says why it cannot.
+Brambleworks::Localization::CoverageReport SceneReport(const std::string& path, std::string& error) {
   using namespace Brambleworks::Localization;
-  int formats = args.Has("--json") + args.Has("--pot") + args.Has("--csv");
-  if (formats > 1) return Usage("coverage takes one of --json, --pot and --csv");
   engine::register_engine_components();
   register_localization_components();
   // Loading and the first frame log what the scene does; only what needs fixing is shown.
@@ -268,20 +305,28 @@ int Coverage(const Arguments& args) {
     if (type != engine::LogType::Info)
       std::cerr << "[" << engine::log_type_name(type) << "] " << line << "\n";
   });
-  std::string error;
   CoverageReport report;
   {
     engine::Scene scene;
     try {
-      engine::load_scene_file(scene, args.positional[0]);
+      engine::load_scene_file(scene, path);
       scene.step(1.0f / 60.0f);
       report = BuildCoverage(scene, error);
-      if (!error.empty()) error = args.positional[0] + ": " + error;
+      if (!error.empty()) error = path + ": " + error;
     } catch (const engine::LoadError& e) {
       error = e.what();
     }
   }
   engine::set_log_handler({});
+  return report;
+}
+
+int Coverage(const Arguments& args) {
+  using namespace Brambleworks::Localization;
+  int formats = args.Has("--json") + args.Has("--pot") + args.Has("--csv");
+  if (formats > 1) return Usage("coverage takes one of --json, --pot and --csv");
+  std::string error;
+  CoverageReport report = SceneReport(args.positional[0], error);
   if (!error.empty()) {
     std::cerr << "locale-db: " << error << "\n";
     return kUsage;
@@ -296,6 +341,95 @@ int Coverage(const Arguments& args) {
   }
   std::cout << (args.Has("--json") ? CoverageJson(report) + "\n" : CoverageText(report));
   return report.any_missing() ? kFailed : kOk;
+}
+
+int Extract(const Arguments& args) {
+  using namespace Brambleworks::Localization;
+  CoverageReport all;
+  auto add = [&](const UsedPhrase& use) {
+    for (UsedPhrase& u : all.used)
+      if (u.phrase == use.phrase) {
+        u.objects.insert(u.objects.end(), use.objects.begin(), use.objects.end());
+        u.counted = u.counted || use.counted;
+        if (u.default_text.empty()) u.default_text = use.default_text;
+        return;
+      }
+    all.used.push_back(use);
+  };
+  for (const std::string& path : args.positional) {
+    if (path.ends_with(".json")) {
+      std::string error;
+      CoverageReport report = SceneReport(path, error);
+      if (!error.empty()) {
+        std::cerr << "locale-db: " << error << "\n";
+        return kFailed;
+      }
+      for (const UsedPhrase& u : report.used) add(u);
+      for (LocaleCoverage& l : report.locales) {
+        bool known = false;
+        for (const LocaleCoverage& k : all.locales) known = known || k.locale == l.locale;
+        if (!known) all.locales.push_back(std::move(l));
+      }
+      continue;
+    }
+    std::string text;
+    try {
+      text = engine::load_text_file(path);
+    } catch (const engine::LoadError& error) {
+      std::cerr << "locale-db: " << error.what() << "\n";
+      return kFailed;
+    }
+    for (const PhraseUse& use : ExtractPhrases(text))
+      add(UsedPhrase{use.phrase, {path + ":" + std::to_string(use.line)}, use.counted, {}});
+  }
+  std::cout << (args.Has("--csv") ? CsvTemplate(all) : PoTemplate(all));
+  return kOk;
+}
+
+int Merge(const Arguments& args) {
+  using namespace Brambleworks::Localization;
+  std::vector<TemplatePhrase> phrases;
+  try {
+    phrases = ReadTemplate(engine::load_text_file(args.positional[0]), args.positional[0]);
+  } catch (const engine::LoadError& error) {
+    std::cerr << "locale-db: " << error.what() << "\n";
+    return kFailed;
+  }
+  int status = kOk;
+  for (std::size_t i = 1; i < args.positional.size(); ++i) {
+    const std::string& path = args.positional[i];
+    MergeSummary summary;
+    std::string merged;
+    try {
+      std::string text = engine::load_text_file(path);
+      merged = path.ends_with(".csv") ? MergeCsv(phrases, text, path, summary)
+                                      : MergePo(phrases, text, path, summary);
+    } catch (const engine::LoadError& error) {
+      std::cerr << "locale-db: " << error.what() << "\n";
+      status = kFailed;
+      continue;
+    }
+    // Written beside the file and renamed over it, so a failed write leaves the file as it was.
+    std::filesystem::path target(path);
+    std::filesystem::path temporary = target;
+    temporary += ".merge-tmp";
+    std::error_code code;
+    {
+      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+      out << merged;
+      out.flush();
+      if (!out) code = std::make_error_code(std::errc::io_error);
+    }
+    if (!code) std::filesystem::rename(temporary, target, code);
+    if (code) {
+      std::filesystem::remove(temporary);
+      std::cerr << "locale-db: " << path << ": cannot write: " << code.message() << "\n";
+      status = kFailed;
+      continue;
+    }
+    std::cout << path << ": " << MergeSummaryText(summary) << "\n";
+  }
+  return status;
 }
 
 struct Command {
@@ -315,6 +449,8 @@ const Command kCommands[] = {
     {"export", kExportHelp, {}, 0, Export},
     {"plural", kPluralHelp, {}, 1, Plural, 1},
     {"coverage", kCoverageHelp, {"--json", "--pot", "--csv"}, 1, Coverage},
+    {"extract", kExtractHelp, {"--csv"}, 1, Extract, kAnyMore},
+    {"merge", kMergeHelp, {}, 2, Merge, kAnyMore},
 };
 
 }  // namespace

@@ -157,6 +157,7 @@ CsvParse parse_csv_table(std::string_view text, std::string_view file) {
   bool have_header = false;
   std::vector<std::uint32_t> locales;
   std::vector<int> row_lines;
+  std::size_t status_column = 0;  // the "#status" column, 0 for none
 
   auto on_header = [&](const CsvRecord& header) {
     have_header = true;
@@ -164,6 +165,11 @@ CsvParse parse_csv_table(std::string_view text, std::string_view file) {
     std::vector<std::size_t> column_of;  // locale id -> its column
     for (std::size_t c = 1; c < header.cells.size(); ++c) {
       std::string name = trim(header.cells[c]);
+      // Columns named with '#' are translators' bookkeeping (locale-db merge), not texts.
+      if (name.starts_with('#')) {
+        if (name == "#status") status_column = c;
+        continue;
+      }
       if (name.empty()) {
         problem(header.line,
                 "column " + std::to_string(c + 1) + " has no locale name; its cells are ignored");
@@ -185,6 +191,8 @@ CsvParse parse_csv_table(std::string_view text, std::string_view file) {
                             std::to_string(locales.size()) + "; the row is skipped");
       return;
     }
+    // A row the template no longer has, kept for its translations only.
+    if (status_column && trim(row.cells[status_column]) == "obsolete") return;
     const std::string& phrase = row.cells[0];
     if (phrase.empty()) {
       problem(row.line, "the row has no phrase in its first cell; the row is skipped");

@@ -6,7 +6,9 @@
 // line breaks (kept as written) inside; rows end with CRLF or LF; a UTF-8 byte-order mark is
 // skipped. An empty cell means "not translated" and adds no text. A phrase followed by '#' and a
 // plural category ("coins#one", "coins#few", "coins#other") holds that phrase's text for counts of
-// that category (LocalizationService::GetPhrasePluralTranslation).
+// that category (LocalizationService::GetPhrasePluralTranslation). Columns whose name starts with
+// '#' hold translators' bookkeeping and no texts; a row whose "#status" cell is "obsolete" is
+// skipped (locale-db merge keeps removed phrases so).
 
 #include <string>
 #include <string_view>

@@ -169,6 +169,47 @@ TEST_F(LocaleDbCli, CoverageReportsTheDemoSceneAndFailsOnAMissingPhrase) {
   EXPECT_THAT(Exec({"coverage", "--help"}).out, StartsWith("usage: locale-db coverage SCENE.json"));
 }
 
+// The translator's loop: a template from a scene and a C++ source, merged into a PO file and a
+// CSV table in place.
+TEST_F(LocaleDbCli, ExtractThenMergeUpdatesFilesInPlace) {
+  std::string scene = Write("scene.json", R"({"objects": [
+    {"name": "L", "components": [{"type": "LocalizationService", "_databasePreset": "Locales",
+      "_locales": ["en", "de"], "_defaultLocale": "en", "_currentLocale": "en"}]},
+    {"name": "S", "components": [{"type": "StandaloneTranslationSource", "_translationList": [
+      {"phrase": "hi", "translations": [{"locale": "en", "translation": "Hi"}]}]}]},
+    {"name": "Hi", "components": [{"type": "Label"}, {"type": "TextLocalizer", "_phrase": "hi"}]}]})");
+  std::string code = Write("menu.cpp",
+                           "auto t = LocalizationService::GetPhraseTranslation(\"hi\");\n"
+                           "auto c = MarkPhrase(\"color_red\");\n");
+  ChildResult pot = Exec({"extract", scene, code});
+  ASSERT_EQ(pot.exit_code, 0) << pot.err;
+  EXPECT_THAT(pot.out, HasSubstr("#. Hi\n#: Hi\n#: " + code + ":1\nmsgid \"hi\"\nmsgstr \"\"\n"));
+  EXPECT_THAT(pot.out, HasSubstr("#: " + code + ":2\nmsgid \"color_red\"\n"));
+  EXPECT_THAT(Exec({"extract", scene, "--csv"}).out, StartsWith("phrase,en,de\nhi,,\n"));
+  std::string pot_file = Write("game.pot", pot.out);
+
+  std::string po = Write("de.po",
+                         "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                         "msgid \"bye\"\nmsgstr \"Tschüss\"\n");
+  std::string csv = Write("de.csv", "phrase,de\nhi,Hallo\n");
+  ChildResult merged = Exec({"merge", pot_file, po, csv});
+  EXPECT_EQ(merged.exit_code, 0) << merged.err;
+  EXPECT_EQ(merged.out, po + ": 0 kept, 2 added, 0 fuzzy, 1 obsolete\n" + csv +
+                            ": 1 kept, 1 added, 0 fuzzy, 0 obsolete\n");
+  EXPECT_THAT(test_support::read_file(po), HasSubstr("\n#~ msgid \"bye\"\n#~ msgstr \"Tschüss\"\n"));
+  EXPECT_EQ(test_support::read_file(csv), "phrase,de,#default,#status\nhi,Hallo,Hi,\ncolor_red,,,\n");
+
+  // A file that cannot be read fails alone; the others are merged.
+  std::string bad = Write("bad.po", "msgid \"x\"\nmsgstr oops\n");
+  ChildResult partly = Exec({"merge", pot_file, bad, (dir_ / "absent.po").string(), csv});
+  EXPECT_EQ(partly.exit_code, 1);
+  EXPECT_THAT(partly.err, HasSubstr(bad + ":2: expected a string in quotes"));
+  EXPECT_THAT(partly.out, HasSubstr(csv + ": 2 kept"));
+  EXPECT_EQ(test_support::read_file(bad), "msgid \"x\"\nmsgstr oops\n");
+  EXPECT_THAT(Exec({"merge", pot_file}).err, HasSubstr("merge takes at least 2 arguments"));
+  EXPECT_THAT(Exec({"extract"}).err, HasSubstr("extract takes at least 1 argument"));
+}
+
 TEST_F(LocaleDbCli, ListsInSortedOrder) {
   struct Case {
     Args args;
