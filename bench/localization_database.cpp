@@ -3,7 +3,6 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <simdjson.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/json.h"
 #include "engine/log.h"
 #include "localization/database/built_in_rows.h"
 #include "localization/database/locales_data.h"
@@ -222,13 +222,12 @@ void BM_LoadFromCollectionAllLocales(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFromCollectionAllLocales)->Unit(benchmark::kMicrosecond);
 
-// The baseline: simdjson's DOM parse of the same text with a fresh parser, as each load makes one.
+// The baseline: the JSON reader's bare parse of the same text into a document with a fresh
+// parser, as each load makes one.
 void BM_BareSimdjsonParseAllLocales(benchmark::State& state) {
   const std::string& text = ExportedTable();
   for (auto _ : state) {
-    simdjson::dom::parser parser;
-    simdjson::dom::element root;
-    benchmark::DoNotOptimize(parser.parse(text.data(), text.size()).get(root));
+    benchmark::DoNotOptimize(engine::json::Document::try_parse(text, nullptr));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }

@@ -9,6 +9,8 @@ namespace engine {
 
 struct Contact;
 class ComponentType;
+template <class T>
+class SchemaBuilder;
 
 /// Base of every scene behaviour. Hooks are empty in the base; the engine calls them:
 /// - on_create: once, when the component is created or loaded (its fields are already set);

@@ -1,18 +1,20 @@
 #pragma once
 
 // The engine's JSON reader: one small adapter over simdjson, so that every loader (scene files,
-// locale tables, scripts' data) reads JSON the same way and reports faults the same way. (The
-// locale table's loader first tries a valid table in one pass of simdjson's On-Demand reader, and
-// reads through here whatever that pass does not take, to decide on it and report it.)
+// locale tables, scripts' data) reads JSON the same way and reports faults the same way. The
+// library stays behind this header: a Value is an opaque handle into its Document. Tables of
+// flat records (the locale tables) are first read in one pass by read_flat_records, and read as
+// a Document only when that pass does not take them, to decide on them and report the fault.
 // Writing JSON goes through the library (nlohmann::json), behind json::Writer in headers.
 
-#include <simdjson.h>
-
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace engine::json {
 
@@ -26,27 +28,19 @@ std::string_view type_phrase(Type type);
 class Value {
  public:
   Value() = default;
-  explicit Value(simdjson::dom::element element) : element_(element), present_(true) {}
 
   Type type() const;
-  bool is_null() const { return !present_ || element_.is_null(); }
+  bool is_null() const;
   /// The text of a string value; nullopt for any other type. Views into the Document.
-  // The two readers every loader calls per member stay inline.
   std::optional<std::string_view> string() const {
     std::string_view out;
-    if (!present_ || element_.get_string().get(out) != simdjson::SUCCESS) return std::nullopt;
+    if (!get_string(out)) return std::nullopt;
     return out;
   }
   /// The same, writing the text to `out` and returning whether it was a string: for loaders that
   /// read many texts straight into their own records.
-  bool get_string(std::string_view& out) const {
-    return present_ && element_.get_string().get(out) == simdjson::SUCCESS;
-  }
-  std::optional<bool> boolean() const {
-    bool out = false;
-    if (!present_ || element_.get_bool().get(out) != simdjson::SUCCESS) return std::nullopt;
-    return out;
-  }
+  bool get_string(std::string_view& out) const;
+  std::optional<bool> boolean() const;
   /// Any number as a double; nullopt for any other type.
   std::optional<double> number() const;
   /// A number that is a whole number and fits; nullopt otherwise.
@@ -61,20 +55,24 @@ class Value {
   /// Calls f(Value) for each element of an array, in order; nothing for other types.
   template <class F>
   void for_each_element(F&& f) const {
-    simdjson::dom::array array;
-    if (!present_ || element_.get_array().get(array) != simdjson::SUCCESS) return;
-    for (simdjson::dom::element e : array) f(Value(e));
+    each_element(&f,
+                 [](void* fn, Value element) { (*static_cast<std::remove_reference_t<F>*>(fn))(element); });
   }
   /// Calls f(std::string_view key, Value) for each member of an object, in document order.
   template <class F>
   void for_each_member(F&& f) const {
-    simdjson::dom::object object;
-    if (!present_ || element_.get_object().get(object) != simdjson::SUCCESS) return;
-    for (auto field : object) f(std::string_view(field.key), Value(field.value));
+    each_member(&f, [](void* fn, std::string_view key, Value value) {
+      (*static_cast<std::remove_reference_t<F>*>(fn))(key, value);
+    });
   }
 
  private:
-  simdjson::dom::element element_;
+  friend struct Access;
+  void each_element(void* fn, void (*visit)(void*, Value)) const;
+  void each_member(void* fn, void (*visit)(void*, std::string_view, Value)) const;
+
+  // The library's own handle of the value (a document and a place in it), copied in and out.
+  alignas(void*) unsigned char handle_[2 * sizeof(void*)] = {};
   bool present_ = false;
 };
 
@@ -103,8 +101,52 @@ class Document {
   Value root() const { return root_; }
 
  private:
-  std::unique_ptr<simdjson::dom::parser> parser_;
+  struct Parser;
+  std::unique_ptr<Parser> parser_;
   Value root_;
 };
+
+/// One record of read_flat_records: bit i of `present` when the record gives text member i as a
+/// string (its text, unescaped, is then in the sink's texts, see FlatRecordSink::start); bit i of
+/// `flags` when it gives flag member i as true.
+struct FlatRecord {
+  static constexpr int kMaxTexts = 8;
+  static constexpr int kMaxFlags = 8;
+  std::uint8_t present = 0;
+  std::uint8_t flags = 0;
+  /// The sink's room (see FlatRecordSink::room) where the texts are, back to back in member order.
+  const char* in_room = nullptr;
+};
+
+/// Receives the records of read_flat_records as they are read, in array order.
+class FlatRecordSink {
+ public:
+  /// Called once before the first record, with about the number of records to come. Returns
+  /// where each record's texts are written (one view per text member, the absent ones empty),
+  /// which must hold for the whole reading.
+  virtual std::string_view* start(std::size_t expected) = 0;
+  /// Room for at least `size` characters, where the texts of the record handed over next are
+  /// written; it must hold until then.
+  virtual char* room(std::size_t size) = 0;
+  virtual void add(const FlatRecord& record) = 0;
+
+ protected:
+  ~FlatRecordSink() = default;
+};
+
+/// The members a flat record reads: texts (a string or null each) and flags (true, false or
+/// null each). Each name is shorter than 16 bytes and has no escapes.
+struct FlatRecordLayout {
+  std::span<const std::string_view> texts;
+  std::span<const std::string_view> flags;
+};
+
+/// Reads `text` as an array of objects in one pass, without building a document, handing each to
+/// `sink`. The first of each member named by `layout` is read; any other member may hold any
+/// value. Takes the text only when all of it is valid JSON and every record well-formed, and
+/// says nothing of why it does not (read it as a Document to find out); the sink may have been
+/// given records before that. Values nested much deeper than any record reads are left to the
+/// Document too.
+bool read_flat_records(std::string_view text, const FlatRecordLayout& layout, FlatRecordSink& sink);
 
 }  // namespace engine::json

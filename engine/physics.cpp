@@ -5,7 +5,9 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/field_types.h"
 #include "engine/scene.h"
+#include "engine/schema.h"
 
 namespace engine {
 

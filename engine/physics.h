@@ -10,11 +10,9 @@
 #include <vector>
 
 #include "engine/component.h"
-#include "engine/field_types.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/ordered_components.h"
-#include "engine/schema.h"
 
 namespace engine {
 

@@ -493,14 +493,14 @@ void Scene::editor_field_edited(Component& component) {
   if (hooks_run(component)) component.on_field_edited();
 }
 
-nlohmann::ordered_json Scene::editor_save(Component& component) {
+std::string Scene::editor_save(Component& component) {
   if (hooks_run(component)) component.on_before_save();
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   if (const ComponentType* type = component.type()) {
     out["type"] = type->name;
     for (const FieldInfo& f : type->fields) f.write(component, json::Writer(out[f.name]));
   }
-  return out;
+  return out.dump();
 }
 
 }  // namespace engine

@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/component.h"
 #include "engine/input.h"
 #include "engine/object.h"
@@ -116,8 +114,9 @@ class Scene {
   void editor_reset(Component& component);
   /// Tells `component` that the editor changed one of its fields: its on_field_edited hook.
   void editor_field_edited(Component& component);
-  /// The component's scene fields as the editor saves them, after its on_before_save hook.
-  nlohmann::ordered_json editor_save(Component& component);
+  /// The component's scene fields as the editor saves them, after its on_before_save hook: one
+  /// JSON object on one line, its "type" first, then the fields in their registered order.
+  std::string editor_save(Component& component);
 
   // ---- used by the loader and by Object; not for game code ----
   /// Creates an object that is not live yet (no hooks, not searched) until go_live().

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/load_error.h"
 
@@ -102,3 +104,54 @@ TEST(Json, JsonTestSuite) {
 }
 
 }  // namespace
+
+// Flat records as read in one pass, written out as "text|text|...|flags" with "-" for an absent
+// text; the names here share first bytes and include one a byte long, so that a key's member is
+// found by its whole name however the members are ordered.
+struct Flattened final : engine::json::FlatRecordSink {
+  std::string_view texts[3];
+  std::string room_buffer;
+  std::vector<std::string> records;
+  std::string_view* start(std::size_t) override { return texts; }
+  char* room(std::size_t size) override {
+    room_buffer.resize(size);
+    return room_buffer.data();
+  }
+  void add(const engine::json::FlatRecord& record) override {
+    std::string line;
+    for (int i = 0; i < 3; ++i) line += (record.present >> i & 1 ? std::string(texts[i]) : "-") + "|";
+    records.push_back(line + std::to_string(record.flags));
+  }
+};
+
+TEST(Json, FlatRecordsFindEachMemberByItsWholeName) {
+  static constexpr std::string_view kTexts[] = {"a", "ab", "abc"};
+  static constexpr std::string_view kFlags[] = {"abd", "b"};
+  struct Case {
+    std::string_view text;
+    bool taken;
+    std::vector<std::string> records;
+  };
+  const Case cases[] = {
+      {R"([{"a": "1", "ab": "2", "abc": "3", "abd": true, "b": true}])", true, {"1|2|3|3"}},
+      {R"([{"b": false, "abc": "3", "a": "1"}, {"ab": "x\ny", "abcd": 7, "abd": true}])",
+       true,
+       {"1|-|3|0", "-|x\ny|-|1"}},
+      {R"([{"a": "first", "a": "second", "ab": null, "other": [{"a": 1}]}])", true, {"first|-|-|0"}},
+      {R"([])", true, {}},
+      // Faults the one pass leaves to the document reader: a member of the wrong type, a key with
+      // an escape, a record that is not an object, text after the array.
+      {R"([{"a": 1}])", false, {}},
+      {R"([{"\u0061": "1"}])", false, {}},
+      {R"([3])", false, {}},
+      {R"([] [])", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Flattened sink;
+    EXPECT_EQ(engine::json::read_flat_records(c.text, {kTexts, kFlags}, sink), c.taken);
+    if (c.taken) {
+      EXPECT_EQ(sink.records, c.records);
+    }
+  }
+}

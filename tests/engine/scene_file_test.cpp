@@ -131,7 +131,7 @@ TEST_F(SceneFile, ReadsObjectsTemplatesAndEveryFieldKind) {
   EXPECT_EQ(screen.transform().local_euler.y, 90.0f);
 
   // Fields write back in the same form, references as paths.
-  const auto saved = scene.editor_save(*ball->get_component<Probe>());
+  const auto saved = nlohmann::ordered_json::parse(scene.editor_save(*ball->get_component<Probe>()));
   EXPECT_EQ(saved["target"], "Canvas/Startscreen");
   EXPECT_EQ(saved["direction"], "RightToLeft");
   EXPECT_EQ(saved["asset"], (nlohmann::ordered_json{{"file", "greeting.txt"}}));

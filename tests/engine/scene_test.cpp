@@ -318,7 +318,7 @@ TEST_F(SceneTest, EditModeRunsOnlyComponentsThatAskForIt) {
   scene.editor_field_edited(plain);
   const auto saved = scene.editor_save(edit);
   EXPECT_EQ(take(), (Lines{"create E", "reset E", "enable E", "start E", "frame E", "edited E", "save E"}));
-  EXPECT_EQ(saved.dump(), R"({"type":"HookRecorder","label":"E"})");
+  EXPECT_EQ(saved, R"({"type":"HookRecorder","label":"E"})");
 }
 
 TEST(Math, EulerDegreesApplyZThenXThenY) {
