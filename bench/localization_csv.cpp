@@ -1,17 +1,26 @@
 // Loading CSV translation files: a header of N locale columns beside one of N/2 in the same run
-// (the ratio shows whether the load is linear), and what a CSV source's table holds against the
-// size of its file.
+// (the ratio shows whether the load is linear), what a CSV source's table holds against the
+// size of its file, and a CSV source loaded into a running service (parse, locale names, every
+// pair registered) with the peak memory of the load beside the file's size.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <chrono>
+#include <fstream>
+#include <memory>
 #include <string>
 
+#include "engine/scene.h"
+#include "localization/localization_service.h"
 #include "localization/source/csv_parser.h"
+#include "localization/source/file_translation_source.h"
 
 namespace {
 
+using Brambleworks::Localization::Locale;
+using Brambleworks::Localization::LocalizationService;
+using Brambleworks::Localization::Source::CsvTranslationSource;
 using Brambleworks::Localization::Source::parse_csv_table;
 using Brambleworks::Localization::Source::parse_csv_translations;
 
@@ -86,5 +95,106 @@ void BM_CsvHeldOverFileSize(benchmark::State& state) {
   state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
 }
 BENCHMARK(BM_CsvHeldOverFileSize)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The process's resident memory now and at its peak since the last reset_peak, in bytes (0 when
+// /proc does not say).
+std::size_t status_bytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::stoull(line.substr(std::string(field).size())) * 1024;
+  return 0;
+}
+// Gives freed heap back first, so that a load cannot hide its peak in room an earlier one left.
+void reset_peak() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+Locale Named(const char* name) {
+  return Locale(std::string(name), std::nullopt, std::nullopt, false, std::nullopt, std::nullopt, false);
+}
+
+struct SourceLoad {
+  double seconds = 0;
+  double peak_bytes = 0;  // resident memory the load added at its peak
+};
+
+// A scene whose service runs on the built-in locales, and a CSV source of `text` loaded at its
+// first frame: the time from creating the source to the end of that frame, and its peak memory.
+SourceLoad load_into_service(const std::string& text) {
+  engine::Scene scene;
+  auto service = std::make_unique<LocalizationService>();
+  service->_databasePreset = LocalizationService::DatabasePreset::Locales;
+  service->_locales = {Named("en")};
+  service->_defaultLocale = Named("en");
+  service->_currentLocale = Named("en");
+  service->_saveLocale = false;
+  scene.create_object("Localization").attach(std::move(service));
+  scene.step(1.0f / 60.0f);
+  reset_peak();
+  const std::size_t before = status_bytes("VmRSS:");
+  const auto start = std::chrono::steady_clock::now();
+  auto source = std::make_unique<CsvTranslationSource>();
+  source->_textAsset = engine::TextAsset{"wide.csv", text, true};
+  scene.create_object("Texts").attach(std::move(source));
+  scene.step(1.0f / 60.0f);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  const std::size_t peak = status_bytes("VmHWM:");
+  return {took.count(), peak > before ? static_cast<double>(peak - before) : 0.0};
+}
+
+// Counters: a CSV source of one phrase in N locale columns loaded into a service, beside N/2 in
+// the same run, and their ratio (2 or less is linear); the load's peak memory over the file's size.
+void BM_CsvSourceLoadBesideHalf(benchmark::State& state) {
+  const std::string full = csv_text(state.range(0), 1, 4);
+  const std::string half = csv_text(state.range(0) / 2, 1, 4);
+  SourceLoad full_load, half_load;
+  for (auto _ : state) {
+    half_load = load_into_service(half);
+    full_load = load_into_service(full);
+  }
+  state.counters["half_s"] = half_load.seconds;
+  state.counters["full_s"] = full_load.seconds;
+  state.counters["full_over_half"] = full_load.seconds / half_load.seconds;
+  state.counters["file_MB"] = static_cast<double>(full.size()) / 1e6;
+  state.counters["peak_MB"] = full_load.peak_bytes / 1e6;
+  state.counters["peak_over_file"] = full_load.peak_bytes / static_cast<double>(full.size());
+}
+// Counters: the parse of N one-cell rows under a two-column header, every one of them a problem,
+// beside N/2 in the same run and their ratio; the parse's peak memory over the file's size.
+void BM_CsvBadRowsBesideHalf(benchmark::State& state) {
+  auto bad_rows = [](long rows) {
+    std::string text = "phrase,en\n";
+    text.reserve(static_cast<std::size_t>(rows) * 2 + 16);
+    for (long r = 0; r < rows; ++r) text += "x\n";
+    return text;
+  };
+  const std::string full = bad_rows(state.range(0));
+  const std::string half = bad_rows(state.range(0) / 2);
+  double full_s = 0, half_s = 0, peak = 0;
+  std::size_t held = 0;
+  for (auto _ : state) {
+    half_s = seconds_to_parse(half, held);
+    reset_peak();
+    const std::size_t before = status_bytes("VmRSS:");
+    full_s = seconds_to_parse(full, held);
+    const std::size_t high = status_bytes("VmHWM:");
+    peak = high > before ? static_cast<double>(high - before) : 0.0;
+  }
+  state.counters["half_s"] = half_s;
+  state.counters["full_s"] = full_s;
+  state.counters["full_over_half"] = full_s / half_s;
+  state.counters["file_MB"] = static_cast<double>(full.size()) / 1e6;
+  state.counters["peak_MB"] = peak / 1e6;
+  state.counters["peak_over_file"] = peak / static_cast<double>(full.size());
+}
+BENCHMARK(BM_CsvBadRowsBesideHalf)->Arg(8000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK(BM_CsvSourceLoadBesideHalf)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "engine/scene.h"
 #include "localization/localization_service.h"
@@ -36,14 +37,16 @@ std::string_view PhraseOfKey(std::string_view key) {
 }
 
 // phrase -> locale names that some enabled source holds a text of it (or of one of its plural
-// keys) for, with the plain text when there is one.
-using Holdings = std::map<std::string, std::map<std::string, std::string>, std::less<>>;
+// keys) for, with the plain text when there is one. Locales are hashed: a wide file holds
+// thousands for each phrase, and every enabled locale's walk looks them up.
+using LocaleHoldings = std::unordered_map<std::string, std::string, Source::TextHash, std::equal_to<>>;
+using Holdings = std::map<std::string, LocaleHoldings, std::less<>>;
 
 Holdings CollectHoldings(const engine::Scene& scene) {
   Holdings held;
   for (auto* source : scene.components_of_type<Source::BaseTranslationSource>()) {
     if (!source->is_active_and_enabled()) continue;
-    std::map<std::string, std::string>* locales = nullptr;
+    LocaleHoldings* locales = nullptr;
     bool plain = false;  // the key is the phrase itself, not one of its plural keys
     source->WalkTexts(
         [&](std::string_view key) {

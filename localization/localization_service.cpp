@@ -369,18 +369,7 @@ void LocalizationService::RemoveCountChange(LocaleChangeDelegate::Listener actio
 
 // ---- phrases and sources ----
 
-namespace {
-
-using SourcesByLocale = std::vector<std::pair<std::string, ITranslationSource*>>;
-
-template <class Sources>  // SourcesByLocale, const or not
-auto FindLocale(Sources& sources, std::string_view locale) {
-  auto it = sources.begin();
-  while (it != sources.end() && it->first != locale) ++it;
-  return it;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool LocalizationService::DoAddPhrase(std::string_view phrase) {
   if (!_translationSources->try_emplace(phrase).second) return false;
@@ -393,21 +382,16 @@ bool LocalizationService::DoAddPhrase(std::string_view phrase) {
 bool LocalizationService::DoAddLocalizationSource(std::string_view phrase, std::string_view locale,
                                                   ITranslationSource* source) {
   PhraseEntry* entry = _translationSources->find(phrase);
-  if (entry) {
-    auto pair = FindLocale(entry->sources, locale);
-    if (pair != entry->sources.end() && pair->second == source) return false;
-  } else {
+  if (!entry) {
     DoAddPhrase(phrase);
     entry = _translationSources->find(phrase);
   }
-  SourcesByLocale* sources = &entry->sources;
-  auto pair = FindLocale(*sources, locale);
-  if (pair == sources->end()) {
-    sources->emplace_back(std::string(locale), source);
-  } else {
+  auto [held, added] = entry->sources.try_emplace(locale, source);
+  if (!added) {
+    if (*held == source) return false;
     LogWarn("Multiple localization sources for phrase {0}, locale {1}, old source: {2}, new source: {3}",
-            phrase, locale, pair->second->mono().name(), source->mono().name());
-    pair->second = source;
+            phrase, locale, (*held)->mono().name(), source->mono().name());
+    *held = source;
   }
   NotePluralKey(phrase);
   _changedTranslations->insert(phrase, locale);
@@ -440,9 +424,9 @@ bool LocalizationService::DoRemoveLocalizationSource(std::string_view phrase, st
                                                      ITranslationSource* source) {
   PhraseEntry* entry = _translationSources->find(phrase);
   if (!entry) return false;
-  auto pair = FindLocale(entry->sources, locale);
-  if (pair == entry->sources.end() || pair->second != source) return false;
-  entry->sources.erase(pair);
+  ITranslationSource* const* held = entry->sources.find(locale);
+  if (!held || *held != source) return false;
+  entry->sources.erase_unordered(locale);
   _changedTranslations->insert(phrase, locale);
   SourceTextsChanged();
   return true;
@@ -543,13 +527,12 @@ LocalizationService::Resolved LocalizationService::Resolve(std::string_view phra
 
 std::optional<std::string_view> LocalizationService::Walk(std::string_view phrase, std::size_t hash,
                                                           const PhraseEntry& entry, bool& keep) const {
-  const SourcesByLocale& sources = entry.sources;
   for (std::size_t i = 0; i < _lookupChain.size() && _lookupChain[i]; ++i) {
     const std::string& name = *_lookupChain[i];
-    auto source = FindLocale(sources, name);
-    if (source == sources.end()) continue;
-    keep = source->second->ReportsTextChanges();
-    const std::string* text = source->second->GetTranslationHashed(phrase, hash, name);
+    ITranslationSource* const* source = entry.sources.find(name);
+    if (!source) continue;
+    keep = (*source)->ReportsTextChanges();
+    const std::string* text = (*source)->GetTranslationHashed(phrase, hash, name);
     if (!text) return std::nullopt;
     if (!MadePseudo(i)) return *text;
     MakePseudoText(*_lookupPseudo, *text, entry.made);
@@ -607,9 +590,8 @@ void LocalizationService::DoGetPhrasePluralTranslation(std::string_view phrase, 
     if (const std::string* text = texts[kOther]) return PutFound(i, *text, out);
     if (sources) {
       const std::string& name = *_lookupChain[i];
-      auto source = FindLocale(*sources, name);
-      if (source != sources->end())
-        if (const std::string* text = source->second->GetPluralTranslation(phrase, name, n))
+      if (ITranslationSource* const* source = sources->find(name))
+        if (const std::string* text = (*source)->GetPluralTranslation(phrase, name, n))
           return PutFound(i, *text, out);
     }
   }
@@ -627,10 +609,10 @@ void LocalizationService::ResolvePluralTexts(const PluralKeys& keys) const {
     for (std::size_t c = 0; c < kPluralCategoryNames.size(); ++c) {
       if (!(keys.categories & (1u << c))) continue;
       auto& [key, entry] = _translationSources->at(keys.positions[c]);
-      auto source = FindLocale(entry.sources, name);
-      if (source == entry.sources.end()) continue;
-      keep = keep && source->second->ReportsTextChanges();
-      keys.texts[i][c] = source->second->GetTranslationHashed(key, keys.hashes[c], name);
+      ITranslationSource* const* source = entry.sources.find(name);
+      if (!source) continue;
+      keep = keep && (*source)->ReportsTextChanges();
+      keys.texts[i][c] = (*source)->GetTranslationHashed(key, keys.hashes[c], name);
     }
   }
   keys.generation = keep ? s_textsGeneration : 0;

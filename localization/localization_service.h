@@ -161,8 +161,9 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
  private:
   friend class LocalizationServiceTest;
 
-  // The sources of one phrase by locale name; a phrase has few locales, so a scan beats a hash.
-  using SourcesByLocale = std::vector<std::pair<std::string, ITranslationSource*>>;
+  // The sources of one phrase by locale name: scanned while few, hashed for a wide file of many
+  // locales, whose every pair is registered and looked up once per connect.
+  using SourcesByLocale = Source::OrderedTextMap<ITranslationSource*>;
   // A registered phrase: its sources, and the text the service made for it in the current
   // locale (an error text or a pseudo-locale's form), which _resolved points at.
   struct PhraseEntry {

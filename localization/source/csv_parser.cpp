@@ -40,7 +40,7 @@ class CsvScanner {
   }
 
   void problem(int line, std::string reason) {
-    out_.problems.push_back({std::string(file_), line, std::move(reason)});
+    add_problem(out_.problems, out_.unlisted_problems, {std::string(file_), line, std::move(reason)});
   }
 
   // Skips the rest of a broken record up to and including the next line break.
@@ -143,7 +143,7 @@ CsvRecords read_csv_records(std::string_view text, std::string_view file) {
 CsvParse parse_csv_table(std::string_view text, std::string_view file) {
   CsvParse out;
   auto problem = [&](int line, std::string reason) {
-    out.problems.push_back({std::string(file), line, std::move(reason)});
+    add_problem(out.problems, out.unlisted_problems, {std::string(file), line, std::move(reason)});
   };
   // The table's offsets are 32 bits; every byte it keeps comes from the text.
   if (text.size() > UINT32_MAX) {
@@ -217,14 +217,15 @@ CsvParse parse_csv_table(std::string_view text, std::string_view file) {
   out.table.finish();
   // The scanner's problems (records it dropped) come first, then those of the rows it kept.
   std::vector<ParseProblem> problems = std::move(read.problems);
-  problems.insert(problems.end(), std::make_move_iterator(out.problems.begin()),
-                  std::make_move_iterator(out.problems.end()));
+  std::size_t unlisted = read.unlisted_problems + out.unlisted_problems;
+  for (ParseProblem& p : out.problems) add_problem(problems, unlisted, std::move(p));
   out.problems = std::move(problems);
+  out.unlisted_problems = unlisted;
   out.failed = read.unclosed;
   if (!have_header) {
-    out.problems.push_back(
-        {std::string(file), 1,
-         "no header row: the first row names the phrase column, then one locale per column"});
+    add_problem(out.problems, out.unlisted_problems,
+                {std::string(file), 1,
+                 "no header row: the first row names the phrase column, then one locale per column"});
     out.failed = true;
   }
   return out;
@@ -241,6 +242,7 @@ TranslationParse parse_csv_translations(std::string_view text, std::string_view 
   out.translations.shrink_to_fit();
   out.translations.for_each_value([](LocaleTexts& t) { t.shrink_to_fit(); });
   out.problems = std::move(parse.problems);
+  out.unlisted_problems = parse.unlisted_problems;
   out.failed = parse.failed;
   return out;
 }

@@ -28,7 +28,8 @@ struct CsvRecord {
 /// The records of a CSV text and the records that had to be dropped.
 struct CsvRecords {
   std::vector<CsvRecord> records;
-  std::vector<ParseProblem> problems;
+  std::vector<ParseProblem> problems;  ///< the first kListedProblems
+  std::size_t unlisted_problems = 0;   ///< problems found beyond those listed
   /// A quoted cell was still open at the end of the text (everything after its quote is lost).
   bool unclosed = false;
 };
@@ -41,7 +42,8 @@ CsvRecords read_csv_records(std::string_view text, std::string_view file);
 /// loads.
 struct TranslationParse {
   TranslationTable translations;
-  std::vector<ParseProblem> problems;
+  std::vector<ParseProblem> problems;  ///< the first kListedProblems
+  std::size_t unlisted_problems = 0;   ///< problems found beyond those listed
   /// The text could not be read as a whole (no header row, or a quote left open to the end):
   /// a reload should keep the texts it already has.
   bool failed = false;
@@ -53,7 +55,8 @@ TranslationParse parse_csv_translations(std::string_view text, std::string_view 
 /// The same in the compact form a CSV source keeps.
 struct CsvParse {
   CsvTable table;
-  std::vector<ParseProblem> problems;
+  std::vector<ParseProblem> problems;  ///< the first kListedProblems
+  std::size_t unlisted_problems = 0;   ///< problems found beyond those listed
   bool failed = false;
 };
 CsvParse parse_csv_table(std::string_view text, std::string_view file);

@@ -54,8 +54,11 @@ std::string FileTranslationSource::FileLabel() const {
   return _textAsset.name.empty() ? name() + " (inline text)" : _textAsset.name;
 }
 
-void FileTranslationSource::ReportProblems(const std::vector<ParseProblem>& problems) {
+void FileTranslationSource::ReportProblems(const std::vector<ParseProblem>& problems, std::size_t unlisted) {
   for (const ParseProblem& p : problems) LogWarn("{0}", p.to_string());
+  if (unlisted > 0)
+    LogWarn("{0}: {1} more problems like these were found and not logged", FileLabel(),
+            std::to_string(unlisted));
 }
 
 std::filesystem::path FileTranslationSource::WatchedPath() const {
@@ -100,8 +103,9 @@ bool FileTranslationSource::HasAsset() {
   return false;
 }
 
-bool FileTranslationSource::Accept(const std::vector<ParseProblem>& problems, bool failed) {
-  ReportProblems(problems);
+bool FileTranslationSource::Accept(const std::vector<ParseProblem>& problems, std::size_t unlisted,
+                                   bool failed) {
+  ReportProblems(problems, unlisted);
   if (failed) {
     LogWarn("{0} could not be read; keeping the texts already loaded", FileLabel());
     return false;
@@ -110,8 +114,8 @@ bool FileTranslationSource::Accept(const std::vector<ParseProblem>& problems, bo
 }
 
 bool FileTranslationSource::Adopt(TranslationTable table, const std::vector<ParseProblem>& problems,
-                                  bool failed) {
-  if (!Accept(problems, failed)) return false;
+                                  std::size_t unlisted, bool failed) {
+  if (!Accept(problems, unlisted, failed)) return false;
   EditTranslations() = std::move(table);
   return true;
 }
@@ -119,7 +123,7 @@ bool FileTranslationSource::Adopt(TranslationTable table, const std::vector<Pars
 bool CsvTranslationSource::ImportTranslations() {
   if (!HasAsset()) return false;
   CsvParse parse = parse_csv_table(_textAsset.text, FileLabel());
-  if (!Accept(parse.problems, parse.failed)) return false;
+  if (!Accept(parse.problems, parse.unlisted_problems, parse.failed)) return false;
   _table = std::move(parse.table);
   TextsChanged();
   return true;
@@ -162,7 +166,8 @@ void CsvTranslationSource::on_reset() {
 bool PoTranslationSource::ImportTranslations() {
   if (!HasAsset()) return false;
   PoParse parse = parse_po(_textAsset.text, FileLabel(), _locale);
-  if (!Adopt(std::move(parse.translations), parse.problems, parse.failed)) return false;
+  if (!Adopt(std::move(parse.translations), parse.problems, parse.unlisted_problems, parse.failed))
+    return false;
   _pluralForms = std::move(parse.plural_forms);
   return true;
 }

@@ -54,15 +54,16 @@ class FileTranslationSource : public BaseTranslationSource {
   virtual void NormalizeLocaleNames();
   /// The database's own spelling of the locale `key`, or `key` when it knows none.
   static std::string_view DatabaseName(const LocaleDatabase& database, std::string_view key);
-  /// Logs each problem as a warning.
-  void ReportProblems(const std::vector<ParseProblem>& problems);
+  /// Logs each problem as a warning, then one line with the number of `unlisted` ones.
+  void ReportProblems(const std::vector<ParseProblem>& problems, std::size_t unlisted);
   /// Whether an asset is set; logs a warning when not.
   bool HasAsset();
   /// Reports `problems`; unless the parse `failed`, makes `table` the source's texts. Returns
   /// whether it did.
-  bool Adopt(TranslationTable table, const std::vector<ParseProblem>& problems, bool failed);
+  bool Adopt(TranslationTable table, const std::vector<ParseProblem>& problems, std::size_t unlisted,
+             bool failed);
   /// Reports `problems` and whether the parse `failed`; returns whether its texts should be taken.
-  bool Accept(const std::vector<ParseProblem>& problems, bool failed);
+  bool Accept(const std::vector<ParseProblem>& problems, std::size_t unlisted, bool failed);
   /// The file name problems are reported under.
   std::string FileLabel() const;
 

@@ -139,7 +139,7 @@ class PoScanner {
 
  private:
   void problem(int line, std::string reason) {
-    out_.problems.push_back({std::string(file_), line, std::move(reason)});
+    add_problem(out_.problems, out_.unlisted_problems, {std::string(file_), line, std::move(reason)});
   }
 
   void fail(int line, std::string reason) {

@@ -27,7 +27,8 @@ inline constexpr char kPoContextSeparator = '\x04';
 /// The texts of a PO file and the problems found; bad entries are skipped, the rest loads.
 struct PoParse {
   TranslationTable translations;
-  std::vector<ParseProblem> problems;
+  std::vector<ParseProblem> problems;  ///< the first kListedProblems
+  std::size_t unlisted_problems = 0;   ///< problems found beyond those listed
   /// The header's Language with "_" written as "-" ("pt_BR" gives "pt-BR"); empty when absent.
   std::string language;
   /// The header's Plural-Forms; gettext's default when absent or unreadable.

@@ -4,6 +4,13 @@ namespace Brambleworks::Localization::Source {
 
 std::string ParseProblem::to_string() const { return file + ":" + std::to_string(line) + ": " + reason; }
 
+void add_problem(std::vector<ParseProblem>& listed, std::size_t& unlisted, ParseProblem problem) {
+  if (listed.size() < kListedProblems)
+    listed.push_back(std::move(problem));
+  else
+    ++unlisted;
+}
+
 bool is_valid_utf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();

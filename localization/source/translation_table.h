@@ -137,6 +137,30 @@ class OrderedTextMap {
       }
     return false;
   }
+  /// Removes `key` in constant time by moving the last entry into its place, so the order of
+  /// the others changes; for maps whose order nobody reads. Returns whether it was present.
+  bool erase_unordered(std::string_view key) {
+    const std::size_t hash = hash_of(key);
+    std::size_t position;
+    if (entries_.size() <= kScanLimit) {
+      position = position_of(key);
+      if (position == npos) return false;
+    } else {
+      std::size_t slot = find_slot(key, hash);
+      position = slots_[slot].position;
+      if (position == kEmpty) return false;
+      unplace(slot);
+    }
+    const std::size_t last = entries_.size() - 1;
+    if (position != last) {
+      if (!slots_.empty())
+        slots_[find_slot(entries_[last].first, hash_of(entries_[last].first))].position = position;
+      entries_[position] = std::move(entries_[last]);
+    }
+    entries_.pop_back();
+    if (entries_.size() <= kScanLimit) slots_.clear();
+    return true;
+  }
   /// Moves the value under `from` to `to`, in `from`'s place; when `to` is present already, its
   /// value is replaced and `from` removed. Returns whether `from` was present.
   bool rename(std::string_view from, std::string_view to) {
@@ -208,6 +232,22 @@ class OrderedTextMap {
     while (slots_[i].position != kEmpty) i = (i + 1) & mask;
     slots_[i] = Slot{hash, position};
   }
+  // Empties `slot`, moving later slots of its probe run back so that every key stays reachable
+  // from its home slot without a gap.
+  void unplace(std::size_t slot) {
+    std::size_t mask = slots_.size() - 1;
+    std::size_t hole = slot;
+    for (std::size_t i = (hole + 1) & mask; slots_[i].position != kEmpty; i = (i + 1) & mask) {
+      std::size_t home = slots_[i].hash & mask;
+      // Moves back when its home is not within (hole, i], going round the end.
+      bool between = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
+      if (!between) {
+        slots_[hole] = slots_[i];
+        hole = i;
+      }
+    }
+    slots_[hole] = Slot{};
+  }
   // Re-indexes every entry, at most half full; small maps keep no index.
   void rebuild() {
     slots_.clear();
@@ -236,6 +276,14 @@ struct ParseProblem {
   std::string to_string() const;
   friend bool operator==(const ParseProblem&, const ParseProblem&) = default;
 };
+
+/// How many problems of one file a parse keeps to be logged; the rest are only counted, so that a
+/// file of millions of bad rows costs neither millions of log lines nor their memory.
+inline constexpr std::size_t kListedProblems = 100;
+
+/// Appends `problem` to `listed` while it holds fewer than kListedProblems, else counts it in
+/// `unlisted`.
+void add_problem(std::vector<ParseProblem>& listed, std::size_t& unlisted, ParseProblem problem);
 
 /// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool is_valid_utf8(std::string_view text);

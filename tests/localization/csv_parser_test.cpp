@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -70,6 +71,48 @@ TEST(CsvTranslations, ReportsBadRowsAndLoadsTheRest) {
   EXPECT_EQ(parse.translations.keys(), (std::vector<std::string>{"ok", "multi"}));
   EXPECT_EQ(texts_of(parse.translations, "ok"), (Texts{{"en", "One"}, {"fr", "Un"}}));
   EXPECT_EQ(texts_of(parse.translations, "multi"), (Texts{{"en", "a\nb"}, {"fr", "n"}}));
+}
+
+TEST(CsvTranslations, ListsTheFirstHundredProblemsAndCountsTheRest) {
+  // One-cell rows under a two-column header are all bad; with a record the scanner drops first,
+  // whose problem comes before the rows'.
+  std::string text = "phrase,en\nbad,\"x\"y\n";
+  for (int i = 0; i < 250; ++i) text += "row" + std::to_string(i) + "\n";
+  for (const TranslationParse& parse : {parse_csv_translations(text, "many.csv")}) {
+    ASSERT_EQ(parse.problems.size(), kListedProblems);
+    EXPECT_EQ(parse.unlisted_problems, 251 - kListedProblems);
+    EXPECT_EQ(parse.problems.front().line, 2);
+    EXPECT_EQ(parse.problems.back().line, 2 + static_cast<int>(kListedProblems) - 1);
+  }
+}
+
+TEST(OrderedTextMap, UnorderedEraseKeepsEveryOtherKeyReachable) {
+  // Sizes on both sides of the scan limit; keys erased in an order that takes entries from the
+  // middle of probe runs, the end and the front.
+  for (int size : {5, 9, 40, 1000}) {
+    OrderedTextMap<int> map;
+    for (int i = 0; i < size; ++i) map.set("k" + std::to_string(i), i);
+    std::vector<int> gone;
+    for (int i = 0; i < size; i += 3) gone.push_back(i);
+    for (int i = size - 1; i >= 0; i -= 7) gone.push_back(i);
+    for (int i : gone) map.erase_unordered("k" + std::to_string(i));
+    EXPECT_FALSE(map.erase_unordered("k-none"));
+    std::set<int> removed(gone.begin(), gone.end());
+    EXPECT_EQ(map.size(), static_cast<std::size_t>(size) - removed.size()) << size;
+    for (int i = 0; i < size; ++i) {
+      const int* value = map.find("k" + std::to_string(i));
+      if (removed.count(i)) {
+        EXPECT_EQ(value, nullptr) << size << " k" << i;
+      } else {
+        ASSERT_NE(value, nullptr) << size << " k" << i;
+        EXPECT_EQ(*value, i);
+      }
+    }
+    // Added again after the erasures, every key is found once more.
+    for (int i : removed) map.set("k" + std::to_string(i), -i);
+    for (int i : removed) EXPECT_EQ(*map.find("k" + std::to_string(i)), -i) << size;
+    EXPECT_EQ(map.size(), static_cast<std::size_t>(size));
+  }
 }
 
 TEST(CsvTranslations, EmptyFileHasNoHeader) {

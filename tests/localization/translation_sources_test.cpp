@@ -226,6 +226,52 @@ TEST_F(TranslationSourcesTest, CsvColumnsNamingTheSameLocaleLetTheLaterOneWin) {
   }
 }
 
+TEST_F(TranslationSourcesTest, WideCsvSourceServesEveryColumnAndLeavesNoPairBehind) {
+  // A column for every locale the database knows: each phrase has hundreds of locales.
+  std::vector<std::string> names;
+  AddService("Localization", [](LocalizationService& s) { s._locales.push_back(Named("zu")); });
+  for (const Locale& l : LocalizationService::GetLocaleDatabase()->AllLocalesListByName())
+    names.push_back(*l.Name());
+  std::string text = "phrase";
+  for (const std::string& n : names) text += "," + n;
+  for (const char* phrase : {"hello", "bye"}) {
+    text += std::string("\n") + phrase;
+    for (const std::string& n : names) text += "," + std::string(phrase) + "-" + n;
+  }
+  auto& csv = AddConfigured<CsvTranslationSource>(scene.create_object("Csv"), [&](CsvTranslationSource& s) {
+    s._textAsset = {"wide.csv", text + "\n", true};
+  });
+  Frame();
+  ASSERT_GT(names.size(), 800u);
+  for (const char* locale : {"fr", "ar", "zu"}) {
+    LocalizationService::CurrentLocale(Named(locale));
+    EXPECT_EQ(LocalizationService::GetPhraseTranslation("bye"), std::string("bye-") + locale);
+  }
+  csv.set_enabled(false);
+  EXPECT_EQ(LocalizationService::GetPhraseTranslation("bye"),
+            "Error: phrase 'bye has no translation in zu nor its neutral locales.");
+}
+
+TEST_F(TranslationSourcesTest, ACsvFileOfManyBadRowsLogsAHundredAndOneSummary) {
+  AddService();
+  std::string text = "phrase,en\nhello,Hello\n";
+  for (int i = 0; i < 1000; ++i) text += "lone" + std::to_string(i) + "\n";
+  AddConfigured<CsvTranslationSource>(scene.create_object("Csv"), [&](CsvTranslationSource& s) {
+    s._textAsset = {"bad.csv", text, true};
+  });
+  log.take();
+  Frame();
+  EXPECT_EQ(LocalizationService::GetPhraseTranslation("hello"), "Hello");
+  std::size_t problems = 0;
+  for (const auto& line : log.lines())
+    if (line.text.find("bad.csv:") != std::string::npos &&
+        line.text.find("more problems") == std::string::npos)
+      ++problems;
+  EXPECT_EQ(problems, 100u);
+  EXPECT_TRUE(
+      Logged(engine::LogType::Warning, "bad.csv: 900 more problems like these were found and not logged"));
+}
+
 TEST_F(TranslationSourcesTest, PoSourceReportsBadEntriesWithFileAndLine) {
   AddService();
   AddConfigured<PoTranslationSource>(scene.create_object("Po"), [](PoTranslationSource& s) {
