@@ -1,8 +1,14 @@
 #include "engine/settings_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <system_error>
@@ -18,10 +24,17 @@ namespace {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 
+// The log (the -wal file) is copied into the store once it holds this many pages, and cut back to
+// kLogLimit bytes when it starts over, so that it stays a few tens of kilobytes: a commit of a
+// frame's writes adds about one page. Each such checkpoint costs two syncs, shared by the commits
+// before it; a commit itself syncs nothing.
+constexpr int kCheckpointPages = 8;
+constexpr int kLogLimit = 32 * 1024;
+
 // Result codes that mean the file is not a usable database (as opposed to "cannot open it").
 bool is_damage(int code) {
   int primary = code & 0xff;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
 }
 
 }  // namespace
@@ -41,43 +54,62 @@ Failure failure_of(sqlite3* db, int code) {
   return Failure{code, db ? sqlite3_errmsg(db) : sqlite3_errstr(code), db ? sqlite3_system_errno(db) : 0};
 }
 
-// A path as the path part of a file: URI.
-std::string encode_uri_path(const std::filesystem::path& file) {
-  std::string out;
-  for (unsigned char c : file.string()) {
-    if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) {
-      constexpr char kHex[] = "0123456789ABCDEF";
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
+std::filesystem::path sidecar(const std::filesystem::path& file, const char* suffix) {
+  std::filesystem::path path = file;
+  path += suffix;
+  return path;
+}
+
+// The file's own status, a link not followed; nullopt when there is nothing at `path`.
+std::optional<struct stat> lstat_of(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  return st;
+}
+
+const char* kind_of(mode_t mode) {
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a regular file";
+}
+
+std::uint32_t big_endian32(const unsigned char* at) {
+  return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
+}
+
+// Checks the database header the way a reader of our stores needs it: SQLite opens a file with a
+// newer write version (byte 18) read-only and refuses a newer schema format (bytes 44-47) with a
+// plain error, neither of which it calls damage. Returns why the file is not a store of ours, or
+// nullopt when it may be (an empty file is a new store; an unreadable one is left to SQLite).
+std::optional<std::string> header_damage(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  unsigned char h[100];
+  std::size_t got = 0;
+  while (got < sizeof h) {
+    const ssize_t n = ::pread(fd, h + got, sizeof h - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
   }
-  return out;
-}
-
-// The store is a regular file of the data directory: a link is not followed out of it, and a
-// FIFO or device is not opened; either is moved aside (kept, not deleted) and a new store started.
-void set_aside_if_not_regular(const std::filesystem::path& file) {
-  std::error_code ec;
-  const auto type = std::filesystem::symlink_status(file, ec).type();
-  using std::filesystem::file_type;
-  if (ec || type == file_type::not_found || type == file_type::regular || type == file_type::directory)
-    return;
-  const std::optional<std::filesystem::path> aside = set_aside(file);
-  if (!aside)
-    throw LoadError(file.string(), "", "a regular file for the settings store, which can be moved aside");
-  default_logger().error("Settings store " + file.string() + " is not a regular file; moved it to " +
-                         aside->string() + " and started a new store.");
-}
-
-// SQLite takes an empty file for a new store; say so, since it usually means lost progress.
-void warn_if_empty(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) == 0 && !ec)
-    default_logger().warning("Settings store " + file.string() +
-                             " is an empty file; starting a new store in it.");
+  ::close(fd);
+  if (got == 0) return std::nullopt;
+  if (got < sizeof h) return "shorter than a database header (" + std::to_string(got) + " bytes)";
+  if (std::memcmp(h, "SQLite format 3", 16) != 0) return std::string("not an SQLite database");
+  unsigned page = unsigned{h[16]} << 8 | h[17];
+  if (page == 1) page = 65536;
+  if (page < 512 || (page & (page - 1)) != 0) return "header bytes 16-17: page size " + std::to_string(page);
+  if (h[18] < 1 || h[18] > 2) return "header byte 18: write version " + std::to_string(h[18]);
+  if (h[19] < 1 || h[19] > 2) return "header byte 19: read version " + std::to_string(h[19]);
+  if (h[21] != 64 || h[22] != 32 || h[23] != 32) return std::string("header bytes 21-23: payload fractions");
+  if (const std::uint32_t format = big_endian32(h + 44); format > 4)
+    return "header bytes 44-47: schema format " + std::to_string(format) + ", beyond the 1 to 4 SQLite reads";
+  if (const std::uint32_t encoding = big_endian32(h + 56); encoding > 3)
+    return "header bytes 56-59: text encoding " + std::to_string(encoding);
+  return std::nullopt;
 }
 
 // Runs a statement that returns no rows worth keeping.
@@ -87,21 +119,29 @@ Failure exec(sqlite3* db, const char* sql) {
   return {};
 }
 
-// Full structural check of the file; "ok" is the only healthy answer.
-Failure check_integrity(sqlite3* db) {
+// The first column of the first row of `sql`, as text.
+Failure query_text(sqlite3* db, const char* sql, std::string& out) {
   sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
   if (rc != SQLITE_OK) return failure_of(db, rc);
-  Failure result;
   rc = sqlite3_step(stmt);
+  Failure result;
   if (rc == SQLITE_ROW) {
     auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    std::string answer = text ? text : "";
-    if (answer != "ok") result = Failure{SQLITE_CORRUPT, "integrity check: " + answer};
+    out = text ? text : "";
   } else if (rc != SQLITE_DONE) {
     result = failure_of(db, rc);
   }
   sqlite3_finalize(stmt);
+  return result;
+}
+
+// Full structural check of the file; "ok" is the only healthy answer.
+Failure check_integrity(sqlite3* db) {
+  std::string answer;
+  Failure result = query_text(db, "PRAGMA quick_check", answer);
+  if (result.code == SQLITE_OK && answer != "ok")
+    result = Failure{SQLITE_CORRUPT, "integrity check: " + answer};
   return result;
 }
 
@@ -123,6 +163,44 @@ std::optional<std::int32_t> column_int32(sqlite3_stmt* stmt, int column) {
   if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
     return std::nullopt;
   return static_cast<std::int32_t>(value);
+}
+
+// Every entry of the connection's store, ordered by key; a database with no tables at all is an
+// empty store.
+Failure read_all(sqlite3* db, std::vector<SettingsStore::Entry>& out) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM settings ORDER BY key", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    Failure failure = failure_of(db, rc);
+    std::string tables;
+    if (query_text(db, "SELECT count(*) FROM sqlite_schema", tables).code == SQLITE_OK && tables == "0")
+      return {};
+    return Failure{SQLITE_NOTADB, "not a settings store: " + failure.message};
+  }
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    SettingsStore::Entry entry;
+    entry.key = column_text(stmt, 0);
+    entry.integer = column_int32(stmt, 1);
+    if (!entry.integer) entry.text = column_text(stmt, 1);
+    out.push_back(std::move(entry));
+  }
+  Failure result = rc == SQLITE_DONE ? Failure{} : failure_of(db, rc);
+  sqlite3_finalize(stmt);
+  return result;
+}
+
+// The keys whose entries differ between two key-ordered lists, for a log line.
+std::string differing_keys(const std::vector<SettingsStore::Entry>& a,
+                           const std::vector<SettingsStore::Entry>& b) {
+  std::map<std::string, std::pair<const SettingsStore::Entry*, const SettingsStore::Entry*>> by_key;
+  for (const auto& e : a) by_key[e.key].first = &e;
+  for (const auto& e : b) by_key[e.key].second = &e;
+  std::string out;
+  for (const auto& [key, pair] : by_key) {
+    if (pair.first && pair.second && *pair.first == *pair.second) continue;
+    out += (out.empty() ? "\"" : ", \"") + key + "\"";
+  }
+  return out;
 }
 
 }  // namespace
@@ -185,6 +263,10 @@ SettingsStore::SaveProblem problem_of(const Failure& failure) {
     case EACCES:
     case EPERM:
       return SettingsStore::SaveProblem::read_only;
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+      return SettingsStore::SaveProblem::other;
     default:
       break;
   }
@@ -205,37 +287,40 @@ SettingsStore::~SettingsStore() {
   close();
 }
 
-// Opens, configures and checks one connection to `file` (":memory:" when empty); returns what
-// failed, with the connection closed and `db` null.
-SettingsFailure SettingsStore::connect(const std::filesystem::path& file, Access access) {
+// Opens, configures and checks one connection to `file` (":memory:" when empty), for writing. A
+// file SQLite could only open for reading gives a connection with `read_only` set, left
+// unconfigured. Returns what failed, with the connection closed and `db` null.
+SettingsFailure SettingsStore::connect(const std::filesystem::path& file, bool fresh, bool& read_only) {
   const bool in_memory = file.empty();
-  int flags = SQLITE_OPEN_NOMUTEX;
-  std::string name = in_memory ? ":memory:" : file.string();
-  if (access == Access::write) {
-    flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
-  } else {
-    flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW;
-    // A file in a folder where its log cannot be made is still read, as it stands on disk.
-    if (access == Access::immutable) {
-      flags |= SQLITE_OPEN_URI;
-      name = "file:" + encode_uri_path(file) + "?immutable=1";
-    }
-  }
-  int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
+  read_only = false;
+  const int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
+  int rc = sqlite3_open_v2(in_memory ? ":memory:" : file.c_str(), &db_, flags, nullptr);
   Failure failure;
   if (rc != SQLITE_OK) {
     failure = failure_of(db_, rc);
   } else {
     sqlite3_busy_timeout(db_, 2000);
     sqlite3_extended_result_codes(db_, 1);
-    // WAL with synchronous=NORMAL: a committed write is in the log before the call returns
-    // (safe against a crash of the program); checkpoints in flush() add the fsync for power.
-    if (access == Access::write)
-      for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kSchema}) {
-        failure = exec(db_, sql);
-        if (failure.code != SQLITE_OK) break;
-      }
-    if (failure.code == SQLITE_OK) failure = check_integrity(db_);
+    // Reading the whole file (and its log) also tells whether SQLite could open it for writing.
+    failure = check_integrity(db_);
+    read_only = failure.code == SQLITE_OK && sqlite3_db_readonly(db_, "main") == 1;
+  }
+  if (failure.code == SQLITE_OK && !read_only) {
+    // WAL with synchronous=NORMAL: a committed write is in the log before the call returns (safe
+    // against a crash of the program); flush() syncs the log for power. A new file is set up
+    // without syncs: until its first commit it holds nothing that a power cut could lose.
+    std::string mode;
+    if (fresh) failure = exec(db_, "PRAGMA synchronous=OFF");
+    if (failure.code == SQLITE_OK) failure = query_text(db_, "PRAGMA journal_mode=WAL", mode);
+    if (failure.code == SQLITE_OK && mode != (in_memory ? "memory" : "wal"))
+      failure =
+          Failure{SQLITE_CANTOPEN, "cannot keep a write-ahead log beside it (journal mode " + mode + ")"};
+    const std::string limits = "PRAGMA wal_autocheckpoint=" + std::to_string(kCheckpointPages) +
+                               "; PRAGMA journal_size_limit=" + std::to_string(kLogLimit);
+    for (const char* sql : {kSchema, "PRAGMA synchronous=NORMAL", limits.c_str()}) {
+      if (failure.code != SQLITE_OK) break;
+      failure = exec(db_, sql);
+    }
     if (failure.code == SQLITE_OK) {
       statements_ = std::make_unique<Statements>();
       failure = statements_->prepare(db_);
@@ -254,68 +339,286 @@ void SettingsStore::close() {
   db_ = nullptr;
 }
 
-void SettingsStore::open(const std::filesystem::path& file) {
-  file_ = file;
-  const bool in_memory = file.empty();
-  if (!in_memory && file.has_parent_path()) {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec)
-      throw LoadError(file.string(), "",
-                      "a writable directory for the settings store (" + ec.message() + ")");
-  }
-  if (!in_memory) {
-    set_aside_if_not_regular(file);
-    warn_if_empty(file);
-  }
+// Moves the damaged store aside with its log (which belongs with it) and drops its index.
+SettingsFailure SettingsStore::set_aside_damaged(const std::string& reason) {
+  const std::optional<std::filesystem::path> aside = set_aside(file_);
+  if (!aside)
+    return Failure{SQLITE_CANTOPEN, "it is damaged (" + reason + ") and cannot be moved aside in its folder",
+                   errno};
+  std::error_code ec;
+  std::filesystem::rename(sidecar(file_, "-wal"), sidecar(*aside, "-wal"), ec);
+  std::filesystem::remove(sidecar(file_, "-shm"), ec);
+  sync_folder(file_);
+  default_logger().error("Settings store " + file_.string() + " is damaged (" + reason + "); moved it to " +
+                         aside->string() + " and started a new store.");
+  return {};
+}
 
-  Failure failure = connect(file, Access::write);
-  if (failure.code == SQLITE_OK) return;
-  if (!in_memory && !is_damage(failure.code) && std::filesystem::is_regular_file(file)) {
-    // A file that cannot be written (a read-only file, folder or disk) is still the player's
-    // progress: read it, and let every commit fail visibly until it can be written again.
-    for (Access access : {Access::read, Access::immutable}) {
-      Failure read_failure = connect(file, access);
-      if (read_failure.code == SQLITE_OK) {
-        access_ = access;
-        default_logger().error("Settings store " + file.string() + " cannot be written (" + failure.message +
-                               "); reading it as it is, and changes cannot be saved.");
-        problem_ = problem_of(failure);
-        return;
-      }
-      if (is_damage(read_failure.code)) {
-        failure = read_failure;
-        break;
-      }
+// Makes the files of the store usable before SQLite opens them: the folder exists; what stands
+// in the store's place or its log's and is not a regular file (a link, which is never followed,
+// a directory, a FIFO) is moved aside; a log or index left without write permission while the
+// store has it (SQLite gives them the store's mode, so a store once made read-only leaves them so)
+// gets the store's mode back; a store whose header is not ours is set aside as damaged.
+SettingsFailure SettingsStore::prepare_files() {
+  std::error_code ec;
+  if (file_.has_parent_path()) {
+    std::filesystem::create_directories(file_.parent_path(), ec);
+    if (ec) return Failure{SQLITE_CANTOPEN, "cannot make its folder: " + ec.message(), ec.value()};
+  }
+  const std::optional<struct stat> store = lstat_of(file_);
+  if (store && !S_ISREG(store->st_mode)) {
+    const std::optional<std::filesystem::path> aside = set_aside(file_);
+    if (!aside)
+      return Failure{SQLITE_CANTOPEN,
+                     std::string("it is ") + kind_of(store->st_mode) + ", which cannot be moved aside",
+                     errno};
+    default_logger().error("Settings store " + file_.string() + " is " + kind_of(store->st_mode) +
+                           ", not a regular file; moved it to " + aside->string() +
+                           " and started a new store.");
+  }
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::filesystem::path path = sidecar(file_, suffix);
+    const std::optional<struct stat> st = lstat_of(path);
+    if (!st) continue;
+    if (!S_ISREG(st->st_mode)) {
+      const std::optional<std::filesystem::path> aside = set_aside(path);
+      if (!aside)
+        return Failure{SQLITE_CANTOPEN,
+                       path.string() + " is " + kind_of(st->st_mode) + ", which cannot be moved aside",
+                       errno};
+      default_logger().error("Settings store " + file_.string() + ": " + path.string() + " is " +
+                             kind_of(st->st_mode) + ", not a file of the store; moved it to " +
+                             aside->string() + " without following it.");
+      continue;
+    }
+    if (store && S_ISREG(store->st_mode) && (store->st_mode & S_IWUSR) && !(st->st_mode & S_IWUSR)) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      const mode_t mode = store->st_mode & 0666;
+      if (fd >= 0 && ::fchmod(fd, mode) == 0)
+        default_logger().warning("Settings store " + file_.string() + ": " + path.string() +
+                                 " could not be written; gave it the store's permissions.");
+      if (fd >= 0) ::close(fd);
     }
   }
-  if (in_memory || !is_damage(failure.code))
-    throw LoadError(in_memory ? "<memory>" : file.string(), "",
-                    "a settings store that can be opened (" + failure.message + ")");
+  if (std::optional<std::string> damage = header_damage(file_)) return set_aside_damaged(*damage);
+  return {};
+}
 
-  // Keep the damaged file (and its log, which belongs with it) for inspection, start afresh.
-  const std::optional<std::filesystem::path> moved = set_aside(file);
-  if (!moved)
-    throw LoadError(file.string(), "",
-                    "a damaged settings store that can be moved aside (it cannot be renamed in its folder)");
-  const std::filesystem::path& aside = *moved;
-  std::error_code ec;
-  auto sidecar = [&](const char* suffix) {
-    std::filesystem::path from = file;
-    from += suffix;
-    return from;
+// Connects the store to its file for writing. On failure the store stays as it was (its old
+// connection, or its copy in memory) and the failure says why.
+SettingsFailure SettingsStore::attach() {
+  if (Failure failure = prepare_files(); failure.code != SQLITE_OK) return failure;
+  const std::optional<struct stat> before = lstat_of(file_);
+  const bool fresh = !before || before->st_size == 0;
+  sqlite3* old_db = db_;
+  std::unique_ptr<Statements> old_statements = std::move(statements_);
+  db_ = nullptr;
+  bool read_only = false;
+  Failure failure = connect(file_, fresh, read_only);
+  if (is_damage(failure.code)) {
+    failure = set_aside_damaged(failure.message);
+    if (failure.code == SQLITE_OK) failure = connect(file_, true, read_only);
+  }
+  if (failure.code == SQLITE_OK && read_only) {
+    close();
+    failure = Failure{SQLITE_READONLY, "it can only be read"};
+  }
+  if (failure.code != SQLITE_OK) {
+    // A file this attempt made and could not set up (a full disk) is not left behind as a store.
+    const std::optional<struct stat> made = lstat_of(file_);
+    if (!before && made && S_ISREG(made->st_mode) && made->st_size == 0) ::unlink(file_.c_str());
+    db_ = old_db;
+    statements_ = std::move(old_statements);
+    return failure;
+  }
+  old_statements.reset();
+  if (old_db) sqlite3_close_v2(old_db);
+  access_ = Access::write;
+  remember_identities();
+  return {};
+}
+
+void SettingsStore::remember_identities() {
+  const auto identity = [](const std::filesystem::path& path) -> std::optional<Identity> {
+    const std::optional<struct stat> st = lstat_of(path);
+    if (!st || !S_ISREG(st->st_mode)) return std::nullopt;
+    return Identity{static_cast<unsigned long long>(st->st_dev), static_cast<unsigned long long>(st->st_ino)};
   };
-  std::filesystem::path wal_aside = aside;
-  wal_aside += "-wal";
-  std::filesystem::rename(sidecar("-wal"), wal_aside, ec);
-  std::filesystem::remove(sidecar("-shm"), ec);
-  default_logger().error("Settings store " + file.string() + " is damaged (" + failure.message +
-                         "); moved it to " + aside.string() + " and started a new store.");
+  store_id_ = identity(file_);
+  log_id_ = identity(sidecar(file_, "-wal"));
+}
 
-  failure = connect(file, Access::write);
-  if (failure.code != SQLITE_OK)
-    throw LoadError(file.string(), "", "a settings store that can be opened (" + failure.message + ")");
-  sync_folder(file);
+// What the file holds, read without writing anything: through a read-only connection (which
+// reads the log too), else, where SQLite cannot make the log's index beside a file in a
+// read-only folder, from a private copy of the file and its log. Never the file without its log.
+std::vector<SettingsStore::Entry> SettingsStore::copy_without_writing(bool& complete) {
+  std::vector<Entry> out;
+  complete = true;
+  const std::optional<struct stat> st = lstat_of(file_);
+  if (!st || (S_ISREG(st->st_mode) && st->st_size == 0)) return out;
+  const auto read_at = [&out](const std::filesystem::path& file, int flags) {
+    sqlite3* db = nullptr;
+    out.clear();
+    bool ok = sqlite3_open_v2(file.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                              nullptr) == SQLITE_OK &&
+              check_integrity(db).code == SQLITE_OK && read_all(db, out).code == SQLITE_OK;
+    sqlite3_close_v2(db);
+    return ok;
+  };
+  if (read_at(file_, SQLITE_OPEN_READONLY)) return out;
+
+  std::string store_bytes, log_bytes;
+  const FileError store_error = read_whole_file(file_, kDataFileCap, store_bytes, Links::refuse);
+  const FileError log_error = read_whole_file(sidecar(file_, "-wal"), kDataFileCap, log_bytes, Links::refuse);
+  if (!store_error && (!log_error || log_error.kind == FileError::Kind::absent)) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "settings-copy-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) {
+      const std::filesystem::path copy = std::filesystem::path(pattern) / "settings.sqlite";
+      bool written = replace_file(copy, store_bytes) &&
+                     (log_bytes.empty() || replace_file(sidecar(copy, "-wal"), log_bytes));
+      bool ok = written && read_at(copy, SQLITE_OPEN_READWRITE);
+      std::error_code ec;
+      std::filesystem::remove_all(pattern, ec);
+      if (ok) return out;
+    }
+  }
+  out.clear();
+  complete = false;
+  return out;
+}
+
+// Plays from `copy` in memory: reads see it, writes wait in pending_ until the file takes them.
+void SettingsStore::play_from_memory(const std::vector<Entry>& copy) {
+  close();
+  bool read_only = false;
+  if (Failure failure = connect({}, true, read_only); failure.code != SQLITE_OK)
+    throw LoadError(file_.string(), "", "memory for a copy of the settings store (" + failure.message + ")");
+  for (const Entry& e : copy) {
+    bind_text(statements_->set, 1, e.key);
+    if (e.integer)
+      sqlite3_bind_int(statements_->set, 2, *e.integer);
+    else
+      bind_text(statements_->set, 2, e.text);
+    run_statement(statements_->set);
+  }
+  access_ = Access::memory;
+  base_ = copy;
+  store_id_.reset();
+  log_id_.reset();
+}
+
+void SettingsStore::open(const std::filesystem::path& file) {
+  file_ = file;
+  if (file.empty()) {
+    bool read_only = false;
+    if (Failure failure = connect({}, true, read_only); failure.code != SQLITE_OK)
+      throw LoadError("<memory>", "", "a settings store that can be opened (" + failure.message + ")");
+    return;
+  }
+  // SQLite takes an empty file for a new store; say so, since it usually means lost progress.
+  if (const std::optional<struct stat> st = lstat_of(file); st && S_ISREG(st->st_mode) && st->st_size == 0)
+    default_logger().warning("Settings store " + file.string() +
+                             " is an empty file; starting a new store in it.");
+
+  const Failure failure = attach();
+  if (failure.code == SQLITE_OK) return;
+  // The file cannot be written (a read-only file, folder or disk, a full disk): the player plays
+  // on from a copy, and every commit fails visibly, and tries the file again, until it works.
+  bool complete = true;
+  const std::vector<Entry> copy = copy_without_writing(complete);
+  play_from_memory(copy);
+  problem_ = problem_of(failure);
+  default_logger().error(
+      "Settings store " + file.string() + " cannot be written (" + failure.message + "); " +
+      (complete ? "playing from a copy of its " + std::to_string(copy.size()) + " keys in memory"
+                : std::string("it cannot be read either; playing from memory")) +
+      " and retrying every frame.");
+}
+
+// In memory, connects to the file again; succeeds when the file is connected and what waits may
+// be written to it. What the copy was taken from must still be what the file holds, else the
+// waiting writes were made from out-of-date values: they are dropped, and the loss shown.
+bool SettingsStore::reattach(SettingsFailure& failure) {
+  const std::vector<Entry> copy = committed_entries();
+  failure = attach();
+  if (failure.code != SQLITE_OK) return false;
+  const std::vector<Entry> now = committed_entries();
+  const std::string where = "Settings store " + file_.string();
+  if (now.empty() && !copy.empty()) {
+    // A new store (the old one was set aside meanwhile): it gets the copy whole.
+    for (const Entry& e : copy) {
+      if (find_pending(e.key)) continue;
+      Pending& p = pending_for(e.key);
+      if (e.integer)
+        p.integer = e.integer;
+      else
+        p.text = e.text;
+    }
+    default_logger().warning(where + " was started anew; writing the " + std::to_string(copy.size()) +
+                             " keys played from memory into it.");
+  } else if (now != base_ && !pending_.empty()) {
+    default_logger().error(where + " no longer holds what the game read from it (" +
+                           differing_keys(base_, now) + " changed); dropped the " +
+                           std::to_string(pending_.size()) +
+                           " changed keys made since, so as not to write them over newer values.");
+    pending_.clear();
+    lost_ = true;
+  }
+  base_.clear();
+  return true;
+}
+
+// Whether the store's file or its log vanished (deleted or replaced) while connected. If so, the
+// open connection still sees everything: what it holds is copied into the store file by a
+// checkpoint, the store is reopened, and what is missing after is written again.
+bool SettingsStore::log_file_vanished() {
+  if (file_.empty() || access_ != Access::write || !store_id_) return false;
+  const Identity store_was = *store_id_;
+  const std::optional<Identity> log_was = log_id_;
+  remember_identities();
+  if (store_id_ == store_was && (!log_was || log_id_ == log_was)) return false;
+
+  const std::string where = "Settings store " + file_.string();
+  const bool store_gone = store_id_ != store_was;
+  const std::vector<Entry> held = committed_entries();
+  // Keeps the old connection from deleting whatever now has the log's name when it closes.
+  int persist = 1;
+  sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+  if (!store_gone) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+  close();
+  if (Failure failure = attach(); failure.code != SQLITE_OK) {
+    play_from_memory(held);
+    base_.clear();  // nothing in the file to compare with: whatever is there is older
+    problem_ = problem_of(failure);
+    default_logger().error(where + (store_gone ? " vanished" : ": its log vanished") +
+                           " and it cannot be opened again (" + failure.message +
+                           "); playing from memory and retrying every frame.");
+    return true;
+  }
+  const std::vector<Entry> now = committed_entries();
+  if (now == held) {
+    default_logger().warning(
+        where + ": its log " + sidecar(file_, "-wal").string() +
+        " vanished while the game ran; its changes were copied into the store, nothing was lost.");
+    return true;
+  }
+  // Rewrite what the file misses from what the connection held.
+  std::map<std::string, const Entry*> by_key;
+  for (const Entry& e : held) by_key[e.key] = &e;
+  for (const Entry& e : now)
+    if (!by_key.count(e.key) && !find_pending(e.key)) pending_for(e.key);  // a deletion
+  for (const Entry& e : held) {
+    if (find_pending(e.key)) continue;
+    Pending& p = pending_for(e.key);
+    if (e.integer)
+      p.integer = e.integer;
+    else
+      p.text = e.text;
+  }
+  default_logger().warning(where + (store_gone ? " vanished" : ": its log vanished") +
+                           " while the game ran; wrote the keys it held (" + differing_keys(held, now) +
+                           ") again.");
+  return true;
 }
 
 namespace {
@@ -449,34 +752,22 @@ bool SettingsStore::write_pending(SettingsFailure& failure) {
   return false;
 }
 
-SettingsFailure SettingsStore::reopen_writable() {
-  sqlite3* old_db = db_;
-  std::unique_ptr<Statements> old_statements = std::move(statements_);
-  db_ = nullptr;
-  Failure failure = connect(file_, Access::write);
-  if (failure.code != SQLITE_OK) {
-    db_ = old_db;
-    statements_ = std::move(old_statements);
-    return failure;
-  }
-  old_statements.reset();
-  sqlite3_close_v2(old_db);
-  access_ = Access::write;
-  return {};
-}
-
 bool SettingsStore::commit() {
   if (pending_.empty() && problem_ == SaveProblem::none) return true;
   Failure failure;
   const std::string where =
       file_.empty() ? std::string("Settings store") : "Settings store " + file_.string();
-  // A store opened read-only tries to become writable again before each commit.
-  if (access_ != Access::write) failure = reopen_writable();
-  const bool writable = access_ == Access::write;
-  if (writable && (pending_.empty() || write_pending(failure))) {
+  // Played from memory: every commit tries the file again, for writing.
+  bool connected = access_ == Access::write || reattach(failure);
+  if (connected) log_file_vanished();
+  connected = access_ == Access::write;
+  if (connected && (pending_.empty() || write_pending(failure))) {
+    unsynced_ = unsynced_ || !pending_.empty();
     pending_.clear();
-    if (problem_ != SaveProblem::none) default_logger().info(where + ": saved again; nothing was lost.");
+    if (problem_ != SaveProblem::none)
+      default_logger().info(where + (lost_ ? ": saved again." : ": saved again; nothing was lost."));
     problem_ = SaveProblem::none;
+    if (!log_id_) remember_identities();
     return true;
   }
   const SaveProblem now = problem_of(failure);
@@ -485,20 +776,26 @@ bool SettingsStore::commit() {
     default_logger().error(where + ": cannot save " + std::to_string(pending_.size()) + " changed keys (" +
                            failure.message + "); keeping them and retrying every frame.");
   problem_ = now;
+  // A file that turned read-only under a connection is played from a copy, which the retries
+  // reopen for writing (the connection itself would stay read-only).
+  if (connected && !file_.empty() && now == SaveProblem::read_only) play_from_memory(committed_entries());
   return false;
 }
 
 void SettingsStore::flush() {
   commit();
-  if (file_.empty()) return;
-  // A full checkpoint syncs the log, copies it into the database file and syncs that too.
-  int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
-  if (rc != SQLITE_OK)
-    default_logger().error(std::string("Settings store: flush failed: ") + sqlite3_errmsg(db_));
-  sync_folder(file_);
+  if (file_.empty() || access_ != Access::write || !unsynced_) return;
+  unsynced_ = false;
+  // The commits are in the log already; one sync of the log makes them durable.
+  sqlite3_file* log = nullptr;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
+      !log->pMethods)
+    return;
+  if (int rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL); rc != SQLITE_OK)
+    default_logger().error("Settings store " + file_.string() + ": flush failed: " + sqlite3_errstr(rc));
 }
 
-std::vector<SettingsStore::Entry> SettingsStore::entries() const {
+std::vector<SettingsStore::Entry> SettingsStore::committed_entries() const {
   std::vector<Entry> out;
   sqlite3_stmt* stmt = statements_->all;
   while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -509,6 +806,11 @@ std::vector<SettingsStore::Entry> SettingsStore::entries() const {
     out.push_back(std::move(entry));
   }
   sqlite3_reset(stmt);
+  return out;
+}
+
+std::vector<SettingsStore::Entry> SettingsStore::entries() const {
+  std::vector<Entry> out = committed_entries();
   if (pending_.empty()) return out;
   // Writes that wait for a commit are what the game sees, so they are what a dump shows.
   std::map<std::string, Entry, std::less<>> merged;

@@ -27,13 +27,21 @@ struct SettingsFailure;
 ///
 /// A commit that fails (a full disk, a read-only file or folder) keeps every pending write in
 /// memory, where reads see it, logs one error line, and is retried at each later commit until it
-/// succeeds; save_problem() says why meanwhile, for the notice the player sees. A damaged file is
-/// moved aside (to "<file>.damaged-<n>") with an error log line, and a new store is started;
-/// nothing is silently lost.
+/// succeeds; save_problem() says why meanwhile, for the notice the player sees. A store that can
+/// only be read, or not opened at all (a first launch on a full or read-only disk), is played from
+/// a copy in memory and counts as such a failed commit from the start; each retry reopens the file
+/// for writing, and saves what waits only if the file still holds what the copy was taken from,
+/// so that values read from an out-of-date copy never overwrite newer ones. A damaged file (or a
+/// directory, link or FIFO in its place) is moved aside (to "<file>.damaged-<n>") with an error
+/// log line, and a new store is started. The log file SQLite keeps beside the store is watched: if
+/// it vanishes, its changes are copied into the store through the open connection and the store
+/// is reopened and checked. Nothing is silently lost: a loss is logged and save_problem() says so.
 class SettingsStore {
  public:
-  /// Why the last commit failed; none once a commit succeeded.
-  enum class SaveProblem { none, disk_full, read_only, other };
+  /// Why the last commit failed; none once a commit succeeded. `lost` once writes of this run had
+  /// to be dropped (they were made from values that turned out to be out of date, or the file
+  /// changed under the store), for the rest of the run unless saving fails again meanwhile.
+  enum class SaveProblem { none, disk_full, read_only, other, lost };
 
   /// Defers the commit of the writes made while it lives to its end (nested batches: the
   /// outermost one's end).
@@ -52,8 +60,8 @@ class SettingsStore {
 
   /// A store kept in memory only (tests, and programs that have no data directory).
   SettingsStore();
-  /// Opens (or creates) the store at `file`; creates its directory when missing. Throws
-  /// LoadError only when neither the file nor a fresh replacement can be opened.
+  /// Opens (or creates) the store at `file`; creates its directory when missing. Never throws for
+  /// a file it cannot use: it plays from memory and says so through save_problem().
   explicit SettingsStore(const std::filesystem::path& file);
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
@@ -71,10 +79,13 @@ class SettingsStore {
   /// it fails. Called at the end of every frame, and by a closing Batch.
   bool commit();
   /// Why the writes are not saved yet; none when nothing failed.
-  SaveProblem save_problem() const { return problem_; }
+  SaveProblem save_problem() const {
+    return problem_ == SaveProblem::none && lost_ ? SaveProblem::lost : problem_;
+  }
   /// The number of keys whose writes wait for a commit.
   std::size_t pending_count() const { return pending_.size(); }
-  /// Commits what is pending, then makes every committed write durable against a power cut.
+  /// Commits what is pending, then makes every committed write durable against a power cut (one
+  /// sync of the store's log; no checkpoint).
   void flush();
 
   /// One stored entry, for `dump`.
@@ -82,6 +93,7 @@ class SettingsStore {
     std::string key;
     std::optional<std::int32_t> integer;  ///< set for an integer key
     std::string text;                     ///< the value of a text key
+    bool operator==(const Entry&) const = default;
   };
   /// Every entry, ordered by key.
   std::vector<Entry> entries() const;
@@ -90,11 +102,24 @@ class SettingsStore {
   const std::filesystem::path& file() const { return file_; }
 
  private:
-  enum class Access { write, read, immutable };
+  // write: connected to the file; memory: playing from a copy in memory, retrying the file.
+  enum class Access { write, memory };
+  struct Identity {
+    unsigned long long device = 0, inode = 0;
+    bool operator==(const Identity&) const = default;
+  };
   void open(const std::filesystem::path& file);
-  SettingsFailure connect(const std::filesystem::path& file, Access access);
+  SettingsFailure connect(const std::filesystem::path& file, bool fresh, bool& read_only);
   void close();
-  SettingsFailure reopen_writable();
+  SettingsFailure attach();
+  SettingsFailure prepare_files();
+  SettingsFailure set_aside_damaged(const std::string& reason);
+  void play_from_memory(const std::vector<Entry>& copy);
+  std::vector<Entry> copy_without_writing(bool& complete);
+  bool reattach(SettingsFailure& failure);
+  bool log_file_vanished();
+  void remember_identities();
+  std::vector<Entry> committed_entries() const;
   void warn_wrong_type(std::string_view key, sqlite3_stmt* row, std::string_view wanted) const;
   mutable std::set<std::string, std::less<>> warned_;  // keys whose wrong type was logged
   // One write waiting for a commit: a value, or no value for a deletion.
@@ -112,7 +137,11 @@ class SettingsStore {
   std::vector<Pending> pending_;  // in first-write order
   int batch_depth_ = 0;
   SaveProblem problem_ = SaveProblem::none;
+  bool lost_ = false;
+  bool unsynced_ = false;  // commits since the last flush
   Access access_ = Access::write;
+  std::vector<Entry> base_;  // in memory: what the file held when the copy was taken
+  std::optional<Identity> store_id_, log_id_;
   std::filesystem::path file_;
   sqlite3* db_ = nullptr;
   struct Statements;

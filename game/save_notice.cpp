@@ -20,6 +20,7 @@ void SaveNotice::on_frame() {
   }
   const Text row = problem == Problem::disk_full   ? Text::save_disk_full
                    : problem == Problem::read_only ? Text::save_read_only
+                   : problem == Problem::lost      ? Text::save_lost
                                                    : Text::save_failed;
   if (engine::Label* text = label.get(); text && text->text != game::text(row, lang_))
     text->text.assign(game::text(row, lang_));

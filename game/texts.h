@@ -45,6 +45,7 @@ enum class Text : std::uint8_t {
   ad_coins,
   save_disk_full,
   save_read_only,
+  save_lost,
   save_failed,
 };
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#ifndef __EMSCRIPTEN__
+#include <sys/mount.h>
+#endif
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -233,8 +236,9 @@ TEST(SettingsStore, ALinkOrAFifoIsMovedAsideAndNotUsed) {
       store.set_int("totalcoins", 1);
     }
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].text, "Settings store " + file.string() +
-                                       " is not a regular file; moved it to " + file.string() +
+    EXPECT_EQ(log.lines()[0].text, "Settings store " + file.string() + " is " +
+                                       (std::string(kind) == "link" ? "a symbolic link" : "a FIFO") +
+                                       ", not a regular file; moved it to " + file.string() +
                                        ".damaged-1 and started a new store.");
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
     EXPECT_EQ(read_file(outside), before);
@@ -282,14 +286,89 @@ TEST(SettingsStore, SecondDamageKeepsTheFirstCopy) {
   EXPECT_EQ(read_file(dir / "settings.sqlite.damaged-2"), "second damaged copy");
 }
 
-TEST(SettingsStore, UnopenablePlaceIsALoadError) {
+// A store that cannot be made (its folder is a file) is played from memory, with the problem
+// named, and does not stop the game.
+TEST(SettingsStore, AnUnmakeablePlacePlaysFromMemory) {
   test_support::TempDir dir;
   write_file(dir / "plain-file", "x");
-  EXPECT_THROW(SettingsStore(dir / "plain-file" / "settings.sqlite"), engine::LoadError);
-  // A directory where the file should be is not damage to be moved aside.
-  std::filesystem::create_directories(dir / "settings.sqlite");
-  EXPECT_THROW(SettingsStore(dir / "settings.sqlite"), engine::LoadError);
-  EXPECT_TRUE(std::filesystem::is_directory(dir / "settings.sqlite"));
+  engine::LogCapture log;
+  SettingsStore store(dir / "plain-file" / "settings.sqlite");
+  EXPECT_EQ(store.save_problem(), SettingsStore::SaveProblem::other);
+  store.set_int("totalcoins", 5);
+  EXPECT_EQ(store.get_int("totalcoins"), 5);
+  EXPECT_FALSE(store.commit());
+  ASSERT_FALSE(log.lines().empty());
+  EXPECT_NE(log.lines()[0].text.find("cannot be written"), std::string::npos) << log.lines()[0].text;
+}
+
+// The log file deleted while the game runs: the next commit notices, copies what the open
+// connection still sees into the store, and reopens it; a kill after that loses nothing.
+TEST(SettingsStore, ALogFileThatVanishesIsNoticedAtTheNextCommit) {
+  test_support::TempDir dir;
+  auto file = dir / "settings.sqlite";
+  auto store = std::make_unique<SettingsStore>(file);
+  for (int i = 0; i < 5; ++i) store->set_int("totalcoins", 100 + i);
+  ASSERT_TRUE(std::filesystem::remove(dir / "settings.sqlite-wal"));
+  engine::LogCapture log;
+  store->set_int("totaltokens", 3);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].type, engine::LogType::Warning);
+  EXPECT_NE(log.lines()[0].text.find("vanished"), std::string::npos) << log.lines()[0].text;
+  EXPECT_TRUE(std::filesystem::exists(dir / "settings.sqlite-wal")) << "a new log was started";
+  // What a kill leaves: the files as they are now, without the store's own close.
+  for (const char* name : {"settings.sqlite", "settings.sqlite-wal", "settings.sqlite-shm"})
+    std::filesystem::copy_file(dir / name, dir / (std::string("killed-") + name));
+  SettingsStore after_kill(dir / "killed-settings.sqlite");
+  EXPECT_EQ(after_kill.get_int("totalcoins"), 104);
+  EXPECT_EQ(after_kill.get_int("totaltokens"), 3);
+}
+
+// Played from a copy (the file could only be read), the waiting writes are saved once the file
+// can be written, unless the file changed meanwhile: then they were made from out-of-date
+// values, and are dropped with an error line and a `lost` problem instead of overwriting it.
+TEST(SettingsStore, WritesMadeFromAnOutOfDateCopyNeverOverwriteTheFile) {
+  test_support::TempDir dir;
+  auto file = dir / "settings.sqlite";
+  // Root writes any file whatever its mode: a read-only bind mount over it stops root too.
+  const bool root = ::geteuid() == 0;
+  const auto read_only = [&](bool on) {
+    if (!root) {
+      std::filesystem::permissions(
+          file, on ? std::filesystem::perms::owner_read
+                   : std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+      return true;
+    }
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    if (!on) return ::umount2(file.c_str(), MNT_DETACH) == 0;
+    if (::mount(file.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
+    return ::mount(nullptr, file.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0 ||
+           (::umount2(file.c_str(), MNT_DETACH), false);
+#endif
+  };
+  for (bool changed : {false, true}) {
+    SCOPED_TRACE(changed);
+    {
+      SettingsStore earlier(file);
+      earlier.set_int("totalcoins", 500);
+      earlier.delete_key("ownyellow");
+    }
+    if (!read_only(true)) GTEST_SKIP() << "cannot make the file read-only here";
+    engine::LogCapture log;
+    SettingsStore store(file);
+    EXPECT_EQ(store.save_problem(), SettingsStore::SaveProblem::read_only);
+    EXPECT_EQ(store.get_int("totalcoins"), 500);
+    store.set_int("totalcoins", 400);
+    store.set_int("ownyellow", 1);
+    ASSERT_TRUE(read_only(false));
+    if (changed) SettingsStore(file).set_int("totalcoins", 900);
+    EXPECT_TRUE(store.commit());
+    EXPECT_EQ(store.save_problem(),
+              changed ? SettingsStore::SaveProblem::lost : SettingsStore::SaveProblem::none);
+    EXPECT_EQ(store.get_int("totalcoins"), changed ? 900 : 400);
+    EXPECT_EQ(store.get_int("ownyellow"), changed ? 0 : 1);
+  }
 }
 
 // A child writes in a loop and reports each write after it returns; it is killed at a random

@@ -8,12 +8,16 @@
 #ifndef __EMSCRIPTEN__
 #include <sys/mount.h>
 #endif
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -214,21 +218,24 @@ class SavingGame : public ::testing::Test {
     scene.reset();
     store.reset();
 #ifndef __EMSCRIPTEN__
-    if (!mounted.empty()) ::umount2(mounted.c_str(), MNT_DETACH);
+    for (auto at = mounts.rbegin(); at != mounts.rend(); ++at) ::umount2(at->c_str(), MNT_DETACH);
+    mounts.clear();
 #endif
     engine::Platform::instance().reset();
   }
 
   // A small file system of its own, so that it can fill up or turn read-only; only root mounts.
-  bool mount_small_disk() {
+  bool mount_small_disk(int kilobytes = 256) {
 #ifdef __EMSCRIPTEN__
     return false;  // nothing mounts under node
 #else
     if (::geteuid() != 0) return false;
     const fs::path at = dir / "disk";
     fs::create_directories(at);
-    if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=256k") != 0) return false;
+    if (::mount("tmpfs", at.c_str(), "tmpfs", 0, ("size=" + std::to_string(kilobytes) + "k").c_str()) != 0)
+      return false;
     mounted = at;
+    mounts.push_back(at);
     return true;
 #endif
   }
@@ -276,8 +283,30 @@ class SavingGame : public ::testing::Test {
         "click Canvas/Startscreen/Store button\nclick Canvas/store/Life token button\nframes 2\n");
   }
 
+ public:
+  // Makes `path` (a file or a folder) read-only even for root, by a read-only bind mount over it.
+  void bind_read_only(const fs::path& path) {
+#ifndef __EMSCRIPTEN__
+    ASSERT_EQ(::mount(path.c_str(), path.c_str(), nullptr, MS_BIND, nullptr), 0) << path;
+    mounts.push_back(path);
+    ASSERT_EQ(::mount(nullptr, path.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr), 0) << path;
+#else
+    (void)path;
+#endif
+  }
+  void unmount(const fs::path& path) {
+#ifndef __EMSCRIPTEN__
+    ASSERT_EQ(::umount2(path.c_str(), MNT_DETACH), 0) << path;
+    mounts.erase(std::find(mounts.begin(), mounts.end(), path));
+#else
+    (void)path;
+#endif
+  }
+
+ protected:
   test_support::TempDir dir;
   fs::path mounted;
+  std::vector<fs::path> mounts;  // unmounted in reverse order, whatever the test's outcome
   std::unique_ptr<engine::SettingsStore> store;
   std::unique_ptr<engine::Scene> scene;
   std::unique_ptr<engine::Runner> runner;
@@ -353,6 +382,170 @@ TEST_F(SavingGame, AReadOnlyStoreShowsTheNoticeAndKeepsPlaying) {
   start(file);
   EXPECT_EQ(progress_of(*store).owned, 1);
   EXPECT_EQ(progress_of(*store).tokens, 1);
+}
+
+// Leaves `file` as a crash leaves it: its last write (a highscore of 777) only in the -wal file,
+// with the -shm index beside it.
+void leave_log_behind(const fs::path& file) {
+  const fs::path wal = fs::path(file.string() + "-wal"), shm = fs::path(file.string() + "-shm");
+  const fs::path keep = file.parent_path() / "kept";
+  fs::create_directories(keep);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; INSERT INTO settings VALUES "
+                         "('highscore', 777) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  for (const fs::path& f : {file, wal, shm}) fs::copy_file(f, keep / f.filename());
+  sqlite3_close(db);
+  for (const fs::path& f : {file, wal, shm}) fs::rename(keep / f.filename(), f);
+  fs::remove(keep);
+}
+
+void set_header_byte(const fs::path& file, long at, unsigned char value) {
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(at);
+  f.put(static_cast<char>(value));
+}
+
+// Disk faults and damage, each from a fresh data directory: what the player sees while it lasts,
+// and that the next start once it is gone has everything the session earned and bought.
+TEST_F(SavingGame, DiskFaultsAndDamageKeepEveryPurchase) {
+  const bool root = ::geteuid() == 0;
+  constexpr const char* kReadOnly = "Progress cannot be saved: the storage is read-only";
+  constexpr const char* kFull = "Progress cannot be saved: the disk is full";
+  struct Case {
+    const char* name;
+    bool needs_root;     // a small disk of its own, which only root can mount
+    bool seeded;         // a store from an earlier session, with coins to spend
+    int disk_kilobytes;  // 0: the temporary folder's own disk
+    std::function<void(SavingGame&, const fs::path&folder, const fs::path&file)> fault, mend;
+    std::string notice;  // what the player sees while the fault lasts; empty: nothing
+    bool fresh;          // the player starts over
+    bool aside;          // with the old store (or what stood in its place) kept as damaged-1
+    int purchases = 1;
+  };
+  const std::string read_only = kReadOnly;
+  const auto make_read_only = [root](SavingGame& t, const fs::path& path, bool folder) {
+    if (root) return t.bind_read_only(path);
+    fs::permissions(path, folder ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms::owner_read);
+  };
+  const auto make_writable = [root](SavingGame& t, const fs::path& path, bool folder) {
+    if (root) return t.unmount(path);
+    fs::permissions(path, folder ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+  };
+  const auto plant_link = [](const char* suffix) {
+    return [suffix](SavingGame&, const fs::path& folder, const fs::path& file) {
+      test_support::write_file(folder / "outside", "not the store's");
+      fs::create_symlink(folder / "outside", file.string() + suffix);
+    };
+  };
+  const auto nothing = [](SavingGame&, const fs::path&, const fs::path&) {};
+  const auto fill = [](SavingGame&, const fs::path& folder, const fs::path&) {
+    std::ofstream filler(folder / "filler", std::ios::binary);
+    const std::string block(1024, 'x');
+    while (filler.write(block.data(), block.size())) {
+    }
+  };
+  const auto unfill = [](SavingGame&, const fs::path& folder, const fs::path&) {
+    fs::remove(folder / "filler");
+  };
+  const Case cases[] = {
+      {"read-only file", false, true, 0,
+       [&](SavingGame& t, const fs::path&, const fs::path& file) { make_read_only(t, file, false); },
+       [&](SavingGame& t, const fs::path&, const fs::path& file) { make_writable(t, file, false); },
+       read_only, false, false},
+      // Without root the folder's files stay writable, so saving goes on; with root everything is.
+      {"read-only folder with -wal and -shm left", false, true, 0,
+       [&](SavingGame& t, const fs::path& folder, const fs::path& file) {
+         leave_log_behind(file);
+         make_read_only(t, folder, true);
+       },
+       [&](SavingGame& t, const fs::path& folder, const fs::path&) { make_writable(t, folder, true); },
+       root ? read_only : "", false, false},
+      {"read-only folder with -wal left and no -shm", false, true, 0,
+       [&](SavingGame& t, const fs::path& folder, const fs::path& file) {
+         leave_log_behind(file);
+         fs::remove(file.string() + "-shm");
+         make_read_only(t, folder, true);
+       },
+       [&](SavingGame& t, const fs::path& folder, const fs::path&) { make_writable(t, folder, true); },
+       read_only, false, false},
+      {"header byte 18 (write version) 3", false, true, 0,
+       [](SavingGame&, const fs::path&, const fs::path& file) { set_header_byte(file, 18, 3); }, nothing, "",
+       true, true},
+      {"header byte 47 (schema format) 5", false, true, 0,
+       [](SavingGame&, const fs::path&, const fs::path& file) { set_header_byte(file, 47, 5); }, nothing, "",
+       true, true},
+      {"a link planted as -wal", false, true, 0, plant_link("-wal"), nothing, "", false, false},
+      {"a link planted as -shm", false, true, 0, plant_link("-shm"), nothing, "", false, false},
+      {"a directory as the store", false, false, 0,
+       [](SavingGame&, const fs::path&, const fs::path& file) { fs::create_directories(file / "inside"); },
+       nothing, "", true, true},
+      {"a full disk at first launch", true, false, 256, fill, unfill, kFull, true, false},
+      {"a 200 KB disk through 300 purchases", true, true, 200, nothing, nothing, "", false, false, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needs_root && !root) {
+      std::cout << "[ SKIPPED  ] " << c.name << ": a small disk needs a tmpfs, which only root can mount\n";
+      continue;
+    }
+    const fs::path folder = c.disk_kilobytes ? dir / c.name / "disk" : dir / c.name / "data";
+    fs::create_directories(folder);
+#ifndef __EMSCRIPTEN__
+    if (c.disk_kilobytes) {
+      ASSERT_EQ(::mount("tmpfs", folder.c_str(), "tmpfs", 0,
+                        ("size=" + std::to_string(c.disk_kilobytes) + "k").c_str()),
+                0);
+      mounts.push_back(folder);
+    }
+#endif
+    const fs::path file = folder / "settings.sqlite";
+    if (c.seeded) seed_store(file);
+    c.fault(*this, folder, file);
+    if (HasFatalFailure()) return;
+
+    engine::LogCapture log;
+    start(file);
+    run("frames 2\n");
+    const json first = dump();
+    EXPECT_EQ(first["fields"]["totalcoins"], c.fresh ? 0 : kStartCoins);
+    if (std::string(c.name).find("left") != std::string::npos) {
+      EXPECT_EQ(first["fields"]["highscore"], 777) << "the log's last write is read";
+    }
+    // The first start-up's reward, then purchases while there are coins.
+    run("wait 2.5\nclick Canvas/dailyrewardscreen/Claim button\nframes 1\n");
+    if (c.seeded) run(purchase_script(c.purchases));
+    const json during = dump();
+    EXPECT_EQ(during["notice"].is_null() ? "" : during["notice"].get<std::string>(), c.notice);
+    if (!c.fresh) {
+      EXPECT_EQ(during["fields"]["ownyellow"], 1);
+    }
+
+    c.mend(*this, folder, file);
+    if (HasFatalFailure()) return;
+    run("frames 2\n");
+    EXPECT_TRUE(dump()["notice"].is_null()) << "saved once the fault is gone";
+    const json& fields = during["fields"];
+    start(file);  // the next start
+    EXPECT_EQ(store->save_problem(), engine::SettingsStore::SaveProblem::none);
+    EXPECT_EQ(store->get_int("totalcoins"), fields["totalcoins"].get<int>());
+    EXPECT_EQ(store->get_int("totaltokens"), fields["totaltokens"].get<int>());
+    EXPECT_EQ(store->get_int("ownyellow"), fields["ownyellow"].get<int>());
+    if (!c.fresh) {
+      const Progress next = progress_of(*store);
+      EXPECT_EQ(next.coins + next.spent(), kStartCoins + 20) << "every purchase whole, with the reward's 20";
+    }
+    EXPECT_EQ(fs::exists(fs::symlink_status(file.string() + ".damaged-1")), c.aside);
+    if (std::string(c.name).find("link") != std::string::npos) {
+      EXPECT_EQ(test_support::read_file(folder / "outside"), "not the store's");
+    }
+    runner.reset();
+    scene.reset();
+    store.reset();
+  }
 }
 
 }  // namespace
