@@ -213,6 +213,7 @@ void LocalizationService::Clear() {
   _localeChangeEvent.clear();
   _translationChangeEvents->clear();
   _countChangeEvent.clear();
+  _anyMessageSource = false;
 }
 
 void LocalizationService::OnServiceRegister() {
@@ -394,6 +395,7 @@ bool LocalizationService::DoAddLocalizationSource(std::string_view phrase, std::
     *held = source;
   }
   NotePluralKey(phrase);
+  _anyMessageSource = _anyMessageSource || source->IcuMessages();
   _changedTranslations->insert(phrase, locale);
   SourceTextsChanged();
   return true;
@@ -598,6 +600,131 @@ void LocalizationService::DoGetPhrasePluralTranslation(std::string_view phrase, 
   DoGetPhraseTranslation(phrase, out);
 }
 
+// ---- ICU messages ----
+
+void LocalizationService::GetPhraseMessage(std::string_view phrase, const MessageArgs& args,
+                                           std::optional<std::string>& out) {
+  LocalizationService* service = Instance();
+  if (!service) {
+    out = kNoServiceError;
+    return;
+  }
+  if (!service->DoTryGetPhraseMessage(phrase, args, out)) service->DoGetPhraseTranslation(phrase, out);
+}
+
+std::optional<std::string> LocalizationService::GetPhraseMessage(std::string_view phrase,
+                                                                 const MessageArgs& args) {
+  std::optional<std::string> out;
+  GetPhraseMessage(phrase, args, out);
+  return out;
+}
+
+bool LocalizationService::TryGetPhraseMessage(std::string_view phrase, const MessageArgs& args,
+                                              std::optional<std::string>& out) {
+  LocalizationService* service = Instance();
+  return service && service->DoTryGetPhraseMessage(phrase, args, out);
+}
+
+bool LocalizationService::UsesMessages() {
+  LocalizationService* service = Instance();
+  return service && (service->_icuMessages || service->_anyMessageSource);
+}
+
+MessageFormatter::Prepared* LocalizationService::PrepareFound(
+    std::string_view phrase, const SourcesByLocale& sources,
+    const std::vector<std::optional<std::string>>& chain, std::size_t first_step, std::string_view locale,
+    bool& keep) const {
+  for (std::size_t i = first_step; i < chain.size() && chain[i]; ++i) {
+    const std::string& name = *chain[i];
+    ITranslationSource* const* found = sources.find(name);
+    if (!found) continue;
+    ITranslationSource* source = *found;
+    const std::string* text = source->GetTranslation(phrase, name);
+    if (!text || !IsMessageSource(*source)) return nullptr;
+    keep = source->ReportsTextChanges();
+    std::string error;
+    if (MessageFormatter::Prepared* prepared = _messages.Prepare(locale, *text, error)) return prepared;
+    std::string key = std::string(phrase) + '\0' + name + '\0' + source->mono().name();
+    if (_badMessages.try_emplace(std::move(key), true).second)
+      LogWarn(
+          "Phrase {0} in locale {1} from source {2} is not an ICU message that formats ({3}); the default "
+          "locale's text is shown in its place",
+          phrase, name, source->mono().name(), error);
+    return nullptr;
+  }
+  return nullptr;
+}
+
+bool LocalizationService::DoTryGetPhraseMessage(std::string_view phrase, const MessageArgs& args,
+                                                std::optional<std::string>& out) const {
+  const std::optional<std::string>& current = _currentLocale.Name();
+  if (phrase.empty() || !current || current->empty()) return false;
+  const PhraseEntry* entry = _translationSources->find(phrase);
+  if (!entry) return false;
+  EnsureLookupChain(false);  // a new chain is a new generation
+  std::string error;
+  auto put = [&](MessageFormatter::Prepared& message, bool pseudo) {
+    if (!out) out.emplace();
+    std::string& target = pseudo ? _messageText : *out;
+    if (!_messages.Format(message, args, target, error)) return false;
+    if (pseudo) MakePseudoText(*_lookupPseudo, _messageText, *out);
+    return true;
+  };
+  // A label formatting its phrase frame after frame finds the compiled message kept with it.
+  if (entry->message && entry->message_generation == s_textsGeneration &&
+      entry->formatter_generation == _messages.generation() && put(*entry->message, entry->message_pseudo))
+    return true;
+  entry->message = nullptr;
+
+  // The first source along the chain decides whether the text is a message at all.
+  std::size_t step = 0;
+  const ITranslationSource* found = nullptr;
+  for (; step < _lookupChain.size() && _lookupChain[step]; ++step) {
+    ITranslationSource* const* source = entry->sources.find(*_lookupChain[step]);
+    if (!source) continue;
+    found = *source;
+    break;
+  }
+  if (!found || !IsMessageSource(*found)) return false;
+  if (!found->GetTranslation(phrase, *_lookupChain[step])) {
+    out.reset();
+    return true;
+  }
+  bool keep = false;
+  if (MessageFormatter::Prepared* message =
+          PrepareFound(phrase, entry->sources, _lookupChain, step, *current, keep)) {
+    if (put(*message, MadePseudo(step))) {
+      if (keep) {
+        entry->message = message;
+        entry->message_generation = s_textsGeneration;
+        entry->formatter_generation = _messages.generation();
+        entry->message_pseudo = MadePseudo(step);
+      }
+      return true;
+    }
+  }
+  // In its place the default locale's text, formatted in the default locale (a text of another
+  // language would read wrongly with this locale's plural rules).
+  std::vector<std::optional<std::string>> fallback;
+  const Locale* walk = &(*_localeDatabase)[_defaultLocale.Name()];
+  while (walk->Name() && fallback.size() < kMaxLookupSteps) {
+    fallback.push_back(walk->Name());
+    walk = &(*_localeDatabase)[walk->Parent()];
+  }
+  bool same = !fallback.empty() && _lookupChain[step] == fallback.front();
+  if (!same)
+    if (MessageFormatter::Prepared* message =
+            PrepareFound(phrase, entry->sources, fallback, 0, _defaultLocale.Name().value_or(""), keep))
+      if (put(*message, _lookupPseudo != nullptr)) return true;
+  if (!out) out.emplace();
+  out->assign("Error: phrase '");
+  out->append(phrase);
+  out->append("' has no ICU message that formats in ");
+  out->append(*current);
+  out->append(" nor in the default locale.");
+  return true;
+}
+
 void LocalizationService::ResolvePluralTexts(const PluralKeys& keys) const {
   // Texts read through a source that does not report its changes are read again next time.
   bool keep = true;
@@ -672,6 +799,7 @@ void LocalizationService::describe(engine::SchemaBuilder<LocalizationService>& s
   s.field("_currentLocale", &LocalizationService::_currentLocale);
   s.field("_autoDetectLocale", &LocalizationService::_autoDetectLocale);
   s.field("_saveLocale", &LocalizationService::_saveLocale);
+  s.field("_icuMessages", &LocalizationService::_icuMessages);
 }
 
 void register_localization_service() {

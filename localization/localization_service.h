@@ -20,6 +20,7 @@
 #include "localization/listener_list.h"
 #include "localization/locale.h"
 #include "localization/locale_database.h"
+#include "localization/message_format.h"
 #include "localization/plural_rules.h"
 #include "localization/resolved_texts.h"
 #include "localization/service_component.h"
@@ -141,6 +142,22 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   /// Withdraws a request of AddCountChange that is not delivered yet.
   static void RemoveCountChange(LocaleChangeDelegate::Listener action);
 
+  /// The text of `phrase` in the current locale formatted with `args` when it is an ICU message
+  /// (its source declares its texts so, or the service declares every text so), in the current
+  /// locale's way; otherwise exactly what GetPhraseTranslation gives. A message that does not
+  /// parse is reported once (source, phrase, locale) and the default locale's text is shown in its
+  /// place, formatted; when that fails too, an error text.
+  static void GetPhraseMessage(std::string_view phrase, const MessageArgs& args,
+                               std::optional<std::string>& out);
+  static std::optional<std::string> GetPhraseMessage(std::string_view phrase, const MessageArgs& args);
+  /// The same when the phrase's text is an ICU message; false, leaving `out` alone, when it is
+  /// not (or there is no service), for a caller that shows other texts its own way (a count).
+  static bool TryGetPhraseMessage(std::string_view phrase, const MessageArgs& args,
+                                  std::optional<std::string>& out);
+  /// Whether any text may be an ICU message: the service or some source registered since the
+  /// service's registration declares its texts so. False without a registered instance.
+  static bool UsesMessages();
+
   // ---- engine hooks ----
   void on_create() override;
   void on_start() override;
@@ -157,6 +174,8 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   Locale _currentLocale;
   bool _autoDetectLocale = false;
   bool _saveLocale = false;
+  /// Every source's texts are ICU messages (a source can also declare its own so).
+  bool _icuMessages = false;
 
  private:
   friend class LocalizationServiceTest;
@@ -169,6 +188,12 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   struct PhraseEntry {
     SourcesByLocale sources;
     mutable std::string made;
+    // The message the last message look-up formatted for the current locale, kept while
+    // `message_generation` is s_textsGeneration and the formatter's generation is unchanged.
+    mutable MessageFormatter::Prepared* message = nullptr;
+    mutable std::uint64_t message_generation = 0;
+    mutable std::uint64_t formatter_generation = 0;
+    mutable bool message_pseudo = false;
   };
   // What Resolve gives: the text, null or an error text; `unknown` when the phrase is not
   // registered (its error text names the phrase and is made by the caller); `keep` when the
@@ -320,6 +345,25 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   void NotePluralKey(std::string_view key);
   std::unique_ptr<Source::OrderedTextMap<PluralKeys>> _pluralPhrases;
   LocaleChangeDelegate _countChangeEvent;
+
+  /// The message look-up (see TryGetPhraseMessage).
+  bool DoTryGetPhraseMessage(std::string_view phrase, const MessageArgs& args,
+                             std::optional<std::string>& out) const;
+  /// The compiled message of `phrase` along `chain` from `first_step`, for `locale`. Null when
+  /// the walk finds no source for it, or its text is null, not a message or does not parse
+  /// (reported once). `keep` tells whether its source reports its text changes.
+  MessageFormatter::Prepared* PrepareFound(std::string_view phrase, const SourcesByLocale& sources,
+                                           const std::vector<std::optional<std::string>>& chain,
+                                           std::size_t first_step, std::string_view locale, bool& keep) const;
+  bool IsMessageSource(const ITranslationSource& source) const {
+    return _icuMessages || source.IcuMessages();
+  }
+  // Some source that declares ICU messages registered since the last Clear().
+  bool _anyMessageSource = false;
+  mutable MessageFormatter _messages;
+  // (phrase, locale, source) triples whose message was reported as not parsing.
+  mutable std::unordered_map<std::string, bool, Source::TextHash, std::equal_to<>> _badMessages;
+  mutable std::string _messageText;
 };
 
 /// Registers the service's component type with the engine's TypeRegistry.

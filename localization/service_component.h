@@ -34,6 +34,8 @@ class ITranslationSource : public ILocalizationServiceComponent {
   /// returned may change or move. The service keeps the texts it resolved through such a source
   /// until then; it reads the others' texts again on every look-up.
   virtual bool ReportsTextChanges() const { return false; }
+  /// Whether the source's texts are ICU messages, formatted with a message look-up's arguments.
+  virtual bool IcuMessages() const { return false; }
   /// The source's own pick of `phrase`'s text for the count `n` in `language`, for sources whose
   /// files say how a count picks a form (a PO catalogue's Plural-Forms); null leaves the pick to
   /// the service's plural categories.

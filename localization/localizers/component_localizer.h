@@ -4,6 +4,7 @@
 // with the current locale. The bases hold the connection logic; the concrete classes
 // (localizers.h) say what an update does.
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/component.h"
 #include "engine/schema.h"
 #include "localization/localization_service.h"
+#include "localization/message_format.h"
 #include "localization/plural_rules.h"
 #include "localization/service_component.h"
 
@@ -132,7 +134,36 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
     if (this->IsConnectedLocalization()) LocalizationService::AddCountChange(CountListener());
   }
 
+  /// Sets the argument `name` of the phrase's text, used when the text is an ICU message (a
+  /// counted text also gets its count as "count" and "0"); a text value is copied. When
+  /// connected, the widget changes at the service's next frame step, like a count.
+  void argument(std::string_view name, MessageValue value) {
+    auto it =
+        std::find_if(_arguments.begin(), _arguments.end(), [&](const Argument& a) { return a.name == name; });
+    if (it == _arguments.end()) it = _arguments.insert(_arguments.end(), Argument{std::string(name), 0, {}});
+    it->value = value;
+    if (value.kind() == MessageValue::Kind::Text) it->text.assign(value.text());
+    if (this->IsConnectedLocalization()) LocalizationService::AddCountChange(CountListener());
+  }
+  /// Removes every argument.
+  void clearArguments() {
+    _arguments.clear();
+    if (this->IsConnectedLocalization()) LocalizationService::AddCountChange(CountListener());
+  }
+  /// The arguments a message is formatted with (views of this localizer's own copies).
+  MessageArgs messageArguments() const {
+    MessageArgs args;
+    for (const Argument& a : _arguments)
+      args.set(a.name,
+               a.value.kind() == MessageValue::Kind::Text ? MessageValue(std::string_view(a.text)) : a.value);
+    if (_hasCount) args.set("count", _count).set("0", _count);
+    return args;
+  }
+
   void UpdateComponent() final {
+    if (LocalizationService::UsesMessages() &&
+        LocalizationService::TryGetPhraseMessage(_phrase, messageArguments(), _translation))
+      return UpdatePhrasedComponent();
     if (_hasCount) {
       LocalizationService::GetPhrasePluralTranslation(_phrase, _count, _translation);
       if (_translation)
@@ -148,8 +179,8 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
   /// Translation-change listener of the phrase: shows the delivered text.
   virtual void OnTranslationChange(const std::string& /*phrase*/, const Locale& /*locale*/,
                                    const std::optional<std::string>& translation) {
-    // A counted text depends on the count as well: look it up again.
-    if (_hasCount) return UpdateComponent();
+    // A counted text depends on the count as well, a message on its arguments: look it up again.
+    if (_hasCount || LocalizationService::UsesMessages()) return UpdateComponent();
     _translation = translation;
     UpdatePhrasedComponent();
   }
@@ -182,6 +213,12 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
   std::optional<std::string> _translation;
 
  private:
+  struct Argument {
+    std::string name;
+    MessageValue value;
+    std::string text;  // the value of a text argument
+  };
+  std::vector<Argument> _arguments;
   // Where the service interned `_phrase`, set at the first look-up (when the localizer connects).
   LocalizationService::PhraseId _phraseId;
   // Whether LT leaves OnLocaleChange as the base's (a refresh), so that a direct refresh does
@@ -192,7 +229,7 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
   // and the same write, without the virtual calls or finding the service again.
   static void RefreshDirectly(Base* base, const LocalizationService& service) {
     auto* self = static_cast<LT*>(base);
-    if (self->_hasCount) return self->UpdateComponent();
+    if (self->_hasCount || LocalizationService::UsesMessages()) return self->UpdateComponent();
     service.DoGetPhraseTranslation(self->_phrase, self->_phraseId, self->_translation);
     self->LT::UpdatePhrasedComponent();
   }

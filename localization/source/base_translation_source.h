@@ -29,6 +29,7 @@ class BaseTranslationSource : public Common::BrambleBehaviour, public ITranslati
   engine::Component& mono() override { return *this; }
   /// Every edit of the source's texts goes through TextsChanged() (see EditTranslations).
   bool ReportsTextChanges() const override { return true; }
+  bool IcuMessages() const override { return _icuMessages; }
 
   /// Creates the connected-flag map and the table when missing (both are values here, so this
   /// has nothing to create; derived classes extend it).
@@ -76,6 +77,10 @@ class BaseTranslationSource : public Common::BrambleBehaviour, public ITranslati
 
   bool _readyToConnect = false;
   std::map<std::type_index, bool> _connected;
+
+ public:
+  /// The texts are ICU messages (saved with the scene).
+  bool _icuMessages = false;
 
  private:
   TranslationTable _translations;

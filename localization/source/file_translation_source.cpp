@@ -186,11 +186,13 @@ const std::string* PoTranslationSource::GetPluralTranslation(std::string_view ph
 }
 
 void CsvTranslationSource::describe(engine::SchemaBuilder<CsvTranslationSource>& s) {
+  s.field("_icuMessages", &CsvTranslationSource::_icuMessages);
   s.field("_textAsset", &CsvTranslationSource::_textAsset);
   s.field("_reloadOnChange", &CsvTranslationSource::_reloadOnChange);
 }
 
 void PoTranslationSource::describe(engine::SchemaBuilder<PoTranslationSource>& s) {
+  s.field("_icuMessages", &PoTranslationSource::_icuMessages);
   s.field("_textAsset", &PoTranslationSource::_textAsset);
   s.field("_reloadOnChange", &PoTranslationSource::_reloadOnChange);
   s.field("_locale", &PoTranslationSource::_locale);

@@ -82,6 +82,7 @@ void StandaloneTranslationSource::on_after_load() {
 }
 
 void StandaloneTranslationSource::describe(engine::SchemaBuilder<StandaloneTranslationSource>& s) {
+  s.field("_icuMessages", &StandaloneTranslationSource::_icuMessages);
   s.field("_translationList", &StandaloneTranslationSource::_translationList);
 }
 
