@@ -57,6 +57,7 @@ std::unique_ptr<Session> Session::start(const Options& options, bool scripted, s
   start_stand_ins(options, data_dir, session->runner());
   game::GameConfig::instance().load(data_dir);
   session->store_.emplace(data_dir / "settings.sqlite");
+  platform.opener_log = data_dir / "opener.log";
   session->scene_.set_settings(*session->store_);
   // A script's dates follow its game time only.
   if (session->runner_)

@@ -3,6 +3,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #else
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #endif
@@ -224,6 +225,7 @@ void Platform::reset() {
   current_culture = "en-US";
   edit_mode = false;
   record_links = true;
+  opener_log.clear();
   local_now = [] {
     std::time_t now = std::time(nullptr);
     std::tm parts{};
@@ -282,8 +284,17 @@ void Platform::open_link(std::string_view url) {
     // also means it cannot be taken for an option.
     char program[] = "xdg-open";
     char* argv[] = {program, link.data(), nullptr};
+    // What the opener says (on a machine without a browser, a line for every one it tried) goes
+    // to its log, not over the game's own lines in the terminal; it reads nothing.
+    const std::string log = opener_log.empty() ? std::string("/dev/null") : opener_log.string();
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ);
+    int rc = posix_spawnp(&pid, program, &files, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&files);
     if (rc != 0) {
       default_logger().warning("Cannot open link '" + link + "': xdg-open: " + std::strerror(rc));
       return;

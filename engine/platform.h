@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <random>
@@ -59,6 +60,9 @@ class Platform {
   bool edit_mode = false;
   /// True when links are recorded instead of handed to the desktop (headless runs, tests).
   bool record_links = true;
+  /// The file the desktop's opener writes what it says to (appended), rather than the terminal;
+  /// empty: its output is dropped.
+  std::filesystem::path opener_log;
 
   /// The local time now; replace for tests (`--now` sets the start, which then moves with real
   /// time in the window and with game time in the headless runner).
@@ -72,7 +76,8 @@ class Platform {
   int random_range(int low, int high);
 
   /// Opens a link: recorded when `record_links`, else handed to xdg-open as one argument (no
-  /// shell). Only the schemes market, http and https are opened; others log a warning.
+  /// shell), its output going to `opener_log`. Only the schemes market, http and https are opened; others log
+  /// a warning.
   void open_link(std::string_view url);
   /// Links opened (or recorded) so far, in order.
   const std::vector<std::string>& opened_links() const { return links_; }

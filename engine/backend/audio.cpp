@@ -3,7 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "engine/backend/synth.h"
 #include "engine/log.h"
@@ -17,9 +20,38 @@ namespace {
 constexpr int kChannels = 16;
 constexpr const char* kClipNames[] = {"jump", "coin", "hit", "dead", "music"};
 
+// Whether there is anything to play sound on: a driver asked for by name, a sound server's
+// socket, or an ALSA playback device. Without any, SDL's ALSA driver would fill the terminal with
+// its library's errors before it fails, so the audio is not opened at all.
+bool sound_device_present() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the browser's audio
+#else
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  if (const char* driver = std::getenv("SDL_AUDIODRIVER"); driver && *driver) return true;
+  if (const char* server = std::getenv("PULSE_SERVER"); server && *server) return true;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    for (const char* socket : {"pulse/native", "pipewire-0"})
+      if (fs::exists(fs::path(runtime) / socket, ignored)) return true;
+  }
+  // ALSA names its playback devices pcmC<card>D<device>p.
+  for (const fs::directory_entry& entry : fs::directory_iterator("/dev/snd", ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("pcmC") && name.ends_with('p')) return true;
+  }
+  return false;
+#endif
+}
+
 }  // namespace
 
 Audio::Audio() {
+  if (!sound_device_present()) {
+    default_logger().info(
+        "no sound device (no sound server and no playback device in /dev/snd); playing silently");
+    return;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
     default_logger().info(std::string("no sound device (") + SDL_GetError() + "); playing silently");
     return;

@@ -184,6 +184,46 @@ TEST(Platform, LinksAreRecordedAndOnlySafeSchemesAccepted) {
   EXPECT_TRUE(p.opened_links().empty());
 }
 
+#ifndef __EMSCRIPTEN__
+// The desktop's opener, a stand-in on PATH that talks on both its outputs: what it says goes to
+// the opener's log, never to the game's terminal.
+TEST(Platform, TheOpenersOutputGoesToItsLog) {
+  if (test_support::kNoChildrenOrThreads) GTEST_SKIP() << test_support::kNoChildrenOrThreads;
+  test_support::TempDir dir;
+  std::filesystem::create_directories(dir / "bin");
+  test_support::write_file(dir / "bin/xdg-open", "#!/bin/sh\necho \"opening $1\"\necho 'no browser' >&2\n");
+  std::filesystem::permissions(dir / "bin/xdg-open", std::filesystem::perms::owner_all);
+  const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (dir / "bin").c_str(), 1);
+  Platform& p = Platform::instance();
+  p.reset();
+  p.record_links = false;
+  p.opener_log = dir / "opener.log";
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  p.open_link("https://example.com/channel");
+  p.open_link("https://example.com/store");
+  // The openers run on their own; their lines are awaited, not their ends.
+  const std::vector<std::string> expected = {"opening https://example.com/channel\n",
+                                             "opening https://example.com/store\n", "no browser\n"};
+  auto all_said = [&](const std::string& said) {
+    for (const std::string& line : expected)
+      if (said.find(line) == std::string::npos) return false;
+    return said.find("no browser\n") != said.rfind("no browser\n");  // once from each
+  };
+  std::string said;
+  for (int i = 0; i < 1000 && !all_said(said); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    said = test_support::read_file(dir / "opener.log");
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ::setenv("PATH", old_path.c_str(), 1);
+  p.reset();
+  EXPECT_TRUE(all_said(said)) << said;
+}
+#endif
+
 TEST(Platform, InjectedClockIsWhatLocalNowReturns) {
   Platform& p = Platform::instance();
   LocalDateTime fixed{2030, 6, 15, 8, 30, 0};
