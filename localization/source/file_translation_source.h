@@ -34,7 +34,10 @@ class FileTranslationSource : public BaseTranslationSource {
   /// Reads the asset again: disconnect, import, normalise, connect.
   void Reload();
 
-  /// Loads the asset.
+  /// Reads the asset as soon as the scene file set it, without logging, so that localizers
+  /// enabled after this source show its texts from the start rather than a not-found text.
+  void on_after_load() override;
+  /// Loads the asset (again: this reading logs what is wrong with the file).
   void on_start() override;
   /// Polls the file while watching is on.
   void on_frame() override;
@@ -71,6 +74,8 @@ class FileTranslationSource : public BaseTranslationSource {
   std::filesystem::path WatchedPath() const;
   void PollFile();
 
+  // While set, reading the asset logs nothing (the first frame's reading reports it).
+  bool _quiet = false;
   double _lastPoll = -1.0;
   std::optional<std::filesystem::file_time_type> _lastWrite;
 };

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/scene_file.h"
+#include "engine/widgets.h"
+#include "localization/register.h"
 #include "localization/source/file_translation_source.h"
 #include "localization/source/standalone_translation_source.h"
 #include "tests/localization/service_fixture.h"
@@ -318,3 +321,24 @@ TEST_F(TranslationSourcesTest, WatchedFileReloadsAndKeepsTextsWhenBroken) {
 }
 
 }  // namespace
+
+TEST_F(TranslationSourcesTest, LocalizersAfterAFileSourceInASceneFileShowItsTextsFromTheStart) {
+  engine::register_engine_components();
+  Brambleworks::Localization::register_localization_components();
+  engine::load_scene_text(scene, R"({"objects": [
+    {"name": "Localization", "components": [
+      {"type": "LocalizationService", "_databasePreset": "Languages", "_locales": ["en"],
+       "_defaultLocale": "en", "_currentLocale": "en"},
+      {"type": "CsvTranslationSource", "_textAsset": {"text": "phrase,en\nplay,Play\nshort\n"}}]},
+    {"name": "Caption", "components": [{"type": "Label", "text": ""}, {"type": "TextLocalizer", "_phrase": "play"}]}
+  ]})");
+  const engine::Label& caption = *scene.find("Caption")->get_component<engine::Label>();
+  EXPECT_EQ(caption.text, "Play");  // before the first frame, not the not-found text
+  Frame();
+  EXPECT_EQ(caption.text, "Play");
+  // The file is read twice, and what is wrong with it is told once.
+  int told = 0;
+  for (const engine::LogLine& line : log.lines())
+    told += line.text.find("the row has 1 cells") != std::string::npos;
+  EXPECT_EQ(told, 1);
+}
