@@ -19,6 +19,7 @@
 #include "engine/scene.h"
 #include "engine/scene_file.h"
 #include "engine/widgets.h"
+#include "game/register.h"
 #include "localization/catalog_merge.h"
 #include "localization/coverage.h"
 #include "localization/database/languages_data.h"
@@ -300,6 +301,10 @@ Brambleworks::Localization::CoverageReport SceneReport(const std::string& path, 
   using namespace Brambleworks::Localization;
   engine::register_engine_components();
   register_localization_components();
+  // A game's scene holds the game's components too. The scene is opened as an editor opens it,
+  // so that only the package's components run: the game's start-up needs a data directory.
+  game::register_game_types();
+  engine::Platform::instance().edit_mode = true;
   // Loading and the first frame log what the scene does; only what needs fixing is shown.
   engine::set_log_handler([](engine::LogType type, std::string_view line, const engine::Object*) {
     if (type != engine::LogType::Info)

@@ -11,8 +11,11 @@
 #include "engine/runner_world.h"
 #include "engine/scene_file.h"
 #include "game/config.h"
+#include "game/move.h"
 #include "game/register.h"
 #include "game/runner_parts.h"
+#include "game/texts.h"
+#include "localization/localization_service.h"
 #include "localization/register.h"
 #include "sdk/notifications.h"
 
@@ -63,6 +66,14 @@ std::unique_ptr<Session> Session::start(const Options& options, bool scripted, s
   if (session->runner_)
     session->runner_->start_local_clock(options.now ? *options.now : platform.local_now());
   engine::load_scene_file(session->scene_, scene);
+  // A game scene's own texts are shown in the language its controller writes its texts in,
+  // chosen from the same system language (without a localization service the request does
+  // nothing). Other scenes keep the locale their service chooses.
+  if (!session->scene_.components_of_type<game::move>().empty()) {
+    const std::string_view code = game::language_code(game::language_index(platform.system_language));
+    Brambleworks::Localization::LocalizationService::CurrentLocale(
+        Brambleworks::Localization::Locale::FromString(std::string(code)));
+  }
   // What the scene's start-up scheduled is written once, now.
   sdk::LocalNotifications::instance().flush();
   return session;

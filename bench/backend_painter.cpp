@@ -19,6 +19,7 @@
 #include "engine/settings_store.h"
 #include "game/move.h"
 #include "game/register.h"
+#include "localization/register.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void hold_ball(engine::Object& ball) {
 
 void BM_DrawBusyFrame(benchmark::State& state) {
   game::register_game_types();
+  Brambleworks::Localization::register_localization_components();
   engine::Platform::instance().reset();
   engine::Platform::instance().seed(42);
   engine::Platform::instance().system_language = "English";

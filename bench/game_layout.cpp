@@ -13,6 +13,7 @@
 #include "engine/scene_file.h"
 #include "engine/settings_store.h"
 #include "game/register.h"
+#include "localization/register.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 void BM_CheckLayoutStartScreen(benchmark::State& state) {
   game::register_game_types();
+  Brambleworks::Localization::register_localization_components();
   engine::Platform::instance().reset();
   engine::Platform::instance().system_language = "French";
   std::unique_ptr<engine::TextMeasurer> measurer = engine::backend::make_default_ttf_text_measurer();

@@ -21,6 +21,7 @@
 #include "engine/settings_store.h"
 #include "game/move.h"
 #include "game/register.h"
+#include "localization/register.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ void step(engine::Scene& scene, game::move& ball, engine::Rigidbody& body, float
 
 void BM_GameRound(benchmark::State& state) {
   game::register_game_types();
+  Brambleworks::Localization::register_localization_components();
   engine::Platform::instance().reset();
   engine::Platform::instance().seed(42);
   engine::Platform::instance().system_language = "English";

@@ -147,6 +147,11 @@ int language_index(std::string_view system_language) {
   return 0;
 }
 
+std::string_view language_code(int lang) {
+  static constexpr std::string_view kCodes[] = {"en", "es", "fr", "pt", "de", "it"};
+  return kCodes[(lang >= 1 && lang <= 5) ? lang : 0];
+}
+
 std::string_view text(Text row, int lang) {
   const int column = (lang >= 1 && lang <= 5) ? lang : 0;
   return kTable[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];

@@ -56,6 +56,10 @@ inline constexpr int kTextCount = static_cast<int>(Text::save_failed) + 1;
 /// 2 French, 1 Spanish, 0 for anything else (including "Unknown").
 int language_index(std::string_view system_language);
 
+/// The language code of index `lang` ("en", "es", "fr", "pt", "de", "it"), the locale the scene's
+/// own texts are shown in beside the table's; 2 to 5 select their own, 1 Spanish, any other English.
+std::string_view language_code(int lang);
+
 /// The entry of `row` for language `lang`: 2 to 5 select their own column, 1 Spanish, any other
 /// value English. The view points at static storage.
 std::string_view text(Text row, int lang);

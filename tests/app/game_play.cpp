@@ -6,13 +6,13 @@
 
 namespace app_test {
 
-GamePlay::GamePlay(std::string now, std::filesystem::path data_dir, app::AdsMode ads)
+GamePlay::GamePlay(std::string now, std::filesystem::path data_dir, app::AdsMode ads, std::string lang)
     : data_dir_(data_dir.empty() ? dir_ / "data" : std::move(data_dir)) {
   app::Options options;
   options.headless = true;
   options.data_dir = data_dir_.string();
   options.seed = 3;
-  options.lang = "English";
+  options.lang = std::move(lang);
   options.ads = ads;
   options.now = engine::LocalDateTime::parse(now);
   std::string error;

@@ -21,9 +21,9 @@ using Json = nlohmann::ordered_json;
 class GamePlay {
  public:
   /// Starts a run on `data_dir` (a fresh one in a temporary folder when empty) at local time
-  /// `now`, with seed 3.
+  /// `now`, with seed 3, on a device whose system language is `lang`.
   explicit GamePlay(std::string now = "2026-01-05T10:00:00", std::filesystem::path data_dir = {},
-                    app::AdsMode ads = app::AdsMode::Ready);
+                    app::AdsMode ads = app::AdsMode::Ready, std::string lang = "English");
 
   /// Runs one script line; fails the test on a bad line.
   void line(const std::string& text);

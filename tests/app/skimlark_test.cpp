@@ -224,8 +224,10 @@ TEST_F(Skimlark, DamagedSettingsStoreIsMovedAsideAndTheRunGoesOn) {
   RunResult r = headless({"-"}, "dump\n");
   ASSERT_EQ(r.exit_code, 0) << r.err;
   auto dump = nlohmann::ordered_json::parse(r.out);
-  ASSERT_EQ(dump["log"].size(), 1u) << r.out;
+  // The first line is the store's; the scene's localization service logs after it.
+  ASSERT_FALSE(dump["log"].empty()) << r.out;
   EXPECT_EQ(dump["log"][0]["type"], "error");
+  EXPECT_NE(dump["log"][0]["text"].get<std::string>().find("is damaged"), std::string::npos) << r.out;
   EXPECT_EQ(read_file(dir / "data" / "settings.sqlite.damaged-1"), "not a database at all");
 }
 

@@ -34,6 +34,7 @@
 #include "game/config.h"
 #include "game/register.h"
 #include "game/runner_parts.h"
+#include "localization/register.h"
 #include "sdk/advertising.h"
 #include "sdk/analytics.h"
 #include "sdk/notifications.h"
@@ -212,6 +213,7 @@ class SavingGame : public ::testing::Test {
     sdk::LocalNotifications::instance().reset();
     game::GameConfig::instance() = game::GameConfig();
     game::register_game_types();
+    Brambleworks::Localization::register_localization_components();
   }
   void TearDown() override {
     runner.reset();
@@ -382,6 +384,10 @@ TEST_F(SavingGame, AReadOnlyStoreShowsTheNoticeAndKeepsPlaying) {
   start(file);
   EXPECT_EQ(progress_of(*store).owned, 1);
   EXPECT_EQ(progress_of(*store).tokens, 1);
+  // The runner hands the log back to this capture when it goes, and the scene's localization
+  // service logs as it goes: both go while the capture is still there.
+  runner.reset();
+  scene.reset();
 }
 
 // Leaves `file` as a crash leaves it: its last write (a highscore of 777) only in the -wal file,
