@@ -113,6 +113,7 @@ void Image::describe(SchemaBuilder<Image>& s) {
   s.field("sprite", &Image::sprite);
   s.field("size", &Image::size);
   s.field("color", &Image::color);
+  s.field("shape", &Image::shape);
   s.field("blocks_presses", &Image::blocks_presses);
   s.field("modal", &Image::modal);
 }

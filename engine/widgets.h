@@ -96,11 +96,17 @@ class RichLabel : public Component {
 };
 
 /// An image showing a sprite; its size on screen follows the object's scale.
+/// What an image without a sprite draws in its box.
+enum class ImageShape { Rectangle, Triangle };
+
 class Image : public Component {
  public:
   Sprite sprite;
   Vec3 size{100.0f, 100.0f, 0.0f};
   Color color;
+  /// A rectangle, or a triangle filling the box and pointing along +x (toward -x when the
+  /// object's world x scale is negative, as a mirrored arrowhead does).
+  ImageShape shape = ImageShape::Rectangle;
   /// A press on the shown image stops here: buttons drawn under it do not get it (a screen's
   /// background shields the screens beneath). Off for decoration that presses pass through.
   bool blocks_presses = true;
@@ -230,6 +236,13 @@ class Camera : public Component {
   static void describe(SchemaBuilder<Camera>& s);
 };
 
+template <>
+struct EnumNames<ImageShape> {
+  static constexpr std::pair<std::string_view, ImageShape> values[] = {
+      {"Rectangle", ImageShape::Rectangle},
+      {"Triangle", ImageShape::Triangle},
+  };
+};
 template <>
 struct EnumNames<SliderDirection> {
   static constexpr std::pair<std::string_view, SliderDirection> values[] = {

@@ -10,6 +10,12 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
+// A rounded rectangle taller than this many radii and larger than kPanelArea window pixels is
+// a panel (a screen's card), drawn as rows of plain rectangles; buttons, bars and glosses are
+// at most about four radii tall.
+constexpr float kPanelRadii = 6.0f;
+constexpr float kPanelArea = 60000.0f;
+
 SDL_Color to_bytes(Rgba c) {
   auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
@@ -157,9 +163,68 @@ void Mesh::rounded_rect(float x, float y, float w, float h, float radius, Rgba t
   if (w <= 0 || h <= 0) return;
   radius = std::clamp(radius, 0.0f, std::min(w, h) * 0.5f);
   if (radius < 0.5f && feather <= 0) return gradient_rect(x, y, w, h, top, bottom);
-  if (w * h < 6000.0f)
+  if (radius < 0.5f && w * h < 6000.0f)
     return convex_gradient(rounded_outline(x, y, w, h, radius), top, bottom, y, y + h, feather);
-  // Large: rows of plain rectangles whose ends follow the corners, and soft arcs on top.
+  // Plain rectangles and panels as rows of plain rectangles, which the software renderer fills
+  // many times faster than triangles.
+  if (radius < 0.5f || (h > kPanelRadii * radius && w * h >= kPanelArea))
+    return rounded_rows(x, y, w, h, radius, top, bottom, feather);
+  // One geometry: the body is the outline inset by half the soft edge, as quads between the
+  // points of its left and right sides at each height of the corner arcs; the soft edge is one
+  // ring of quads from those same points out to the outline grown by the other half. Every
+  // piece shares its corners with its neighbours, so none overlaps another or leaves a gap,
+  // which a translucent shape (a gloss) would show as a seam.
+  feather = std::max(feather, 0.0f);
+  const float half = std::min(feather * 0.5f, std::min(w, h) * 0.25f);
+  const float inner = std::max(radius - half, 0.0f);
+  const float left = x + radius, right = x + w - radius, upper = y + radius, lower = y + h - radius;
+  const int segments = arc_segments(std::max(radius, 1.0f), kPi * 0.5f);
+  auto color_at = [&](float py) { return top.mix(bottom, std::clamp((py - y) / h, 0.0f, 1.0f)); };
+  // Heights of the left side from top to bottom: down the top-left arc, then the bottom-left
+  // one. `a` runs from the top (0) to the left (1) of an arc.
+  std::vector<Point>& in = inner_;
+  std::vector<Point>& out = outer_;
+  in.clear();
+  out.clear();
+  for (int corner = 0; corner < 2; ++corner) {
+    const float cy = corner == 0 ? upper : lower;
+    for (int i = 0; i <= segments; ++i) {
+      const float t = static_cast<float>(corner == 0 ? i : segments - i) / static_cast<float>(segments);
+      const float a = t * kPi * 0.5f;
+      const float dx = std::sin(a), dy = (corner == 0 ? -1.0f : 1.0f) * std::cos(a);
+      in.push_back({left - inner * dx, cy + inner * dy});
+      out.push_back({left - (radius + half) * dx, cy + (radius + half) * dy});
+    }
+  }
+  // The body: between each height and the next, the quad from the left side to the mirrored
+  // right side.
+  auto mirror = [&](Point p) { return Point{left + right - p.x, p.y}; };
+  const std::size_t n = in.size();
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const Point a = in[i], b = in[i + 1], ar = mirror(a), br = mirror(b);
+    if (b.y - a.y <= 0 && a.x == b.x) continue;
+    const Rgba ca = color_at(a.y), cb = color_at(b.y);
+    push(a, ca);
+    push(ar, ca);
+    push(br, cb);
+    push(a, ca);
+    push(br, cb);
+    push(b, cb);
+  }
+  if (half <= 0) return;
+  // The soft edge, around: down the left side, across the bottom, up the right, across the top.
+  auto ring = [&](Point a, Point b, Point a_out, Point b_out) {
+    fade_out(a, b, a_out, b_out, color_at(a.y), color_at(b.y));
+  };
+  for (std::size_t i = 0; i + 1 < n; ++i) ring(in[i], in[i + 1], out[i], out[i + 1]);
+  ring(in[n - 1], mirror(in[n - 1]), out[n - 1], mirror(out[n - 1]));
+  for (std::size_t i = n - 1; i > 0; --i)
+    ring(mirror(in[i]), mirror(in[i - 1]), mirror(out[i]), mirror(out[i - 1]));
+  ring(mirror(in[0]), in[0], mirror(out[0]), out[0]);
+}
+
+void Mesh::rounded_rows(float x, float y, float w, float h, float radius, Rgba top, Rgba bottom,
+                        float feather) {
   auto color_at = [&](float py) { return top.mix(bottom, std::clamp((py - y) / h, 0.0f, 1.0f)); };
   const float bottom_zone = y + h - radius;
   const float last = std::round(y + h);

@@ -78,6 +78,9 @@ class Mesh {
   // The quad from edge a-b (colours ca, cb) out to a_out-b_out, where it is clear.
   void fade_out(Point a, Point b, Point a_out, Point b_out, Rgba ca, Rgba cb);
   void fill_rect(float x, float y, float w, float h, Rgba c);
+  // A large rounded rectangle as rows of plain rectangles whose ends follow the corners, with
+  // soft arcs on top.
+  void rounded_rows(float x, float y, float w, float h, float radius, Rgba top, Rgba bottom, float feather);
   // A plain rectangle or a texture copy, drawn after the triangles collected before it.
   struct Rect {
     std::size_t at;  // vertices before it

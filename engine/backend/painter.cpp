@@ -287,6 +287,11 @@ void Painter::draw_interface(const Scene& scene, const Layout& layout, const But
         draw_overlay(*object, r, color);
       } else if (visible && usable(button)) {
         draw_button(r, color, button == pressed);
+      } else if (visible && color.a > 0 && image->shape == ImageShape::Triangle) {
+        const float base = scale.x < 0 ? r.x + r.w : r.x, tip = scale.x < 0 ? r.x : r.x + r.w;
+        const Rgba c = rgba(color);
+        mesh_.convex({{base, r.y}, {tip, r.y + r.h * 0.5f}, {base, r.y + r.h}},
+                     {(2 * base + tip) / 3, r.y + r.h * 0.5f}, c, c);
       } else if (visible && color.a > 0) {
         mesh_.rounded_rect(r.x, r.y, r.w, r.h, std::min(r.h * 0.5f, 14.0f * scale_), rgba(color).shade(0.08f),
                            rgba(color).shade(-0.08f));
