@@ -14,6 +14,11 @@ if(SKIMLARK_SANITIZE OR SKIMLARK_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# The thread tree: the look-ups other threads make while the main thread switches locales.
+if(SKIMLARK_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -O1)
+  add_link_options(-fsanitize=thread)
+endif()
 # The fuzz targets share the sanitizer tree: every layer is instrumented for coverage as well, so
 # that the code a target reaches through the libraries (the JSON reader, the loaders) is fuzzed
 # too; the tests run on the same objects (the sanitizer runtime supplies the coverage hooks).

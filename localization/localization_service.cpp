@@ -71,6 +71,7 @@ void LocalizationService::Init() {
 }
 
 void LocalizationService::on_create() {
+  s_mainThread.store(std::this_thread::get_id());
   Init();
   SettleLocaleDatabase();
 }
@@ -227,6 +228,8 @@ void LocalizationService::OnServiceRegister() {
 
 void LocalizationService::OnServiceUnregister() {
   for (ILocalizationServiceComponent* c : FindServiceComponents()) c->Disconnect<LocalizationService>();
+  std::lock_guard lock(s_snapshotMutex);
+  s_snapshot.reset();
 }
 
 void LocalizationService::on_start() {
@@ -238,6 +241,7 @@ void LocalizationService::on_start() {
 
 void LocalizationService::on_frame() {
   if (_changedTranslations && !_changedTranslations->empty()) ProcessChangedTranslations();
+  if (s_snapshotWanted.load(std::memory_order_relaxed) && Instance() == this) RefreshSnapshot();
   if (!_countChangeEvent.empty()) {
     // A listener may ask again while it runs: that request is for the next frame.
     LocaleChangeDelegate due = std::move(_countChangeEvent);
@@ -602,6 +606,20 @@ void LocalizationService::DoGetPhrasePluralTranslation(std::string_view phrase, 
 
 // ---- ICU messages ----
 
+namespace {
+
+// What a message look-up shows when neither the current locale's message nor the default
+// locale's formats.
+void WriteNoMessage(std::string_view phrase, std::string_view locale, std::string& out) {
+  out.assign("Error: phrase '");
+  out.append(phrase);
+  out.append("' has no ICU message that formats in ");
+  out.append(locale);
+  out.append(" nor in the default locale.");
+}
+
+}  // namespace
+
 void LocalizationService::GetPhraseMessage(std::string_view phrase, const MessageArgs& args,
                                            std::optional<std::string>& out) {
   LocalizationService* service = Instance();
@@ -633,7 +651,7 @@ bool LocalizationService::UsesMessages() {
 MessageFormatter::Prepared* LocalizationService::PrepareFound(
     std::string_view phrase, const SourcesByLocale& sources,
     const std::vector<std::optional<std::string>>& chain, std::size_t first_step, std::string_view locale,
-    bool& keep) const {
+    bool& keep, const std::string** pattern) const {
   for (std::size_t i = first_step; i < chain.size() && chain[i]; ++i) {
     const std::string& name = *chain[i];
     ITranslationSource* const* found = sources.find(name);
@@ -642,6 +660,7 @@ MessageFormatter::Prepared* LocalizationService::PrepareFound(
     const std::string* text = source->GetTranslation(phrase, name);
     if (!text || !IsMessageSource(*source)) return nullptr;
     keep = source->ReportsTextChanges();
+    if (pattern) *pattern = text;
     std::string error;
     if (MessageFormatter::Prepared* prepared = _messages.Prepare(locale, *text, error)) return prepared;
     std::string key = std::string(phrase) + '\0' + name + '\0' + source->mono().name();
@@ -678,13 +697,7 @@ bool LocalizationService::DoTryGetPhraseMessage(std::string_view phrase, const M
 
   // The first source along the chain decides whether the text is a message at all.
   std::size_t step = 0;
-  const ITranslationSource* found = nullptr;
-  for (; step < _lookupChain.size() && _lookupChain[step]; ++step) {
-    ITranslationSource* const* source = entry->sources.find(*_lookupChain[step]);
-    if (!source) continue;
-    found = *source;
-    break;
-  }
+  const ITranslationSource* found = FirstSource(*entry, step);
   if (!found || !IsMessageSource(*found)) return false;
   if (!found->GetTranslation(phrase, *_lookupChain[step])) {
     out.reset();
@@ -705,24 +718,101 @@ bool LocalizationService::DoTryGetPhraseMessage(std::string_view phrase, const M
   }
   // In its place the default locale's text, formatted in the default locale (a text of another
   // language would read wrongly with this locale's plural rules).
-  std::vector<std::optional<std::string>> fallback;
-  const Locale* walk = &(*_localeDatabase)[_defaultLocale.Name()];
-  while (walk->Name() && fallback.size() < kMaxLookupSteps) {
-    fallback.push_back(walk->Name());
-    walk = &(*_localeDatabase)[walk->Parent()];
-  }
+  std::vector<std::optional<std::string>> fallback = DefaultChain();
   bool same = !fallback.empty() && _lookupChain[step] == fallback.front();
   if (!same)
     if (MessageFormatter::Prepared* message =
             PrepareFound(phrase, entry->sources, fallback, 0, _defaultLocale.Name().value_or(""), keep))
       if (put(*message, _lookupPseudo != nullptr)) return true;
   if (!out) out.emplace();
-  out->assign("Error: phrase '");
-  out->append(phrase);
-  out->append("' has no ICU message that formats in ");
-  out->append(*current);
-  out->append(" nor in the default locale.");
+  WriteNoMessage(phrase, *current, *out);
   return true;
+}
+
+std::vector<std::optional<std::string>> LocalizationService::DefaultChain() const {
+  std::vector<std::optional<std::string>> chain;
+  const Locale* walk = &(*_localeDatabase)[_defaultLocale.Name()];
+  while (walk->Name() && chain.size() < kMaxLookupSteps) {
+    chain.push_back(walk->Name());
+    walk = &(*_localeDatabase)[walk->Parent()];
+  }
+  return chain;
+}
+
+ITranslationSource* LocalizationService::FirstSource(const PhraseEntry& entry, std::size_t& step) const {
+  for (step = 0; step < _lookupChain.size() && _lookupChain[step]; ++step)
+    if (ITranslationSource* const* source = entry.sources.find(*_lookupChain[step])) return *source;
+  return nullptr;
+}
+
+// ---- snapshots for other threads ----
+
+std::shared_ptr<const PhraseSnapshot> LocalizationService::Snapshot() {
+  s_snapshotWanted.store(true, std::memory_order_relaxed);
+  {
+    std::lock_guard lock(s_snapshotMutex);
+    if (s_snapshot) return s_snapshot;
+  }
+  if (std::this_thread::get_id() != s_mainThread.load()) return nullptr;
+  LocalizationService* service = Instance();
+  if (!service) return nullptr;
+  service->RefreshSnapshot();
+  std::lock_guard lock(s_snapshotMutex);
+  return s_snapshot;
+}
+
+void LocalizationService::RefreshSnapshot() const {
+  const std::optional<std::string>& current = _currentLocale.Name();
+  if (!_translationSources || !current || current->empty()) return;
+  EnsureLookupChain(true);  // settles the generation the snapshot is compared with
+  {
+    std::lock_guard lock(s_snapshotMutex);
+    if (s_snapshot && s_snapshot->generation_ == s_textsGeneration && s_snapshot->locale_ == *current) return;
+  }
+  // Made outside the lock: readers keep the old one meanwhile.
+  std::shared_ptr<const PhraseSnapshot> made = MakeSnapshot();
+  std::lock_guard lock(s_snapshotMutex);
+  s_snapshot = std::move(made);
+}
+
+std::shared_ptr<const PhraseSnapshot> LocalizationService::MakeSnapshot() const {
+  auto snapshot = std::make_shared<PhraseSnapshot>();
+  EnsureLookupChain(true);
+  snapshot->locale_ = _currentLocale.Name().value_or("");
+  snapshot->generation_ = s_textsGeneration;
+  if (_lookupPseudo) snapshot->pseudo_ = *_lookupPseudo;
+  if (!_lookupRules.empty()) snapshot->rules_ = _lookupRules.front();
+  std::vector<std::optional<std::string>> fallback;
+  snapshot->entries_.reserve(_translationSources->size());
+  for (const auto& [phrase, entry] : *_translationSources) {
+    PhraseSnapshot::Entry e;
+    DoGetPhraseTranslation(phrase, e.text);
+    std::size_t step = 0;
+    const ITranslationSource* found = FirstSource(entry, step);
+    if (found && IsMessageSource(*found) && found->GetTranslation(phrase, *_lookupChain[step])) {
+      e.message = true;
+      bool keep = false;
+      const std::string* pattern = nullptr;
+      if (PrepareFound(phrase, entry.sources, _lookupChain, step, snapshot->locale_, keep, &pattern)) {
+        e.pattern = *pattern;
+        e.pattern_locale = snapshot->locale_;
+        e.pseudo = MadePseudo(step);
+      } else {
+        if (fallback.empty()) fallback = DefaultChain();
+        bool same = !fallback.empty() && _lookupChain[step] == fallback.front();
+        std::string default_name = _defaultLocale.Name().value_or("");
+        if (!same && PrepareFound(phrase, entry.sources, fallback, 0, default_name, keep, &pattern)) {
+          e.pattern = *pattern;
+          e.pattern_locale = default_name;
+          e.pseudo = _lookupPseudo != nullptr;
+        } else {
+          WriteNoMessage(phrase, snapshot->locale_, e.error);
+        }
+      }
+    }
+    snapshot->entries_.emplace(phrase, std::move(e));
+  }
+  return snapshot;
 }
 
 void LocalizationService::ResolvePluralTexts(const PluralKeys& keys) const {

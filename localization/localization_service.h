@@ -6,11 +6,14 @@
 // look-ups for the current locale with fallback through its neutral parents.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "localization/locale.h"
 #include "localization/locale_database.h"
 #include "localization/message_format.h"
+#include "localization/phrase_snapshot.h"
 #include "localization/plural_rules.h"
 #include "localization/resolved_texts.h"
 #include "localization/service_component.h"
@@ -157,6 +161,14 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   /// Whether any text may be an ICU message: the service or some source registered since the
   /// service's registration declares its texts so. False without a registered instance.
   static bool UsesMessages();
+
+  /// The registered service's answers for the current locale, for look-ups and formatting from
+  /// any thread. The first call on the main thread makes it (a call from another thread before
+  /// that gets null, and the service makes one at its next frame step); after a change of the
+  /// locale or of a text the service makes a new one at its next frame step and swaps it in. A
+  /// holder keeps its snapshot's texts, all of one locale, as long as it holds it. Null without a
+  /// registered instance.
+  static std::shared_ptr<const PhraseSnapshot> Snapshot();
 
   // ---- engine hooks ----
   void on_create() override;
@@ -354,7 +366,21 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   /// (reported once). `keep` tells whether its source reports its text changes.
   MessageFormatter::Prepared* PrepareFound(std::string_view phrase, const SourcesByLocale& sources,
                                            const std::vector<std::optional<std::string>>& chain,
-                                           std::size_t first_step, std::string_view locale, bool& keep) const;
+                                           std::size_t first_step, std::string_view locale, bool& keep,
+                                           const std::string** pattern = nullptr) const;
+  /// The default locale's name and its parents', the walk a bad message's stand-in is found on.
+  std::vector<std::optional<std::string>> DefaultChain() const;
+  /// The first source of `entry` along the look-up chain, with its step; null when none.
+  ITranslationSource* FirstSource(const PhraseEntry& entry, std::size_t& step) const;
+  /// Makes a snapshot of the current answers (main thread).
+  std::shared_ptr<const PhraseSnapshot> MakeSnapshot() const;
+  /// Makes and swaps in a new snapshot when the current one is out of date.
+  void RefreshSnapshot() const;
+  static inline std::mutex s_snapshotMutex;
+  static inline std::shared_ptr<const PhraseSnapshot> s_snapshot;  // guarded by s_snapshotMutex
+  static inline std::atomic<bool> s_snapshotWanted{false};
+  // The thread the services run on (where a snapshot may be made at once).
+  static inline std::atomic<std::thread::id> s_mainThread{};
   bool IsMessageSource(const ITranslationSource& source) const {
     return _icuMessages || source.IcuMessages();
   }
