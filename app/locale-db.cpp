@@ -13,6 +13,16 @@
 #include <string_view>
 #include <vector>
 
+#include "brambleworks/core/languages_data.h"
+#include "brambleworks/core/locale_database.h"
+#include "brambleworks/core/locale_json.h"
+#include "brambleworks/core/locales_data.h"
+#include "brambleworks/core/phrase_extract.h"
+#include "brambleworks/core/plural_rules.h"
+#include "brambleworks/scene/catalog_merge.h"
+#include "brambleworks/scene/coverage.h"
+#include "brambleworks/scene/engine_host_services.h"
+#include "brambleworks/scene/register.h"
 #include "engine/load_error.h"
 #include "engine/log.h"
 #include "engine/platform.h"
@@ -20,15 +30,6 @@
 #include "engine/scene_file.h"
 #include "engine/widgets.h"
 #include "game/register.h"
-#include "localization/catalog_merge.h"
-#include "localization/coverage.h"
-#include "localization/database/languages_data.h"
-#include "localization/database/locales_data.h"
-#include "localization/locale_database.h"
-#include "localization/locale_json.h"
-#include "localization/phrase_extract.h"
-#include "localization/plural_rules.h"
-#include "localization/register.h"
 
 namespace {
 
@@ -461,7 +462,8 @@ const Command kCommands[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  engine::thread_id();  // the main thread is thread 1
+  engine::thread_id();                                  // the main thread is thread 1
+  Brambleworks::Localization::UseEngineHostServices();  // the package logs like the engine
   Arguments args = Parse(argc, argv);
   if (args.command.empty()) {
     if (args.help) {

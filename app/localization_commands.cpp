@@ -1,7 +1,7 @@
 #include "app/localization_commands.h"
 
-#include "localization/localization_service.h"
-#include "localization/register.h"
+#include "brambleworks/scene/localization_service.h"
+#include "brambleworks/scene/register.h"
 
 namespace app {
 

@@ -6,6 +6,8 @@
 #include "app/localization_commands.h"
 #include "app/locations.h"
 #include "app/stand_ins.h"
+#include "brambleworks/scene/localization_service.h"
+#include "brambleworks/scene/register.h"
 #include "engine/platform.h"
 #include "engine/runner_layout.h"
 #include "engine/runner_world.h"
@@ -15,8 +17,6 @@
 #include "game/register.h"
 #include "game/runner_parts.h"
 #include "game/texts.h"
-#include "localization/localization_service.h"
-#include "localization/register.h"
 #include "sdk/notifications.h"
 
 namespace app {

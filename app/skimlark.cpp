@@ -9,11 +9,11 @@
 
 #include "app/options.h"
 #include "app/session.h"
+#include "brambleworks/scene/file_translation_source.h"
 #include "engine/files.h"
 #include "engine/load_error.h"
 #include "engine/runner.h"
 #include "engine/runner_world.h"
-#include "localization/source/file_translation_source.h"
 #ifdef SKIMLARK_WINDOW
 #include "app/window_module.h"
 #endif

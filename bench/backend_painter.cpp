@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "brambleworks/scene/register.h"
 #include "engine/backend/painter.h"
 #include "engine/physics.h"
 #include "engine/platform.h"
@@ -19,7 +20,6 @@
 #include "engine/settings_store.h"
 #include "game/move.h"
 #include "game/register.h"
-#include "localization/register.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "common/bramble_behaviour.h"
-#include "common/composite_format.h"
+#include "brambleworks/core/composite_format.h"
+#include "brambleworks/scene/bramble_behaviour.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "brambleworks/scene/register.h"
 #include "engine/backend/text_measure_ttf.h"
 #include "engine/canvas.h"
 #include "engine/layout_check.h"
@@ -13,7 +14,6 @@
 #include "engine/scene_file.h"
 #include "engine/settings_store.h"
 #include "game/register.h"
-#include "localization/register.h"
 
 namespace {
 

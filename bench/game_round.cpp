@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bench/engine_allocations.h"
+#include "brambleworks/scene/register.h"
 #include "engine/physics.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
@@ -21,7 +22,6 @@
 #include "engine/settings_store.h"
 #include "game/move.h"
 #include "game/register.h"
-#include "localization/register.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "localization/database/locales_data.h"
-#include "localization/locale_database.h"
+#include "brambleworks/core/locale_database.h"
+#include "brambleworks/core/locales_data.h"
 
 int main() {
   auto start = std::chrono::steady_clock::now();

@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
+#include "brambleworks/core/csv_parser.h"
+#include "brambleworks/scene/file_translation_source.h"
+#include "brambleworks/scene/localization_service.h"
 #include "engine/scene.h"
-#include "localization/localization_service.h"
-#include "localization/source/csv_parser.h"
-#include "localization/source/file_translation_source.h"
 
 namespace {
 

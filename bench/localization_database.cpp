@@ -15,12 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "brambleworks/core/locale_database.h"
+#include "brambleworks/core/locale_json.h"
+#include "brambleworks/core/locales_data.h"
+#include "built_in_rows.h"
 #include "engine/json.h"
 #include "engine/log.h"
-#include "localization/database/built_in_rows.h"
-#include "localization/database/locales_data.h"
-#include "localization/locale_database.h"
-#include "localization/locale_json.h"
 
 namespace {
 

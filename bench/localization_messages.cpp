@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "brambleworks/scene/localization_service.h"
+#include "brambleworks/scene/standalone_translation_source.h"
 #include "engine/scene.h"
-#include "localization/localization_service.h"
-#include "localization/source/standalone_translation_source.h"
 
 namespace {
 

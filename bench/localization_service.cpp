@@ -16,12 +16,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "brambleworks/scene/localization_service.h"
+#include "brambleworks/scene/localizers.h"
+#include "brambleworks/scene/standalone_translation_source.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
-#include "localization/localization_service.h"
-#include "localization/localizers/localizers.h"
-#include "localization/source/standalone_translation_source.h"
 
 namespace {
 

@@ -47,19 +47,21 @@ endfunction()
 # only a link to its folder. So a layer sees just the layers it links, and an include that skips
 # the layering does not compile.
 function(skimlark_layer_root target folder)
-  set(root ${CMAKE_BINARY_DIR}/include/${folder})
+  set(root ${PROJECT_BINARY_DIR}/include/${folder})
   if(NOT EXISTS ${root}/${folder})
     file(MAKE_DIRECTORY ${root})
-    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
   endif()
-  target_include_directories(${target} PUBLIC ${root})
+  # Installed, the engine's headers are include/brambleworks/engine/ (localization/CMakeLists.txt).
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${root}>
+                                              $<INSTALL_INTERFACE:include/brambleworks>)
 endfunction()
 
 # skimlark_library(NAME DIR <folder> [DEPS <targets>...])
 # A static library of every .cpp directly in <folder>, seeing its own layer and its DEPS.
 function(skimlark_library name)
   cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${ARG_DIR}/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
   add_library(${name} STATIC ${sources})
   skimlark_layer_root(${name} ${ARG_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -79,9 +81,9 @@ endfunction()
 # registered with CTest.
 function(skimlark_tests name)
   cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE;ENVIRONMENT" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${ARG_DIR}/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
   foreach(excluded ${ARG_EXCLUDE})
-    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${ARG_DIR}/${excluded})
+    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/${ARG_DIR}/${excluded})
   endforeach()
   if(NOT sources)
     return()
@@ -101,8 +103,8 @@ function(skimlark_tests name)
   # Parameterised tests are named by their cases' names alone, not the printed bytes of a value.
   gtest_discover_tests(${name}
     NO_PRETTY_VALUES NO_PRETTY_TYPES
-    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "SKIMLARK_BUILD_DIR=${CMAKE_BINARY_DIR}" ${extra_properties}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "SKIMLARK_BUILD_DIR=${PROJECT_BINARY_DIR}" ${extra_properties}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -112,7 +114,7 @@ endfunction()
 function(skimlark_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   skimlark_warnings(${name})
 endfunction()

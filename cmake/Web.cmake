@@ -35,10 +35,10 @@ skimlark_web_library(SDL2_mixer SDL2_mixer::SDL2_mixer INCLUDE SDL2 DEPS SDL2::S
 skimlark_web_library(SDL2_image SDL2_image::SDL2_image INCLUDE SDL2 DEPS SDL2::SDL2)
 
 # Every source sees the compatibility header first; <coroutine> resolves to web/compat/include.
-add_library(web_compat STATIC ${CMAKE_SOURCE_DIR}/web/compat/float_chars.cpp)
-target_include_directories(web_compat PUBLIC ${CMAKE_SOURCE_DIR})
-add_compile_options("SHELL:-include ${CMAKE_SOURCE_DIR}/web/compat/compat.h"
-  -I${CMAKE_SOURCE_DIR}/web/compat/include -I${CMAKE_SOURCE_DIR})
+add_library(web_compat STATIC ${PROJECT_SOURCE_DIR}/web/compat/float_chars.cpp)
+target_include_directories(web_compat PUBLIC ${PROJECT_SOURCE_DIR})
+add_compile_options("SHELL:-include ${PROJECT_SOURCE_DIR}/web/compat/compat.h"
+  -I${PROJECT_SOURCE_DIR}/web/compat/include -I${PROJECT_SOURCE_DIR})
 link_libraries(web_compat)
 
 # No threads in a page that is not cross-origin isolated; code that would start one does the work
@@ -57,4 +57,4 @@ add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 # when compiled; binaryen's -O3 pass at link time, which costs some 20 s a program, is kept for the
 # page, whose download size it cuts.
 set(SKIMLARK_WEB_NODE_LINK_OPTIONS -O1 -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/node/environment.js")
+  "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/node/environment.js")

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "common/composite_format.h"
+#include "brambleworks/core/composite_format.h"
 
 using namespace Brambleworks::Common;
 

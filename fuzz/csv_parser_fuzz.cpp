@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "localization/source/csv_parser.h"
+#include "brambleworks/core/csv_parser.h"
 
 using namespace Brambleworks::Localization::Source;
 

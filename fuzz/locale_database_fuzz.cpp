@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "brambleworks/core/locale_database.h"
+#include "brambleworks/core/locale_json.h"
 #include "engine/log.h"
-#include "localization/locale_database.h"
-#include "localization/locale_json.h"
 
 using Brambleworks::Localization::Locale;
 using Brambleworks::Localization::LocaleDatabase;

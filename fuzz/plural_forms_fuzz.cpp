@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "localization/source/plural_forms.h"
+#include "brambleworks/core/plural_forms.h"
 
 using namespace Brambleworks::Localization::Source;
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "localization/source/po_parser.h"
+#include "brambleworks/core/po_parser.h"
 
 using namespace Brambleworks::Localization::Source;
 

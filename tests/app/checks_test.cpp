@@ -34,19 +34,28 @@ TEST(Checks, LayeringFailsOnEachForbiddenInclude) {
   if (test_support::kNoChildrenOrThreads) GTEST_SKIP() << test_support::kNoChildrenOrThreads;
   TempDir root, dir;
   put(root, "game/move.cpp",
-      "#include \"game/move.h\"\n#include \"engine/scene.h\"\n#include \"localization/locale.h\"\n");
-  put(root, "engine/scene.cpp", "#include <vector>\n#  include \"common/logger.h\"\n");
+      "#include \"game/move.h\"\n#include \"engine/scene.h\"\n#include \"brambleworks/core/locale.h\"\n");
+  put(root, "engine/scene.cpp", "#include <vector>\n#  include \"brambleworks/scene/logger.h\"\n");
+  put(root, "localization/core/locale.cpp",
+      "#include \"brambleworks/core/locale.h\"\n#include \"built_in_rows.h\"\n#include \"engine/log.h\"\n");
+  put(root, "include/brambleworks/core/locale.h", "#include \"brambleworks/scene/service.h\"\n");
+  put(root, "localization/scene/service.cpp",
+      "#include \"brambleworks/core/locale.h\"\n#include \"engine/scene.h\"\n");
   put(root, "engine/draw.h", "#include <SDL2/SDL.h>\n");
   put(root, "engine/backend/window.cpp", "#include <SDL2/SDL.h>\n#include \"engine/scene.h\"\n");
-  put(root, "app/main.cpp", "#include \"game/move.h\"\n#include \"localization/locale.h\"\n");
+  put(root, "app/main.cpp", "#include \"game/move.h\"\n#include \"brambleworks/scene/service.h\"\n");
   put(root, "sdk/ads.cpp", "#include \"game/move.h\"\n");
   const auto r = run_child({(kSource / "scripts/check-layering").string(), root.path().string()}, dir.path());
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err,
-            "engine/draw.h:1: includes SDL2/SDL.h: only engine/backend/ includes SDL\n"
-            "engine/scene.cpp:2: includes common/logger.h: engine/ may include no other layer\n"
-            "game/move.cpp:3: includes localization/locale.h: game/ may include engine, sdk\n"
-            "sdk/ads.cpp:1: includes game/move.h: sdk/ may include engine\n");
+  EXPECT_EQ(
+      r.err,
+      "localization/core/locale.cpp:3: includes engine/log.h: core/ may include no other layer\n"
+      "include/brambleworks/core/locale.h:1: includes brambleworks/scene/service.h: core/ may include no "
+      "other layer\n"
+      "engine/draw.h:1: includes SDL2/SDL.h: only engine/backend/ includes SDL\n"
+      "engine/scene.cpp:2: includes brambleworks/scene/logger.h: engine/ may include no other layer\n"
+      "game/move.cpp:3: includes brambleworks/core/locale.h: game/ may include engine, sdk\n"
+      "sdk/ads.cpp:1: includes game/move.h: sdk/ may include engine\n");
 }
 
 TEST(Checks, SourcesAreFormatted) {

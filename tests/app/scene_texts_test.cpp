@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "brambleworks/scene/localizers.h"
 #include "engine/scene.h"
-#include "localization/localizers/localizers.h"
 #include "tests/app/game_play.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "brambleworks/scene/register.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/runner.h"
@@ -34,7 +35,6 @@
 #include "game/config.h"
 #include "game/register.h"
 #include "game/runner_parts.h"
-#include "localization/register.h"
 #include "sdk/advertising.h"
 #include "sdk/analytics.h"
 #include "sdk/notifications.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "brambleworks/core/locale.h"
 #include "engine/log.h"
-#include "localization/locale.h"
 
 namespace localization_test {
 

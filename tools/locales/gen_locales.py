@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Generates the built-in locale table, localization/database/locales_table.inc.
+"""Generates the built-in locale table, localization/core/locales_table.inc.
 
 Reads the row lists (rows.txt) and the reviewed corrections (overrides.txt) beside this file and
 asks ICU (Debian's python3-icu) for the display names the lists do not give: the native names of

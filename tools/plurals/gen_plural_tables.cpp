@@ -1,4 +1,4 @@
-// Writes localization/plural_tables.inc: ICU's plural rules and the way it writes whole numbers,
+// Writes localization/core/plural_tables.inc: ICU's plural rules and the way it writes whole numbers,
 // for every built-in locale and every locale ICU has data for, so that a build without ICU (the
 // web build) answers as ICU does. Built by the desktop build as gen-plural-tables; see
 // tools/README.md for how to rerun it.
@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "localization/database/locales_data.h"
-#include "localization/plural_rules.h"
+#include "brambleworks/core/locales_data.h"
+#include "brambleworks/core/plural_rules.h"
 
 namespace L = Brambleworks::Localization;
 

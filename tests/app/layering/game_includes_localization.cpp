@@ -1,2 +1,2 @@
 // Compiled with the game library's include paths by a test: the game may not see the package.
-#include "localization/locale.h"
+#include "brambleworks/core/locale.h"

@@ -1,7 +1,0 @@
-#include "common/editor_utilities.h"
-
-namespace Brambleworks::Common {
-
-bool EditorUtilities::IsInMainStage(const engine::Object& /*go*/) { return true; }
-
-}  // namespace Brambleworks::Common

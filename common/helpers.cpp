@@ -1,9 +1,0 @@
-#include "common/helpers.h"
-
-#include "engine/platform.h"
-
-namespace Brambleworks::Common {
-
-bool Helpers::IsEditMode() { return engine::Platform::instance().edit_mode; }
-
-}  // namespace Brambleworks::Common

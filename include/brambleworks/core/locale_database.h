@@ -1,0 +1,250 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "brambleworks/core/detail/locale_storage.h"
+#include "brambleworks/core/locale.h"
+
+namespace Brambleworks::Localization {
+
+namespace Database {
+struct BuiltInTables;
+}
+
+/// An indexed, validated set of locales: lookup by name or English name in any letter case,
+/// neutral and specific views sorted by name and by English name, name paths and each parent's
+/// children. Filled by
+/// one accepted load and immutable afterwards. Shared by its holders through std::shared_ptr;
+/// used from the main thread only.
+class LocaleDatabase {
+ public:
+  /// A sorted view: references to the stored records, valid while the database lives.
+  using LocaleList = std::vector<std::reference_wrapper<const Locale>>;
+
+  /// The normalised names of one parent's children, in insertion order; views into the database,
+  /// valid while it lives.
+  class ChildList {
+   public:
+    using value_type = std::string_view;
+    using const_reference = const std::string_view&;
+    using reference = const_reference;
+    using const_iterator = const std::string_view*;
+    using iterator = const_iterator;
+    using size_type = std::size_t;
+
+    ChildList() = default;
+    ChildList(const std::string_view* first, std::size_t count) : first_(first), count_(count) {}
+    const_iterator begin() const { return first_; }
+    const_iterator end() const { return first_ + count_; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const std::string_view& operator[](std::size_t i) const { return first_[i]; }
+
+   private:
+    const std::string_view* first_ = nullptr;
+    std::size_t count_ = 0;
+  };
+
+  /// An empty database, not loaded.
+  LocaleDatabase();
+  LocaleDatabase(const LocaleDatabase&) = delete;
+  LocaleDatabase& operator=(const LocaleDatabase&) = delete;
+
+  /// The shared database that is empty and already loaded, so every load on it is refused.
+  static const std::shared_ptr<LocaleDatabase>& EmptyDatabase();
+
+  /// True once a load was accepted; never cleared.
+  bool loaded() const { return _loaded; }
+  /// Number of locales held.
+  std::size_t Count() const { return _entries.size(); }
+
+  /// Whether a locale has `localeName` as its name or English name, in any letter case;
+  /// false for null and empty.
+  bool ContainsLocale(std::string_view localeName) const;
+  bool ContainsLocale(const OptionalText& localeName) const {
+    return localeName && ContainsLocale(std::string_view(*localeName));
+  }
+  bool ContainsLocale(const std::string& localeName) const {
+    return ContainsLocale(std::string_view(localeName));
+  }
+  bool ContainsLocale(const char* localeName) const {
+    return localeName && ContainsLocale(std::string_view(localeName));
+  }
+  /// The record whose name, else whose English name, matches in any letter case, as stored;
+  /// EmptyLocale() when none does. Null is looked up as "".
+  const Locale& operator[](std::string_view locale) const;
+  const Locale& operator[](const OptionalText& locale) const {
+    return (*this)[locale ? std::string_view(*locale) : std::string_view()];
+  }
+  const Locale& operator[](const std::string& locale) const { return (*this)[std::string_view(locale)]; }
+  const Locale& operator[](const char* locale) const {
+    return (*this)[locale ? std::string_view(locale) : std::string_view()];
+  }
+
+  /// The names from the root ancestor down to `locale`, joined by `delimiter`
+  /// ("az/az-Cyrl/az-Cyrl-AZ"). A parent the database lacks adds an empty name.
+  std::string GetLocaleNamePath(const Locale& locale, std::string_view delimiter) const;
+  /// The same walk with English names.
+  std::string GetLocaleEnglishNamePath(const Locale& locale, std::string_view delimiter) const;
+
+  /// The precomputed "/"-joined name path of the locale with this name; nullopt when absent.
+  std::optional<std::string_view> LocalePath(std::string_view localeName) const;
+  /// The precomputed "/"-joined English-name path, keyed by the name as well.
+  std::optional<std::string_view> LocaleEnglishPath(std::string_view localeName) const;
+  /// Normalised names of the children of `parentName`, in insertion order; empty when none.
+  ChildList Children(std::string_view parentName) const;
+
+  /// The sorted views, each in ascending byte order of its key (normalised name or English name).
+  const LocaleList& AllLocalesListByName() const { return Views()._allLocalesListByName; }
+  const LocaleList& AllLocalesListByEnglishName() const { return Views()._allLocalesListByEnglishName; }
+  const LocaleList& NeutralLocalesListByName() const { return Views()._neutralLocalesListByName; }
+  const LocaleList& NeutralLocalesListByEnglishName() const {
+    return Views()._neutralLocalesListByEnglishName;
+  }
+  const LocaleList& SpecificLocalesListByName() const { return Views()._specificLocalesListByName; }
+  const LocaleList& SpecificLocalesListByEnglishName() const {
+    return Views()._specificLocalesListByEnglishName;
+  }
+
+  /// Fills the database once from `locales`, in order; the first record of a name wins, and a
+  /// later record whose English name is taken is skipped with a warning (a record without English
+  /// name is held by its name only and is absent from the English-name views). With `validate`, a set
+  /// that breaks a parent rule leaves the database empty (and loaded). Refused when loaded.
+  /// Returns whether the records were taken (and passed validation when asked).
+  bool LoadFromCollection(const std::vector<Locale>& locales, bool validate);
+  /// The same, taking the records over instead of copying them.
+  bool LoadFromCollection(std::vector<Locale>&& locales, bool validate);
+  /// The same, holding the records that `locales` shares with its other holders (the built-in
+  /// tables share theirs between the rows list and the database) instead of copying them.
+  bool LoadFromSharedCollection(std::shared_ptr<const std::vector<Locale>> locales, bool validate);
+  /// Reads a JSON array of locale records and loads it with validation. Text that cannot be read
+  /// as such an array is reported with its place and reason and leaves the database untouched
+  /// and not loaded; `source` (the asset's name, when given) is named in that error. Returns
+  /// whether the records were taken and passed validation.
+  bool LoadFromJson(std::string_view jsonText, std::string_view source = {});
+
+ private:
+  // The built-in tables hand over an index prepared at build time.
+  friend struct Database::BuiltInTables;
+
+  static constexpr std::uint32_t kNone = detail::TextIndex::kNone;
+  // The parent of an entry whose parent text finds no record: it reads as EmptyLocale.
+  static constexpr std::uint32_t kMissing = kNone - 1;
+
+  // A held record with its keys and name paths. The texts view the record itself, when its text
+  // is already a key, or the database's arena.
+  struct Entry {
+    const Locale* locale;
+    std::string_view key;
+    std::string_view englishKey;  // empty: the record has no English name and no English key
+    std::string_view parentKey;   // empty: the record has no parent
+    std::string_view path;
+    std::string_view englishPath;
+    std::uint32_t parent = kNone;  // the entry the parent text finds, kMissing, or kNone
+  };
+  // One parent's children: a run of _childKeys.
+  struct ChildGroup {
+    std::string_view parentKey;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+  };
+
+  // A whole index made ahead of time, in the layout a load of the same records would give; it
+  // must outlive the database.
+  struct Prepared {
+    std::span<const Entry> entries;
+    std::span<const detail::TextIndex::Slot> byName;
+    std::size_t englishNames = 0;
+    std::span<const detail::TextIndex::Slot> byEnglishName;
+    std::span<const detail::TextIndex::Slot> byParent;
+    std::span<const ChildGroup> childGroups;
+    std::span<const std::string_view> childKeys;
+    // Entry numbers in the key order of each sorted view.
+    std::span<const std::uint32_t> allByName, allByEnglishName, neutralByName, neutralByEnglishName,
+        specificByName, specificByEnglishName;
+  };
+  // Takes `prepared` as this database's index, loaded without validation.
+  void LoadPrepared(const Prepared& prepared);
+
+  void Insert(const Locale& locale);
+  void Clear();
+  void ResolveParents();
+  void ComputeChildren();
+  std::vector<std::uint32_t> SortedOrder(std::string_view Entry::*key, bool withEmpty) const;
+  void ComputeSortedLists();
+  void FillList(std::span<const std::uint32_t> order, LocaleList& list) const;
+  void ComputePathCaches();
+  // The faults of one entry against the rules of a valid set, as bits of Fault.
+  enum Fault : unsigned {
+    kParentLoop = 1,
+    kRootNotNeutral = 2,
+    kNeutralUnderSpecific = 4,
+    kParentMissing = 8
+  };
+  unsigned FaultsOf(const Entry& entry) const;
+  bool ValidateDatabase() const;
+  // A load decides which records are held and whether they form a valid set, and makes their
+  // lookups and their name order; the sorted views, the name paths and the children are made
+  // from those the first time any of them is read (a database is read from one thread only).
+  const LocaleDatabase& Views() const {
+    if (!_viewsReady) const_cast<LocaleDatabase*>(this)->ComputeViews();
+    return *this;
+  }
+  void ComputeViews();
+  const Entry* Find(const NormalizedKey& key) const;
+  // The entry named `localeName` (any case, not an English name), or nullptr.
+  const Entry* FindByName(std::string_view localeName) const;
+  std::uint32_t FindIndex(std::string_view normalizedName, std::uint64_t hash) const;
+  std::string_view KeyOf(const Locale::TextView& text, std::uint64_t* hash = nullptr);
+  // A record's texts as the database reads them while it indexes, leaving a record that has yet
+  // to take its texts as it is.
+  static Locale::TextView NameOf(const Locale& locale) { return locale.View(Locale::kName); }
+  static Locale::TextView EnglishNameOf(const Locale& locale) { return locale.View(Locale::kEnglishName); }
+  static Locale::TextView ParentOf(const Locale& locale) { return locale.View(Locale::kParent); }
+  template <class Walk>
+  std::string JoinPath(const Locale& locale, std::string_view delimiter, Walk text) const;
+  template <class Text>
+  std::string_view CachedPath(const Entry& entry, Text text);
+
+  bool _loaded = false;
+  // False from a load until the first read of the views that a load leaves to be made.
+  bool _viewsReady = true;
+  // The records as given to the load (shared with their other holders); entries point into them.
+  std::shared_ptr<const std::vector<Locale>> _records;
+  // Held records in insertion order: _ownedEntries, or a prepared index's entries.
+  std::vector<Entry> _ownedEntries;
+  std::span<const Entry> _entries;
+  detail::TextArena _texts;
+  // Where the records of a JSON load find their texts (in _texts) until they take them.
+  std::vector<Locale::StoredTexts> _storedTexts;
+  // Lookups by normalised name and by normalised English name, to entry numbers; the sorted
+  // lists give the key order.
+  detail::TextIndex _allLocalesByName;
+  detail::TextIndex _allLocalesByEnglishName;
+  LocaleList _allLocalesListByName;
+  LocaleList _allLocalesListByEnglishName;
+  LocaleList _neutralLocalesListByName;
+  LocaleList _neutralLocalesListByEnglishName;
+  LocaleList _specificLocalesListByName;
+  LocaleList _specificLocalesListByEnglishName;
+  // Entry numbers in the key order of _allLocalesByName.
+  std::vector<std::uint32_t> _ownedByName;
+  std::span<const std::uint32_t> _byName;
+  // Each parent's children: groups found by normalised parent name, children in runs (owned, or
+  // a prepared index's).
+  detail::TextIndex _parentToChildren;
+  std::vector<ChildGroup> _ownedChildGroups;
+  std::vector<std::string_view> _ownedChildKeys;
+  std::span<const ChildGroup> _childGroups;
+  std::span<const std::string_view> _childKeys;
+};
+
+}  // namespace Brambleworks::Localization

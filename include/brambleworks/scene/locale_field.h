@@ -1,0 +1,32 @@
+#pragma once
+
+// How scene files store the package's value types: a Locale by its name (it comes back as a
+// name-only record that the service refills from its database), the database preset by name.
+
+#include "brambleworks/core/locale.h"
+#include "brambleworks/scene/localization_service.h"
+#include "engine/schema.h"
+
+namespace engine {
+
+template <>
+struct FieldTraits<Brambleworks::Localization::Locale> {
+  static constexpr std::string_view kind = "locale";
+  static constexpr bool reference = false;
+  /// A locale name (string) or null.
+  static void read(Brambleworks::Localization::Locale& out, const json::Value& v,
+                   const FieldReadContext& ctx);
+  static void write(const Brambleworks::Localization::Locale& value, json::Writer out);
+};
+
+template <>
+struct EnumNames<Brambleworks::Localization::LocalizationService::DatabasePreset> {
+  using Preset = Brambleworks::Localization::LocalizationService::DatabasePreset;
+  static constexpr std::array<std::pair<std::string_view, Preset>, 4> values{
+      {{"None", Preset::None},
+       {"Languages", Preset::Languages},
+       {"Locales", Preset::Locales},
+       {"Custom", Preset::Custom}}};
+};
+
+}  // namespace engine

@@ -1,0 +1,604 @@
+#include "brambleworks/core/locale_database.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <utility>
+
+#include "brambleworks/core/composite_format.h"
+#include "brambleworks/core/host_services.h"
+#include "brambleworks/core/locale_json.h"
+#include "brambleworks/core/to_string_exts.h"
+
+namespace Brambleworks::Localization {
+
+namespace {
+
+// A line about the database, formatted only when the host writes it.
+template <class... Args>
+void LogLine(LogLevel level, std::string_view format, const Args&... args) {
+  const HostServices& host = GetHostServices();
+  if (host.Logs(level, typeid(LocaleDatabase)))
+    host.Log(level, &typeid(LocaleDatabase), Common::Format(format, args...));
+}
+
+}  // namespace
+
+namespace {
+
+bool IsNullOrEmpty(const OptionalText& text) { return !text || text->empty(); }
+bool IsNullOrEmpty(const Locale::TextView& text) { return !text || text->empty(); }
+
+// The text form of a locale in messages: its name, or nothing for a null name.
+std::string TextOf(const Locale::TextView& text) { return text ? std::string(*text) : std::string(); }
+
+std::string_view ViewOf(const Locale::TextView& text) { return text.value_or(std::string_view()); }
+
+// Copies `text` to `out`. Most texts of a locale record are short: up to sixteen characters are
+// copied as two overlapping words (or pieces of them), without a call.
+void CopyText(char* out, std::string_view text) {
+  const char* in = text.data();
+  const std::size_t size = text.size();
+  auto overlapping = [&]<class Word>(Word) {
+    Word first, last;
+    std::memcpy(&first, in, sizeof(Word));
+    std::memcpy(&last, in + size - sizeof(Word), sizeof(Word));
+    std::memcpy(out, &first, sizeof(Word));
+    std::memcpy(out + size - sizeof(Word), &last, sizeof(Word));
+  };
+  if (size > 16) {
+    std::memcpy(out, in, size);
+  } else if (size >= 8) {
+    overlapping(std::uint64_t{});
+  } else if (size >= 4) {
+    overlapping(std::uint32_t{});
+  } else if (size > 0) {
+    out[0] = in[0];
+    out[size / 2] = in[size / 2];
+    out[size - 1] = in[size - 1];
+  }
+}
+
+}  // namespace
+
+LocaleDatabase::LocaleDatabase() = default;
+
+const std::shared_ptr<LocaleDatabase>& LocaleDatabase::EmptyDatabase() {
+  static const std::shared_ptr<LocaleDatabase> empty = [] {
+    auto database = std::make_shared<LocaleDatabase>();
+    database->_loaded = true;
+    return database;
+  }();
+  return empty;
+}
+
+std::uint32_t LocaleDatabase::FindIndex(std::string_view normalizedName, std::uint64_t hash) const {
+  std::uint32_t found =
+      _allLocalesByName.Find(normalizedName, hash, [this](std::uint32_t i) { return _entries[i].key; });
+  if (found != kNone) return found;
+  return _allLocalesByEnglishName.Find(normalizedName, hash,
+                                       [this](std::uint32_t i) { return _entries[i].englishKey; });
+}
+
+const LocaleDatabase::Entry* LocaleDatabase::Find(const NormalizedKey& key) const {
+  std::uint32_t found = FindIndex(key.view(), key.hash());
+  return found == kNone ? nullptr : &_entries[found];
+}
+
+bool LocaleDatabase::ContainsLocale(std::string_view localeName) const {
+  if (localeName.empty()) return false;
+  return Find(NormalizedKey(localeName)) != nullptr;
+}
+
+const Locale& LocaleDatabase::operator[](std::string_view locale) const {
+  const Entry* found = Find(NormalizedKey(locale));
+  return found ? *found->locale : EmptyLocale();
+}
+
+template <class Walk>
+std::string LocaleDatabase::JoinPath(const Locale& locale, std::string_view delimiter, Walk text) const {
+  // Collect the chain first, root last, then join once. A chain longer than the number of records
+  // must run in a circle: that can only happen in an unvalidated load, and the walk stops there
+  // instead of running forever.
+  const Locale* chain[8];
+  std::vector<const Locale*> longChain;
+  std::size_t length = 0;
+  auto push = [&](const Locale* l) {
+    if (length < std::size(chain)) {
+      chain[length] = l;
+    } else {
+      if (longChain.empty()) longChain.assign(chain, chain + length);
+      longChain.push_back(l);
+    }
+    ++length;
+  };
+  push(&locale);
+  for (const OptionalText* parent = &locale.Parent(); !IsNullOrEmpty(*parent) && length <= Count() + 1;) {
+    const Locale& ancestor = (*this)[*parent];
+    push(&ancestor);
+    parent = &ancestor.Parent();
+  }
+  std::string path;
+  for (std::size_t i = length; i-- > 0;) {
+    const Locale* l = length <= std::size(chain) ? chain[i] : longChain[i];
+    if (const OptionalText& part = text(*l)) path += *part;
+    if (i > 0) path += delimiter;
+  }
+  return path;
+}
+
+std::string LocaleDatabase::GetLocaleNamePath(const Locale& locale, std::string_view delimiter) const {
+  return JoinPath(locale, delimiter, [](const Locale& l) -> const OptionalText& { return l.Name(); });
+}
+
+std::string LocaleDatabase::GetLocaleEnglishNamePath(const Locale& locale, std::string_view delimiter) const {
+  return JoinPath(locale, delimiter, [](const Locale& l) -> const OptionalText& { return l.EnglishName(); });
+}
+
+const LocaleDatabase::Entry* LocaleDatabase::FindByName(std::string_view localeName) const {
+  NormalizedKey key(localeName);
+  std::uint32_t found =
+      _allLocalesByName.Find(key.view(), key.hash(), [this](std::uint32_t i) { return _entries[i].key; });
+  return found == kNone ? nullptr : &_entries[found];
+}
+
+std::optional<std::string_view> LocaleDatabase::LocalePath(std::string_view localeName) const {
+  const Entry* found = Views().FindByName(localeName);
+  if (!found) return std::nullopt;
+  return found->path;
+}
+
+std::optional<std::string_view> LocaleDatabase::LocaleEnglishPath(std::string_view localeName) const {
+  const Entry* found = Views().FindByName(localeName);
+  if (!found) return std::nullopt;
+  return found->englishPath;
+}
+
+LocaleDatabase::ChildList LocaleDatabase::Children(std::string_view parentName) const {
+  NormalizedKey key(parentName);
+  Views();
+  std::uint32_t group = _parentToChildren.Find(key.view(), key.hash(),
+                                               [this](std::uint32_t i) { return _childGroups[i].parentKey; });
+  if (group == kNone) return {};
+  const ChildGroup& found = _childGroups[group];
+  return ChildList(_childKeys.data() + found.first, found.count);
+}
+
+std::string_view LocaleDatabase::KeyOf(const Locale::TextView& text, std::uint64_t* hash) {
+  std::string_view key;
+  if (!IsNullOrEmpty(text)) {
+    char* out = _texts.Allocate(text->size());
+    if (detail::LowerSimpleText(*text, out, hash)) return {out, text->size()};
+    key = _texts.Copy(Locale::NormalizeLocaleName(std::string_view(*text)));
+  }
+  if (hash) *hash = detail::TextIndex::Hash(key);
+  return key;
+}
+
+void LocaleDatabase::Insert(const Locale& locale) {
+  auto index = static_cast<std::uint32_t>(_ownedEntries.size());
+  const Locale::TextView name = NameOf(locale);
+  std::uint64_t hash = 0;
+  std::string_view key = KeyOf(name, &hash);
+  auto keyOfName = [this](std::uint32_t i) { return _ownedEntries[i].key; };
+  const detail::TextIndex::Probe byName = _allLocalesByName.Prepare(key, hash, keyOfName);
+  if (byName.found != kNone) return;
+  // A record without English name cannot be found by one, so it takes no English-name key and
+  // any number of such records can load.
+  const Locale::TextView englishName = EnglishNameOf(locale);
+  std::uint64_t englishHash = 0;
+  std::string_view englishKey = KeyOf(englishName, &englishHash);
+  detail::TextIndex::Probe byEnglishName;
+  if (!englishKey.empty()) {
+    byEnglishName = _allLocalesByEnglishName.Prepare(
+        englishKey, englishHash, [this](std::uint32_t i) { return _ownedEntries[i].englishKey; });
+    if (byEnglishName.found != kNone) {
+      // English names are keys too: keep the first record and report the one left out.
+      LogLine(LogLevel::Warning, "locale {0} skipped: its English name '{1}' is already used by {2}",
+              TextOf(name), TextOf(englishName), TextOf(NameOf(*_ownedEntries[byEnglishName.found].locale)));
+      return;
+    }
+  }
+  Entry& entry = _ownedEntries.emplace_back(Entry{&locale, key, englishKey, {}, {}, {}, kNone});
+  _allLocalesByName.Store(byName, index);
+  if (!englishKey.empty()) _allLocalesByEnglishName.Store(byEnglishName, index);
+  if (Locale::TextView parent = ParentOf(locale); !IsNullOrEmpty(parent)) entry.parentKey = KeyOf(parent);
+}
+
+void LocaleDatabase::Clear() {
+  _ownedEntries.clear();
+  _entries = {};
+  _allLocalesByName.Clear();
+  _allLocalesByEnglishName.Clear();
+  _ownedByName.clear();
+  _byName = {};
+  _records.reset();
+  _storedTexts.clear();
+  _texts.Clear();
+  // The views of no records are empty.
+  ComputeViews();
+}
+
+void LocaleDatabase::ResolveParents() {
+  // Each parent text is looked up once here; validation, the name paths and the children follow
+  // the links.
+  for (Entry& entry : _ownedEntries) {
+    if (entry.parentKey.empty()) continue;
+    std::uint32_t found = FindIndex(entry.parentKey, detail::TextIndex::Hash(entry.parentKey));
+    entry.parent = found == kNone ? kMissing : found;
+  }
+}
+
+void LocaleDatabase::ComputeChildren() {
+  std::vector<std::uint32_t> groupOf(_entries.size(), kNone);
+  _parentToChildren.Reset(_entries.size() / 2);
+  _ownedChildGroups.clear();
+  std::size_t children = 0;
+  for (std::size_t i = 0; i < _ownedEntries.size(); ++i) {
+    const Entry& entry = _ownedEntries[i];
+    if (entry.parentKey.empty()) continue;
+    auto group = static_cast<std::uint32_t>(_ownedChildGroups.size());
+    std::uint32_t existing =
+        _parentToChildren.Insert(entry.parentKey, detail::TextIndex::Hash(entry.parentKey), group,
+                                 [this](std::uint32_t g) { return _ownedChildGroups[g].parentKey; });
+    if (existing == kNone) {
+      _ownedChildGroups.push_back(ChildGroup{entry.parentKey, 0, 0});
+    } else {
+      group = existing;
+    }
+    groupOf[i] = group;
+    ++_ownedChildGroups[group].count;
+    ++children;
+  }
+  // Lay the children out in runs, one per parent, each in insertion order.
+  std::uint32_t next = 0;
+  for (ChildGroup& group : _ownedChildGroups) {
+    group.first = next;
+    next += group.count;
+    group.count = 0;
+  }
+  _ownedChildKeys.assign(children, {});
+  for (std::size_t i = 0; i < _ownedEntries.size(); ++i) {
+    if (groupOf[i] == kNone) continue;
+    ChildGroup& group = _ownedChildGroups[groupOf[i]];
+    _ownedChildKeys[group.first + group.count++] = _ownedEntries[i].key;
+  }
+  _childGroups = _ownedChildGroups;
+  _childKeys = _ownedChildKeys;
+}
+
+std::vector<std::uint32_t> LocaleDatabase::SortedOrder(std::string_view Entry::*key, bool withEmpty) const {
+  // Keys are unique within each index, so byte order of the keys is a total order. Entries in
+  // that order already (a table written out sorted) need no sort.
+  std::vector<std::uint32_t> order;
+  order.reserve(_entries.size());
+  std::string_view previous;
+  bool inOrder = true;
+  for (std::size_t i = 0; i < _entries.size(); ++i) {
+    std::string_view text = _entries[i].*key;
+    if (!withEmpty && text.empty()) continue;
+    if (!order.empty() && !(previous < text)) inOrder = false;
+    previous = text;
+    order.push_back(static_cast<std::uint32_t>(i));
+  }
+  if (inOrder) return order;
+  // The first sixteen bytes of each key, read as two big-endian numbers and sorted beside the
+  // entry number, settle nearly every comparison without reaching for the keys.
+  struct Item {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::uint32_t index;
+  };
+  auto number = [](std::string_view text, std::size_t from) {
+    unsigned char bytes[8] = {};
+    if (text.size() > from)
+      std::memcpy(bytes, text.data() + from, std::min<std::size_t>(text.size() - from, 8));
+    std::uint64_t out = 0;
+    for (unsigned char byte : bytes) out = out << 8 | byte;
+    return out;
+  };
+  std::vector<Item> items;
+  items.reserve(order.size());
+  for (std::uint32_t i : order) {
+    std::string_view text = _entries[i].*key;
+    items.push_back(Item{number(text, 0), number(text, 8), i});
+  }
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    if (a.head != b.head) return a.head < b.head;
+    if (a.tail != b.tail) return a.tail < b.tail;
+    return _entries[a.index].*key < _entries[b.index].*key;
+  });
+  for (std::size_t i = 0; i < items.size(); ++i) order[i] = items[i].index;
+  return order;
+}
+
+void LocaleDatabase::ComputeSortedLists() {
+  std::size_t neutral = 0;
+  for (const Entry& entry : _entries) neutral += entry.locale->IsNeutral() ? 1 : 0;
+  auto fill = [&](std::span<const std::uint32_t> order, LocaleList& all, LocaleList& neutralList,
+                  LocaleList& specific) {
+    all.clear();
+    neutralList.clear();
+    specific.clear();
+    all.reserve(order.size());
+    neutralList.reserve(neutral);
+    specific.reserve(_entries.size() - neutral);
+    for (std::uint32_t i : order) {
+      const Locale& locale = *_entries[i].locale;
+      all.emplace_back(locale);
+      (locale.IsNeutral() ? neutralList : specific).emplace_back(locale);
+    }
+  };
+  fill(_byName, _allLocalesListByName, _neutralLocalesListByName, _specificLocalesListByName);
+  fill(SortedOrder(&Entry::englishKey, false), _allLocalesListByEnglishName, _neutralLocalesListByEnglishName,
+       _specificLocalesListByEnglishName);
+}
+
+void LocaleDatabase::FillList(std::span<const std::uint32_t> order, LocaleList& list) const {
+  list.reserve(order.size());
+  for (std::uint32_t i : order) list.emplace_back(*_entries[i].locale);
+}
+
+void LocaleDatabase::LoadPrepared(const Prepared& prepared) {
+  _loaded = true;
+  _entries = prepared.entries;
+  _allLocalesByName.Adopt(prepared.byName, prepared.entries.size());
+  _allLocalesByEnglishName.Adopt(prepared.byEnglishName, prepared.englishNames);
+  _parentToChildren.Adopt(prepared.byParent, prepared.childGroups.size());
+  _childGroups = prepared.childGroups;
+  _childKeys = prepared.childKeys;
+  _byName = prepared.allByName;
+  FillList(prepared.allByName, _allLocalesListByName);
+  FillList(prepared.allByEnglishName, _allLocalesListByEnglishName);
+  FillList(prepared.neutralByName, _neutralLocalesListByName);
+  FillList(prepared.neutralByEnglishName, _neutralLocalesListByEnglishName);
+  FillList(prepared.specificByName, _specificLocalesListByName);
+  FillList(prepared.specificByEnglishName, _specificLocalesListByEnglishName);
+}
+
+template <class Text>
+std::string_view LocaleDatabase::CachedPath(const Entry& entry, Text text) {
+  // The walk of JoinPath over the resolved parent links: a missing parent reads as EmptyLocale
+  // (no name, no parent), and a chain longer than the number of records runs in a circle, which
+  // only an unvalidated load can hold, so the walk stops there. A root's path is its own text,
+  // viewed in the record.
+  if (entry.parent == kNone) return text(*entry.locale);
+  auto parts = [&](auto visit) {
+    const Entry* at = &entry;
+    visit(text(*at->locale));
+    std::size_t length = 1;
+    while (at && at->parent != kNone && length <= Count() + 1) {
+      at = at->parent == kMissing ? nullptr : &_entries[at->parent];
+      visit(at ? text(*at->locale) : std::string_view());
+      ++length;
+    }
+  };
+  std::size_t size = 0, count = 0;
+  parts([&](std::string_view part) {
+    size += part.size();
+    ++count;
+  });
+  size += count - 1;
+  char* out = _texts.Allocate(size);
+  char* end = out + size;
+  // The walk goes from the record to the root, and the root comes first in the path.
+  std::size_t written = 0;
+  parts([&](std::string_view part) {
+    end -= part.size();
+    if (!part.empty()) std::memcpy(end, part.data(), part.size());
+    if (++written < count) *--end = '/';
+  });
+  return {out, size};
+}
+
+void LocaleDatabase::ComputePathCaches() {
+  if (_entries.empty()) return;
+  for (std::uint32_t i : _byName) {
+    Entry& entry = _ownedEntries[i];
+    entry.path = CachedPath(entry, [](const Locale& l) { return ViewOf(NameOf(l)); });
+    entry.englishPath = CachedPath(entry, [](const Locale& l) { return ViewOf(EnglishNameOf(l)); });
+  }
+}
+
+void LocaleDatabase::ComputeViews() {
+  _viewsReady = true;
+  ComputeSortedLists();
+  ComputePathCaches();
+  ComputeChildren();
+}
+
+unsigned LocaleDatabase::FaultsOf(const Entry& entry) const {
+  unsigned faults = 0;
+  // Rule 1: the chain of ancestors ends within four steps. A parent that no record has reads as
+  // EmptyLocale, which has no parent.
+  bool chainEnds = false;
+  const Entry* at = &entry;
+  for (int step = 0; step < 5; ++step) {
+    if (!at || at->parent == kNone) {
+      chainEnds = true;
+      break;
+    }
+    at = at->parent == kMissing ? nullptr : &_entries[at->parent];
+  }
+  if (!chainEnds) faults |= kParentLoop;
+  // Rule 2: a locale without parent is neutral, and a neutral locale's parent is neutral.
+  const bool neutral = entry.locale->IsNeutral();
+  if (entry.parent == kNone) {
+    if (!neutral) faults |= kRootNotNeutral;
+  } else if (entry.parent == kMissing) {
+    faults |= kParentMissing;
+  } else if (neutral && !_entries[entry.parent].locale->IsNeutral()) {
+    faults |= kNeutralUnderSpecific;
+  }
+  return faults;
+}
+
+bool LocaleDatabase::ValidateDatabase() const {
+  // Most sets are valid: check every record without a word first, and only for a set that breaks
+  // a rule walk the records again in name order, reporting each fault.
+  bool valid = true;
+  for (const Entry& entry : _entries) {
+    if (FaultsOf(entry) != 0) {
+      valid = false;
+      break;
+    }
+  }
+  if (valid) {
+    LogLine(LogLevel::Info, "validation passed.");
+    return true;
+  }
+  bool noLoops = true;
+  bool validParents = true;
+  const HostServices& host = GetHostServices();
+  auto error = [&host](const std::string& line) { host.Log(LogLevel::Error, nullptr, line); };
+  for (std::uint32_t index : _byName) {
+    const Locale& locale = *_entries[index].locale;
+    const unsigned faults = FaultsOf(_entries[index]);
+    if (faults & kParentLoop) {
+      noLoops = false;
+      error("Locale parent loop starting with " + TextOf(NameOf(locale)));
+    }
+    if (faults & kRootNotNeutral) {
+      validParents = false;
+      error("Locale " + TextOf(NameOf(locale)) + " is not neutral but doesn't have a parent.");
+    } else if (faults & kNeutralUnderSpecific) {
+      validParents = false;
+      error("Neutral locale '" + TextOf(NameOf(locale)) + "' has non-neutral parent '" +
+            TextOf(ParentOf(locale)) + "'");
+    } else if (faults & kParentMissing) {
+      validParents = false;
+      error("Locale " + TextOf(NameOf(locale)) + " has a non-existing locale as its parent: '" +
+            TextOf(ParentOf(locale)) + "'");
+    }
+  }
+  std::string summary;
+  if (!noLoops) summary += "Loops detected among locales.\n";
+  if (!validParents) summary += "Some locales don't have valid neutral parents.\n";
+  int failed = (noLoops ? 0 : 1) + (validParents ? 0 : 1);
+  LogLine(LogLevel::Error, "validation failed ({0} of {1} rules failed): {2}", failed, 2, summary);
+  return false;
+}
+
+bool LocaleDatabase::LoadFromCollection(const std::vector<Locale>& locales, bool validate) {
+  if (_loaded) return LoadFromSharedCollection(nullptr, validate);
+  return LoadFromSharedCollection(std::make_shared<const std::vector<Locale>>(locales), validate);
+}
+
+bool LocaleDatabase::LoadFromCollection(std::vector<Locale>&& locales, bool validate) {
+  if (_loaded) return LoadFromSharedCollection(nullptr, validate);
+  return LoadFromSharedCollection(std::make_shared<const std::vector<Locale>>(std::move(locales)), validate);
+}
+
+bool LocaleDatabase::LoadFromSharedCollection(std::shared_ptr<const std::vector<Locale>> locales,
+                                              bool validate) {
+  if (_loaded) {
+    LogLine(LogLevel::Info, "db already loaded with {0} entries. LocaleDatabases are immutable once loaded.",
+            Count());
+    return false;
+  }
+  _loaded = true;
+  if (!locales) return !validate || ValidateDatabase();
+  _records = std::move(locales);
+  // Room for the keys of a typical table in one block.
+  _texts.Reserve(_records->size() * 32);
+  _ownedEntries.reserve(_records->size());
+  _allLocalesByName.Reset(_records->size());
+  _allLocalesByEnglishName.Reset(_records->size());
+  for (const Locale& locale : *_records) Insert(locale);
+  _entries = _ownedEntries;
+  ResolveParents();
+  // Validation reports faults in name order, and the load's log line lists the names so.
+  _ownedByName = SortedOrder(&Entry::key, true);
+  _byName = _ownedByName;
+  if (validate && !ValidateDatabase()) {
+    Clear();
+    return false;
+  }
+  _viewsReady = false;
+  return true;
+}
+
+bool LocaleDatabase::LoadFromJson(std::string_view jsonText, std::string_view source) {
+  // The records read their texts from storage the database keeps: each record's texts, back to
+  // back in a few blocks (unescaped there by a one-pass reading, copied from the document by the
+  // document reading), and their places. A record takes texts of its own only when it is read or
+  // copied, so the load builds no string.
+  struct StoredRecords final : detail::LocaleRecordSink {
+    detail::TextArena texts;
+    std::vector<Locale::StoredTexts> rows;
+    std::vector<Locale> records;
+    void Start(std::size_t expected) override {
+      texts.Clear();
+      rows.clear();
+      records.clear();
+      rows.reserve(expected);
+      records.reserve(expected);
+    }
+    // The texts of a record read in one pass are written here, where they stay.
+    char* Room(std::size_t size) override { return texts.Room(size); }
+    void Add(const detail::LocaleRecordView& view) override {
+      static_assert(detail::LocaleRecordView::kTexts == Locale::kTexts);
+      std::size_t size = 0;
+      for (std::string_view text : view.texts) size += text.size();
+      Locale::StoredTexts& row = rows.emplace_back();
+      row.present = view.present;
+      // A parsed text holds less than 4 GiB, so each of its texts' sizes fits.
+      for (int i = 0; i < Locale::kTexts; ++i) row.size[i] = static_cast<std::uint32_t>(view.texts[i].size());
+      if (view.inRoom) {
+        row.text = view.inRoom;
+        texts.Keep(size);
+      } else {
+        char* out = texts.Allocate(size);
+        row.text = out;
+        for (std::string_view text : view.texts) {
+          CopyText(out, text);
+          out += text.size();
+        }
+      }
+      Locale& record = records.emplace_back();
+      record.isNeutral = view.isNeutral;
+      record.isRTL = view.isRTL;
+    }
+  } read;
+  std::string error;
+  if (!detail::ReadLocaleRecords(jsonText, read, error)) {
+    if (source.empty())
+      LogLine(LogLevel::Error, "cannot load locale db from JSON: {0}", error);
+    else
+      LogLine(LogLevel::Error, "cannot load locale db from JSON {0}: {1}", std::string(source), error);
+    return false;
+  }
+  // The rows have stopped moving: each record points at its own.
+  for (std::size_t i = 0; i < read.records.size(); ++i) read.records[i].stored = &read.rows[i];
+  bool taken = false;
+  if (!_loaded) {
+    _texts = std::move(read.texts);
+    _storedTexts = std::move(read.rows);
+    taken =
+        LoadFromSharedCollection(std::make_shared<const std::vector<Locale>>(std::move(read.records)), true);
+  } else {
+    taken = LoadFromSharedCollection(nullptr, true);
+  }
+  // The names in name order, as the list's text form gives them, read without taking the texts
+  // and written in place: appended one by one, the short names cost a call each.
+  std::size_t size = 2 + (_byName.empty() ? 0 : 2 * (_byName.size() - 1));
+  for (std::uint32_t i : _byName) size += ViewOf(NameOf(*_entries[i].locale)).size();
+  std::string names(size, '\0');
+  char* out = names.data();
+  *out++ = '[';
+  for (std::size_t i = 0; i < _byName.size(); ++i) {
+    if (i > 0) {
+      *out++ = ',';
+      *out++ = ' ';
+    }
+    const std::string_view name = ViewOf(NameOf(*_entries[_byName[i]].locale));
+    CopyText(out, name);
+    out += name.size();
+  }
+  *out = ']';
+  LogLine(LogLevel::Info, "loaded locale db: {0} entries\n{1}", Count(), names);
+  return taken;
+}
+
+}  // namespace Brambleworks::Localization

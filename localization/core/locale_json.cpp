@@ -1,0 +1,292 @@
+#include "brambleworks/core/locale_json.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <optional>
+
+namespace Brambleworks::Localization {
+
+namespace {
+
+namespace dom = simdjson::dom;
+
+// 1-based line and column of the first character that is not JSON white space.
+std::string PlaceOfFirstValue(std::string_view text) {
+  std::size_t line = 1, column = 1;
+  for (char c : text) {
+    if (c == '\n') {
+      ++line;
+      column = 1;
+    } else if (c == ' ' || c == '\t' || c == '\r') {
+      ++column;
+    } else {
+      break;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+std::string Found(dom::element value) {
+  switch (value.type()) {
+    case dom::element_type::ARRAY:
+      return "found an array";
+    case dom::element_type::OBJECT:
+      return "found an object";
+    case dom::element_type::INT64:
+    case dom::element_type::UINT64:
+    case dom::element_type::DOUBLE:
+      return "found a number";
+    case dom::element_type::STRING:
+      return "found a string";
+    case dom::element_type::BOOL:
+      return "found a boolean";
+    case dom::element_type::NULL_VALUE:
+      break;
+  }
+  return "found null";
+}
+
+// Listens to nlohmann's SAX parser only for its error, which carries the byte offset that
+// simdjson does not report.
+struct ErrorLocator : nlohmann::json_sax<nlohmann::json> {
+  bool failed = false;
+  std::size_t offset = 0;
+  std::string message;
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::json::exception& ex) override {
+    failed = true;
+    offset = position;
+    message = ex.what();
+    return false;
+  }
+};
+
+// "line L, column C: REASON" for a text that does not parse (just simdjson's reason when the
+// place is unknown, as for its nesting depth).
+std::string DescribeParseFailure(std::string_view text, simdjson::error_code code) {
+  ErrorLocator locator;
+  nlohmann::json::sax_parse(text.begin(), text.end(), &locator, nlohmann::json::input_format_t::json, true);
+  if (!locator.failed) return simdjson::error_message(code);
+  // nlohmann's text is "[json.exception.parse_error.101] parse error at line 1, column 5: REASON".
+  std::string reason = locator.message;
+  const std::size_t column = reason.find("column ");
+  const std::size_t colon = column == std::string::npos ? column : reason.find(": ", column);
+  if (colon != std::string::npos) {
+    reason = reason.substr(colon + 2);
+  } else if (const std::size_t bracket = reason.find("] "); bracket != std::string::npos) {
+    reason = reason.substr(bracket + 2);
+  }
+  // The offset counts bytes read, so the faulty byte is the last one read.
+  const std::size_t end = std::min(locator.offset == 0 ? 0 : locator.offset - 1, text.size());
+  std::size_t line = 1, line_start = 0;
+  for (std::size_t i = 0; i < end; ++i)
+    if (text[i] == '\n') {
+      ++line;
+      line_start = i + 1;
+    }
+  return "line " + std::to_string(line) + ", column " + std::to_string(end - line_start + 1) + ": " + reason;
+}
+
+// The members a record reads, in the order in which their faults are reported.
+enum Member { kName, kEnglishName, kNativeName, kIso, kParent, kRtl, kNeutral, kMembers };
+constexpr std::string_view kMemberNames[kMembers] = {"name",   "englishName", "nativeName", "iso",
+                                                     "parent", "rtl",         "neutral"};
+// The text members come first, in the order of a record view's texts.
+static_assert(kParent + 1 == detail::LocaleRecordView::kTexts);
+
+int MemberOf(std::string_view key) {
+  // The size picks the candidates; each is compared at its name's constant size, which compiles
+  // to a few loads rather than a call.
+  auto match = [&key](Member m) {
+    return std::memcmp(key.data(), kMemberNames[m].data(), kMemberNames[m].size()) == 0 ? m : -1;
+  };
+  switch (key.size()) {
+    case 3:
+      return key[0] == 'i' ? match(kIso) : match(kRtl);
+    case 4:
+      return match(kName);
+    case 6:
+      return match(kParent);
+    case 7:
+      return match(kNeutral);
+    case 10:
+      return match(kNativeName);
+    case 11:
+      return match(kEnglishName);
+    default:
+      return -1;
+  }
+}
+
+std::string PathOf(std::size_t index, Member member) {
+  return "$[" + std::to_string(index) + "]." + std::string(kMemberNames[member]);
+}
+
+nlohmann::ordered_json TextJson(const OptionalText& text) {
+  return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
+}
+
+nlohmann::ordered_json LocaleObject(const Locale& locale) {
+  nlohmann::ordered_json object = nlohmann::ordered_json::object();
+  object["name"] = TextJson(locale.Name());
+  object["englishName"] = TextJson(locale.EnglishName());
+  object["nativeName"] = TextJson(locale.NativeName());
+  object["iso"] = TextJson(locale.Iso());
+  object["parent"] = TextJson(locale.Parent());
+  object["rtl"] = locale.IsRTL();
+  object["neutral"] = locale.IsNeutral();
+  return object;
+}
+
+// Texts from outside may hold invalid UTF-8: write it replaced rather than failing.
+std::string Dump(const nlohmann::ordered_json& json, int indent) {
+  return json.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace
+
+bool detail::ReadLocaleRecordsInOnePass(std::string_view jsonText, LocaleRecordSink& sink) {
+  static constexpr std::string_view kTexts[] = {kMemberNames[kName], kMemberNames[kEnglishName],
+                                                kMemberNames[kNativeName], kMemberNames[kIso],
+                                                kMemberNames[kParent]};
+  static constexpr std::string_view kFlags[] = {kMemberNames[kRtl], kMemberNames[kNeutral]};
+  static_assert(std::size(kTexts) == detail::LocaleRecordView::kTexts);
+  // Hands the adapter's records over as the package's own record views.
+  struct Records final : engine::json::FlatRecordSink {
+    LocaleRecordSink& sink;
+    detail::LocaleRecordView record;
+    explicit Records(LocaleRecordSink& s) : sink(s) {}
+    std::string_view* start(std::size_t expected) override {
+      sink.Start(expected);
+      return record.texts;
+    }
+    char* room(std::size_t size) override { return sink.Room(size); }
+    void add(const engine::json::FlatRecord& read) override {
+      record.present = read.present;
+      record.isRTL = (read.flags & 1) != 0;
+      record.isNeutral = (read.flags & 2) != 0;
+      record.inRoom = read.in_room;
+      sink.Add(record);
+    }
+  } records(sink);
+  return engine::json::read_flat_records(jsonText, {kTexts, kFlags}, records);
+}
+
+bool detail::ReadLocaleRecords(std::string_view jsonText, LocaleRecordSink& sink, std::string& error) {
+  // Nearly every text is a valid table: read it in one pass, and read it again as a document only
+  // when that pass meets anything else, so that the verdict and its message are the document's.
+  return ReadLocaleRecordsInOnePass(jsonText, sink) || ReadLocaleRecordsFromDocument(jsonText, sink, error);
+}
+
+bool detail::ReadLocaleRecordsFromDocument(std::string_view jsonText, LocaleRecordSink& sink,
+                                           std::string& error) {
+  // A text that does not parse is reported with where and why.
+  dom::parser parser;
+  dom::element root;
+  if (const simdjson::error_code code = parser.parse(jsonText.data(), jsonText.size(), true).get(root)) {
+    error = DescribeParseFailure(jsonText, code);
+    return false;
+  }
+  dom::array array;
+  if (root.get_array().get(array)) {
+    error = PlaceOfFirstValue(jsonText) + ": expected an array of locale records, " + Found(root);
+    return false;
+  }
+  sink.Start(array.size());
+  std::size_t index = 0;
+  detail::LocaleRecordView record;
+  for (dom::element element : array) {
+    dom::object object;
+    if (element.get_object().get(object)) {
+      error = "$[" + std::to_string(index) + "]: expected an object, " + Found(element);
+      return false;
+    }
+    // Each member is read as it comes, the first of each key only; of the members whose value has
+    // the wrong type, the first in the order of kMemberNames is the record's fault.
+    record.Clear();
+    unsigned seen = 0;
+    int wrong = kMembers;
+    dom::element wrongValue;
+    for (dom::key_value_pair member : object) {
+      const int m = MemberOf(member.key);
+      if (m < 0 || (seen >> m & 1)) continue;
+      seen |= 1u << m;
+      const dom::element value = member.value;
+      if (value.is_null()) continue;
+      bool read = false;
+      if (m < kRtl) {
+        read = !value.get_string().get(record.texts[m]);
+        if (read) record.present = static_cast<std::uint8_t>(record.present | 1u << m);
+      } else if (bool flag = false; !value.get_bool().get(flag)) {
+        (m == kRtl ? record.isRTL : record.isNeutral) = flag;
+        read = true;
+      }
+      if (!read && m < wrong) {
+        wrong = m;
+        wrongValue = value;
+      }
+    }
+    if (wrong < kMembers) {
+      error = PathOf(index, static_cast<Member>(wrong)) +
+              (wrong < kRtl ? ": expected a string, " : ": expected true or false, ") + Found(wrongValue);
+      return false;
+    }
+    sink.Add(record);
+    ++index;
+  }
+  return true;
+}
+
+bool ReadLocalesJson(std::string_view jsonText, std::vector<Locale>& locales, std::string& error) {
+  locales.clear();
+  // The records take their texts straight from the document into their own strings.
+  struct Records final : detail::LocaleRecordSink {
+    std::vector<Locale> read;
+    void Start(std::size_t expected) override {
+      read.clear();
+      read.reserve(expected);
+    }
+    void Add(const detail::LocaleRecordView& record) override {
+      auto text = [&](int i) {
+        return record.present >> i & 1 ? Locale::TextView(record.texts[i]) : std::nullopt;
+      };
+      read.emplace_back(Locale::CopyTexts{}, text(0), text(1), text(2), record.isNeutral, text(4), text(3),
+                        record.isRTL);
+    }
+  } records;
+  if (!detail::ReadLocaleRecords(jsonText, records, error)) return false;
+  locales = std::move(records.read);
+  return true;
+}
+
+std::string WriteLocaleJson(const Locale& locale) { return Dump(LocaleObject(locale), -1); }
+
+namespace detail {
+
+struct JsonArrayWriter::Impl {
+  nlohmann::ordered_json array = nlohmann::ordered_json::array();
+};
+
+JsonArrayWriter::JsonArrayWriter() : impl_(std::make_unique<Impl>()) {}
+JsonArrayWriter::~JsonArrayWriter() = default;
+void JsonArrayWriter::add(const Locale& locale) { impl_->array.push_back(LocaleObject(locale)); }
+std::string JsonArrayWriter::dump(int indent) const { return Dump(impl_->array, indent); }
+
+}  // namespace detail
+
+}  // namespace Brambleworks::Localization

@@ -1,0 +1,56 @@
+// The parts of plural_rules.h that need no locale data, whichever implementation answers the rest
+// (ICU's in plural_rules.cpp, the generated tables' in plural_rules_tables.cpp).
+
+#include "brambleworks/core/plural_rules.h"
+
+#include <map>
+#include <mutex>
+
+#include "brambleworks/core/locale_database.h"
+#include "plural_rules_backend.h"
+
+namespace Brambleworks::Localization {
+
+namespace {
+
+// Parent walks follow validated, loop-free chains; the bound only guards an unvalidated database.
+constexpr int kMaxParentSteps = 32;
+
+}  // namespace
+
+std::shared_ptr<const PluralRules> PluralRules::For(std::string_view name, const LocaleDatabase* database) {
+  std::string rules_locale;
+  std::string_view current = name;
+  std::optional<std::string> parent_holder;
+  for (int step = 0; step < kMaxParentSteps && !current.empty(); ++step) {
+    if (FindOwnRulesLocale(current, rules_locale)) break;
+    if (!database) break;
+    const std::optional<std::string>& parent = (*database)[current].Parent();
+    if (!parent || parent->empty()) break;
+    parent_holder = *parent;
+    current = *parent_holder;
+  }
+
+  static std::mutex cache_mutex;
+  static std::map<std::string, std::shared_ptr<const PluralRules>, std::less<>> cache;
+  std::lock_guard lock(cache_mutex);
+  auto it = cache.find(rules_locale);
+  if (it == cache.end()) it = cache.emplace(rules_locale, std::make_shared<PluralRules>(rules_locale)).first;
+  return it->second;
+}
+
+std::optional<PluralCategory> ParsePluralCategory(std::string_view name) {
+  for (std::size_t i = 0; i < kPluralCategoryNames.size(); ++i)
+    if (kPluralCategoryNames[i] == name) return static_cast<PluralCategory>(i);
+  return std::nullopt;
+}
+
+void SubstituteCount(std::string& text, std::string_view locale, std::int64_t n) {
+  std::size_t at = text.find("{0}");
+  if (at == std::string::npos) return;
+  std::string number;
+  AppendFormattedCount(locale, n, number);
+  for (; at != std::string::npos; at = text.find("{0}", at + number.size())) text.replace(at, 3, number);
+}
+
+}  // namespace Brambleworks::Localization

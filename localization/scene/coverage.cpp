@@ -1,0 +1,354 @@
+#include "brambleworks/scene/coverage.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+#include <unordered_map>
+
+#include "brambleworks/core/plural_rules.h"
+#include "brambleworks/core/po_parser.h"
+#include "brambleworks/core/pseudo_locale.h"
+#include "brambleworks/scene/base_translation_source.h"
+#include "brambleworks/scene/localization_service.h"
+#include "brambleworks/scene/localizers.h"
+#include "engine/scene.h"
+
+namespace Brambleworks::Localization {
+
+namespace {
+
+// The phrase a source key belongs to: "coins" for "coins", "coins#few" and "coins[2]".
+std::string_view PhraseOfKey(std::string_view key) {
+  std::size_t hash = key.rfind(LocalizationService::kPluralSeparator);
+  if (hash != std::string_view::npos && hash > 0 && ParsePluralCategory(key.substr(hash + 1)))
+    return key.substr(0, hash);
+  if (key.size() > 3 && key.back() == ']') {
+    std::size_t open = key.rfind('[');
+    if (open != std::string_view::npos && open > 0 && open + 2 < key.size() &&
+        key.substr(open + 1, key.size() - open - 2).find_first_not_of("0123456789") == std::string_view::npos)
+      return key.substr(0, open);
+  }
+  return key;
+}
+
+// phrase -> locale names that some enabled source holds a text of it (or of one of its plural
+// keys) for, with the plain text when there is one. Locales are hashed: a wide file holds
+// thousands for each phrase, and every enabled locale's walk looks them up.
+using LocaleHoldings = std::unordered_map<std::string, std::string, Source::TextHash, std::equal_to<>>;
+using Holdings = std::map<std::string, LocaleHoldings, std::less<>>;
+
+Holdings CollectHoldings(const engine::Scene& scene) {
+  Holdings held;
+  for (auto* source : scene.components_of_type<Source::BaseTranslationSource>()) {
+    if (!source->is_active_and_enabled()) continue;
+    LocaleHoldings* locales = nullptr;
+    bool plain = false;  // the key is the phrase itself, not one of its plural keys
+    source->WalkTexts(
+        [&](std::string_view key) {
+          std::string_view phrase = PhraseOfKey(key);
+          plain = phrase == key;
+          locales = &held.try_emplace(std::string(phrase)).first->second;
+        },
+        [&](std::string_view locale, std::string_view text) {
+          auto it = locales->try_emplace(std::string(locale), std::string()).first;
+          if (plain) it->second = text;
+        });
+  }
+  return held;
+}
+
+template <class Localizer>
+void AddUse(const Localizer& localizer, std::vector<UsedPhrase>& used) {
+  if (localizer.phrase().empty()) return;
+  UsedPhrase* entry = nullptr;
+  for (UsedPhrase& u : used)
+    if (u.phrase == localizer.phrase()) entry = &u;
+  if (!entry) entry = &used.emplace_back(UsedPhrase{localizer.phrase(), {}, false, {}});
+  entry->objects.push_back(localizer.object().path());
+  entry->counted = entry->counted || localizer.count().has_value();
+}
+
+// Every phrase a text or rich-text localizer uses, in scene order.
+std::vector<UsedPhrase> CollectUses(const engine::Scene& scene) {
+  std::vector<UsedPhrase> used;
+  scene.for_each_component([&](engine::Component& c) {
+    if (auto* text = dynamic_cast<Localizers::TextLocalizer*>(&c)) AddUse(*text, used);
+    if (auto* rich = dynamic_cast<Localizers::RichTextLocalizer*>(&c)) AddUse(*rich, used);
+  });
+  return used;
+}
+
+// The locales a look-up in `locale` walks: itself, its neutral parents; for a pseudo-locale, the
+// default locale's walk in their place.
+std::vector<std::string> Walk(const LocaleDatabase& db, const std::string& locale,
+                              const std::string& default_locale) {
+  std::vector<std::string> names{locale};
+  std::optional<std::string> parent = db[locale].Parent();
+  if (!db.ContainsLocale(locale) && FindPseudoLocale(locale)) {
+    names.push_back(default_locale);
+    parent = db[default_locale].Parent();
+  }
+  for (int step = 0; parent && !parent->empty() && step < 32; ++step) {
+    const Locale& up = db[*parent];
+    if (!up.Name()) break;
+    names.push_back(*up.Name());
+    parent = up.Parent();
+  }
+  return names;
+}
+
+std::string Percent(double value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+const char* StatusName(PhraseCoverage::Status status) {
+  switch (status) {
+    case PhraseCoverage::Status::Translated:
+      return "translated";
+    case PhraseCoverage::Status::Parent:
+      return "parent";
+    case PhraseCoverage::Status::Missing:
+      break;
+  }
+  return "missing";
+}
+
+// A C string literal as PO files write it.
+std::string PoString(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+          // Other control characters as octal escapes, which PO readers decode.
+          char escape[5];
+          std::snprintf(escape, sizeof escape, "\\%03o", static_cast<unsigned char>(c));
+          out += escape;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string CsvCell(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+}  // namespace
+
+bool CoverageReport::any_missing() const {
+  for (const LocaleCoverage& l : locales)
+    if (l.missing > 0) return true;
+  return false;
+}
+
+CoverageReport BuildCoverage(const engine::Scene& scene, std::string& error) {
+  CoverageReport report;
+  const LocalizationService* service = nullptr;
+  for (const LocalizationService* s : scene.components_of_type<LocalizationService>())
+    if (!service && s->is_active_and_enabled()) service = s;
+  if (!service) {
+    error = "the scene has no enabled LocalizationService";
+    return report;
+  }
+  const LocaleDatabase& db = service->localeDatabase();
+  report.default_locale = service->_defaultLocale.Name().value_or("");
+
+  report.used = CollectUses(scene);
+  Holdings held = CollectHoldings(scene);
+
+  for (UsedPhrase& u : report.used) {
+    auto it = held.find(u.phrase);
+    if (it == held.end()) continue;
+    for (const std::string& name : Walk(db, report.default_locale, report.default_locale)) {
+      auto text = it->second.find(name);
+      if (text != it->second.end()) {
+        u.default_text = text->second;
+        break;
+      }
+    }
+  }
+
+  for (const Locale& enabled : service->GetLocales()) {
+    LocaleCoverage coverage;
+    coverage.locale = enabled.Name().value_or("");
+    coverage.pseudo = !db.ContainsLocale(coverage.locale) && FindPseudoLocale(coverage.locale);
+    for (const auto& [category, sample] : PluralRules::For(coverage.locale, &db)->Categories())
+      coverage.categories.push_back(category);
+    std::vector<std::string> walk = Walk(db, coverage.locale, report.default_locale);
+    // The default locale's own walk, for what the report counts as reachable.
+    std::vector<std::string> fallback = Walk(db, report.default_locale, report.default_locale);
+    walk.insert(walk.end(), fallback.begin(), fallback.end());
+    for (const UsedPhrase& u : report.used) {
+      PhraseCoverage p{u.phrase, PhraseCoverage::Status::Missing, {}};
+      auto it = held.find(u.phrase);
+      for (std::size_t i = 0; it != held.end() && i < walk.size(); ++i) {
+        if (!it->second.contains(walk[i])) continue;
+        p.status = i == 0 ? PhraseCoverage::Status::Translated : PhraseCoverage::Status::Parent;
+        if (i > 0) p.via = walk[i];
+        break;
+      }
+      ++(p.status == PhraseCoverage::Status::Translated ? coverage.translated
+         : p.status == PhraseCoverage::Status::Parent   ? coverage.parent
+                                                        : coverage.missing);
+      coverage.phrases.push_back(std::move(p));
+    }
+    if (!report.used.empty())
+      coverage.percent = 100.0 * coverage.translated / static_cast<double>(report.used.size());
+    report.locales.push_back(std::move(coverage));
+  }
+
+  for (const auto& [phrase, locales] : held) {
+    bool used = false;
+    for (const UsedPhrase& u : report.used) used = used || u.phrase == phrase;
+    if (!used) report.unused.push_back(phrase);
+  }
+  return report;
+}
+
+std::string CoverageText(const CoverageReport& report) {
+  std::string out = std::to_string(report.used.size()) + " phrases used, " +
+                    std::to_string(report.locales.size()) + " locales enabled, default " +
+                    report.default_locale + "\n";
+  for (const LocaleCoverage& l : report.locales) {
+    std::string percent = Percent(l.percent);
+    out += l.locale + std::string(l.locale.size() < 8 ? 8 - l.locale.size() : 1, ' ') +
+           std::string(percent.size() < 5 ? 5 - percent.size() : 0, ' ') + percent +
+           "% translated: " + std::to_string(l.translated) + " own, " + std::to_string(l.parent) +
+           " through a parent, " + std::to_string(l.missing) + " missing" +
+           (l.pseudo ? " (a pseudo-locale: its texts are made from " + report.default_locale + "'s)" : "") +
+           "\n";
+    for (const PhraseCoverage& p : l.phrases) {
+      if (p.status == PhraseCoverage::Status::Translated) continue;
+      if (l.pseudo && p.status == PhraseCoverage::Status::Parent) continue;
+      out += "  " + std::string(StatusName(p.status)) + " " + p.phrase;
+      if (!p.via.empty()) out += " (from " + p.via + ")";
+      out += "\n";
+    }
+  }
+  out += "unused phrases:";
+  for (const std::string& phrase : report.unused) out += " " + phrase;
+  out += report.unused.empty() ? " none\n" : "\n";
+  return out;
+}
+
+std::string CoverageJson(const CoverageReport& report) {
+  nlohmann::ordered_json json;
+  json["default"] = report.default_locale;
+  nlohmann::ordered_json used = nlohmann::ordered_json::array();
+  for (const UsedPhrase& u : report.used)
+    used.push_back({{"phrase", u.phrase}, {"objects", u.objects}, {"counted", u.counted}});
+  json["used"] = std::move(used);
+  nlohmann::ordered_json locales = nlohmann::ordered_json::array();
+  for (const LocaleCoverage& l : report.locales) {
+    nlohmann::ordered_json phrases = nlohmann::ordered_json::array();
+    for (const PhraseCoverage& p : l.phrases) {
+      nlohmann::ordered_json entry = {{"phrase", p.phrase}, {"status", StatusName(p.status)}};
+      if (!p.via.empty()) entry["via"] = p.via;
+      phrases.push_back(std::move(entry));
+    }
+    locales.push_back({{"locale", l.locale},
+                       {"pseudo", l.pseudo},
+                       {"percent", std::round(l.percent * 10.0) / 10.0},
+                       {"translated", l.translated},
+                       {"parent", l.parent},
+                       {"missing", l.missing},
+                       {"phrases", std::move(phrases)}});
+  }
+  json["locales"] = std::move(locales);
+  json["unused"] = report.unused;
+  return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::string PoTemplate(const CoverageReport& report) {
+  std::string out = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+  // As gettext's templates do: the translator fills this in when the file has plural entries.
+  for (const UsedPhrase& u : report.used)
+    if (u.counted) {
+      out += "\"Plural-Forms: nplurals=INTEGER; plural=EXPRESSION;\\n\"\n";
+      break;
+    }
+  for (const UsedPhrase& u : report.used) {
+    out += "\n";
+    if (!u.default_text.empty()) {
+      std::string_view text = u.default_text;
+      // One comment line per line of the text.
+      for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\n', start);
+        std::string line(text.substr(start, end == std::string_view::npos ? text.npos : end - start));
+        std::replace(line.begin(), line.end(), '\r', ' ');  // a CR would end the comment line
+        out += "#. " + line + "\n";
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+      }
+    }
+    for (std::string object : u.objects) {
+      // A reference is one comment line, whatever the object's name holds.
+      for (char& c : object)
+        if (c == '\n' || c == '\r') c = ' ';
+      out += "#: " + object + "\n";
+    }
+    std::string_view id = u.phrase;
+    std::size_t separator = id.find(Source::kPoContextSeparator);
+    if (separator != std::string_view::npos) {
+      out += "msgctxt " + PoString(id.substr(0, separator)) + "\n";
+      id = id.substr(separator + 1);
+    }
+    out += "msgid " + PoString(id) + "\n";
+    if (u.counted)
+      out += "msgid_plural " + PoString(id) + "\nmsgstr[0] \"\"\nmsgstr[1] \"\"\n";
+    else
+      out += "msgstr \"\"\n";
+  }
+  return out;
+}
+
+std::string CsvTemplate(const CoverageReport& report) {
+  std::string out = "phrase";
+  for (const LocaleCoverage& l : report.locales) out += "," + CsvCell(l.locale);
+  out += "\n";
+  std::string empty_cells(report.locales.size(), ',');
+  for (const UsedPhrase& u : report.used) {
+    if (!u.counted) {
+      out += CsvCell(u.phrase) + empty_cells + "\n";
+      continue;
+    }
+    // Every category some enabled locale uses for whole numbers.
+    std::set<PluralCategory> categories;
+    for (const LocaleCoverage& l : report.locales)
+      categories.insert(l.categories.begin(), l.categories.end());
+    for (PluralCategory c : categories)
+      out += CsvCell(u.phrase + LocalizationService::kPluralSeparator + std::string(PluralCategoryName(c))) +
+             empty_cells + "\n";
+  }
+  return out;
+}
+
+}  // namespace Brambleworks::Localization

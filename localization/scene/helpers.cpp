@@ -1,0 +1,9 @@
+#include "brambleworks/scene/helpers.h"
+
+#include "engine/platform.h"
+
+namespace Brambleworks::Common {
+
+bool Helpers::IsEditMode() { return engine::Platform::instance().edit_mode; }
+
+}  // namespace Brambleworks::Common

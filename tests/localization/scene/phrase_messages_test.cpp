@@ -1,0 +1,141 @@
+// Phrases whose texts are ICU messages: look-ups with arguments through the service and text
+// localizers, next to sources whose texts are not messages.
+// Messages are formatted by ICU, so only where ICU is built.
+#ifdef SKIMLARK_ICU
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "brambleworks/scene/file_translation_source.h"
+#include "brambleworks/scene/localizers.h"
+#include "brambleworks/scene/standalone_translation_source.h"
+#include "engine/widgets.h"
+#include "tests/localization/scene/service_fixture.h"
+
+namespace {
+
+using namespace localization_test;
+using Brambleworks::Localization::MessageArgs;
+using Brambleworks::Localization::MessageValue;
+using Brambleworks::Localization::Localizers::TextLocalizer;
+using Brambleworks::Localization::Source::CsvTranslationSource;
+using Brambleworks::Localization::Source::PoTranslationSource;
+using Brambleworks::Localization::Source::StandaloneTranslationSource;
+using Data = StandaloneTranslationSource::TranslationData;
+using Pair = StandaloneTranslationSource::StringPair;
+
+constexpr char kFound[] = "{player} found {count, plural, one {# coin} other {# coins}}";
+
+class PhraseMessagesTest : public ServiceTest {
+ protected:
+  StandaloneTranslationSource& AddTexts(const char* name, std::vector<Data> list, bool messages) {
+    return AddConfigured<StandaloneTranslationSource>(scene.create_object(name), [&](auto& s) {
+      s._translationList = std::move(list);
+      s._icuMessages = messages;
+    });
+  }
+  static std::string Message(std::string_view phrase, const MessageArgs& args) {
+    return LocalizationService::GetPhraseMessage(phrase, args).value_or("<null>");
+  }
+};
+
+TEST_F(PhraseMessagesTest, SourcesThatOptInAreFormattedOthersAsToday) {
+  AddService();
+  AddTexts("Messages",
+           {Data("found", {Pair("en", kFound),
+                           Pair("fr", "{player} a trouvé {count, plural, one {# pièce} other {# pièces}}")})},
+           true);
+  AddTexts("Plain", {Data("plain", {Pair("en", "{player} has {0}")}), Data("empty", {Pair("en", "")})},
+           false);
+  AddConfigured<CsvTranslationSource>(scene.create_object("Csv"), [](CsvTranslationSource& s) {
+    s._textAsset = {"texts.csv", "phrase,en\nscore,\"Score: {n, number}\"\n", true};
+    s._icuMessages = true;
+  });
+  AddConfigured<PoTranslationSource>(scene.create_object("Po"), [](PoTranslationSource& s) {
+    s._textAsset = {"fr.po", "msgid \"score\"\nmsgstr \"Score : {n, number}\"\n", true};
+    s._locale = "fr";
+    s._icuMessages = true;
+  });
+  Frame();
+  EXPECT_TRUE(LocalizationService::UsesMessages());
+  MessageArgs args{{"player", "Ada"}, {"count", 1234}};
+  EXPECT_EQ(Message("found", args), "Ada found 1,234 coins");
+  EXPECT_EQ(Message("score", {{"n", 1234567}}), "Score: 1,234,567");
+  // Not a message: the text as the plain look-up gives it, braces and all.
+  EXPECT_EQ(Message("plain", args), "{player} has {0}");
+  EXPECT_EQ(Message("empty", args), "");
+  EXPECT_EQ(Message("absent", args), "Error: phrase 'absent' not found.");
+
+  LocalizationService::CurrentLocale(Named("fr"));
+  EXPECT_EQ(Message("found", args), "Ada a trouvé 1\u202f234 pièces");
+  EXPECT_EQ(Message("score", {{"n", 1234567}}), "Score : 1\u202f234\u202f567");
+  EXPECT_EQ(Message("plain", args), "Error: phrase 'plain has no translation in fr nor its neutral locales.");
+  for (const engine::LogLine& line : log.lines()) EXPECT_EQ(line.type, engine::LogType::Info) << line.text;
+}
+
+TEST_F(PhraseMessagesTest, TheServiceCanDeclareEveryTextAMessage) {
+  AddService("Localization", [](LocalizationService& s) { s._icuMessages = true; });
+  AddTexts("Plain", {Data("found", {Pair("en", kFound)})}, false);
+  Frame();
+  EXPECT_EQ(Message("found", {{"player", "Bo"}, {"count", 1}}), "Bo found 1 coin");
+}
+
+TEST_F(PhraseMessagesTest, ABadMessageIsReportedOnceAndShownAsTheDefaultLocalesText) {
+  AddService();
+  AddTexts(
+      "Messages",
+      {Data("found", {Pair("en", kFound), Pair("fr", "{player} a trouvé {count, plural, one {# pièce}")}),
+       Data("broken", {Pair("en", "{oops")})},
+      true);
+  Frame();
+  LocalizationService::CurrentLocale(Named("fr"));
+  MessageArgs args{{"player", "Ada"}, {"count", 2}};
+  EXPECT_EQ(Message("found", args), "Ada found 2 coins");
+  EXPECT_EQ(Message("found", args), "Ada found 2 coins");
+  std::vector<std::string> warnings;
+  for (const engine::LogLine& line : log.take())
+    if (line.type == engine::LogType::Warning) warnings.push_back(line.text);
+  ASSERT_EQ(warnings.size(), 1u) << "reported once";
+  EXPECT_THAT(warnings[0],
+              ::testing::HasSubstr("Phrase found in locale fr from source Messages is not an ICU "
+                                   "message that formats (U_"));
+  // With no default text that formats either: an error text, never the braces.
+  LocalizationService::CurrentLocale(Named("en"));
+  EXPECT_EQ(Message("broken", args),
+            "Error: phrase 'broken' has no ICU message that formats in en nor in the default locale.");
+}
+
+TEST_F(PhraseMessagesTest, TextLocalizerFormatsWithItsArgumentsAndCount) {
+  AddService();
+  AddTexts("Messages",
+           {Data("found", {Pair("en", kFound)}),
+            Data("turn", {Pair("en", "{0, selectordinal, one {#st} two {#nd} few {#rd} other {#th}} turn")})},
+           true);
+  AddTexts("Plain",
+           {Data("coins#one", {Pair("en", "{0} coin")}), Data("coins#other", {Pair("en", "{0} coins")})},
+           false);
+  engine::Object& object = scene.create_object("Label");
+  auto& label = object.add_component<engine::Label>();
+  auto& localizer = AddConfigured<TextLocalizer>(object, [](TextLocalizer& l) { l._phrase = "found"; });
+  localizer.argument("player", std::string("Ada"));
+  localizer.count(3);
+  Frame();
+  Frame();
+  EXPECT_EQ(label.text, "Ada found 3 coins");
+  localizer.argument("player", "Kim");
+  localizer.count(1);
+  Frame();
+  EXPECT_EQ(label.text, "Kim found 1 coin");
+  // The count is also the numbered argument {0}.
+  localizer.phrase(std::string("turn"));
+  EXPECT_EQ(label.text, "1st turn");
+  // A text that is not a message keeps today's counted look-up.
+  localizer.phrase(std::string("coins"));
+  localizer.count(2);
+  Frame();
+  EXPECT_EQ(label.text, "2 coins");
+}
+
+}  // namespace
+
+#endif  // SKIMLARK_ICU
