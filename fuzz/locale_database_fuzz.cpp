@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "brambleworks/core/host_services.h"
 #include "brambleworks/core/locale_database.h"
 #include "brambleworks/core/locale_json.h"
-#include "engine/log.h"
 
 using Brambleworks::Localization::Locale;
 using Brambleworks::Localization::LocaleDatabase;
@@ -35,11 +35,14 @@ struct Flattened final : detail::LocaleRecordSink {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    engine::set_log_handler([](engine::LogType, std::string_view, const engine::Object*) {});
-    return true;
-  }();
-  (void)quiet;
+  // The database's log lines go nowhere.
+  struct Quiet final : Brambleworks::HostServices {
+    bool Logs(Brambleworks::LogLevel, const std::type_info&) const override { return false; }
+    void Log(Brambleworks::LogLevel, const std::type_info*, std::string_view) const override {}
+    std::string CurrentCulture() const override { return "en-US"; }
+  };
+  static const Quiet quiet;
+  Brambleworks::SetHostServices(&quiet);
   std::string_view text(reinterpret_cast<const char*>(data), size);
   Flattened onePass, document;
   std::string error;

@@ -2,6 +2,7 @@
 
 #include "brambleworks/scene/engine_host_services.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -855,22 +856,42 @@ void LocalizationService::DoRemoveTranslationChangeListener(std::string_view phr
 
 void LocalizationService::ProcessChangedTranslations() {
   std::vector<std::pair<std::string, std::string>> pairs = _changedTranslations->take_copy();
+  // A phrase's listeners are told once per delivery: a pair of the current locale itself in its
+  // place in the order; a pair of one of its neutral ancestors (whose texts the look-up falls
+  // back to) at its first place, unless a pair of the current locale tells them anyway.
+  std::vector<std::string_view> told;
+  auto listened_of = [this](std::string_view phrase) {
+    // A plural text ("coins#few") changes what the listeners of its phrase ("coins") show.
+    const std::size_t separator = phrase.rfind(kPluralSeparator);
+    if (separator != std::string_view::npos && !_translationChangeEvents->contains(phrase) &&
+        ParsePluralCategory(phrase.substr(separator + 1)))
+      return phrase.substr(0, separator);
+    return phrase;
+  };
   for (const auto& [phrase, locale] : pairs) {
     const std::optional<std::string>& current = _currentLocale.Name();
     if (!current) continue;
+    const std::string_view listened = listened_of(phrase);
     if (*current != locale) {
-      // A pseudo-locale shows the default locale's texts, so their changes are its changes.
       EnsureLookupChain(false);
-      if (!_lookupPseudo || _lookupChain.size() < 2 || _lookupChain[1] != locale) continue;
+      bool reaches;
+      if (_lookupPseudo) {
+        // A pseudo-locale shows the default locale's texts, so their changes are its changes.
+        reaches = _lookupChain.size() >= 2 && _lookupChain[1] == locale;
+      } else {
+        reaches = std::find(_lookupChain.begin() + 1, _lookupChain.end(), locale) != _lookupChain.end();
+        const auto told_anyway = [&](const std::pair<std::string, std::string>& other) {
+          return other.second == *current && listened_of(other.first) == listened;
+        };
+        if (reaches && (std::find(told.begin(), told.end(), listened) != told.end() ||
+                        std::any_of(pairs.begin(), pairs.end(), told_anyway)))
+          continue;
+      }
+      if (!reaches) continue;
     }
-    // A plural text ("coins#few") changes what the listeners of its phrase ("coins") show.
-    std::string_view listened = phrase;
-    std::size_t separator = listened.rfind(kPluralSeparator);
-    if (separator != std::string_view::npos && !_translationChangeEvents->contains(listened) &&
-        ParsePluralCategory(listened.substr(separator + 1)))
-      listened = listened.substr(0, separator);
     auto it = _translationChangeEvents->find(listened);
     if (it == _translationChangeEvents->end() || it->second.empty()) continue;
+    told.push_back(listened);
     std::optional<std::string> translation = DoGetPhraseTranslation(listened);
     Locale changed = Locale::FromString(locale);
     if (listened.size() == phrase.size())

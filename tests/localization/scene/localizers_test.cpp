@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+#include "brambleworks/scene/file_translation_source.h"
 #include "brambleworks/scene/standalone_translation_source.h"
 #include "tests/localization/scene/service_fixture.h"
 
@@ -32,6 +33,42 @@ class LocalizersTest : public ServiceTest {
     return {&widget, &localizer};
   }
 };
+
+// A regional locale shows its neutral parent's texts as they arrive: a CSV source of "fr" texts
+// read at the first frame reaches the labels of a player in fr-CA, without a locale switch.
+TEST_F(LocalizersTest, LabelsOfARegionalLocaleCatchUpWithTheirParentsTexts) {
+  AddService("Localization", [](LocalizationService& s) {
+    s._locales.push_back(Named("fr-CA"));
+    s._currentLocale = Named("fr-CA");
+  });
+  auto [title, localizer] =
+      AddLocalized<engine::Label, TextLocalizer>("Title", [](TextLocalizer& l) { l._phrase = "title"; });
+  auto [subtitle, subLocalizer] =
+      AddLocalized<engine::Label, TextLocalizer>("Subtitle", [](TextLocalizer& l) { l._phrase = "sub"; });
+  AddConfigured<Brambleworks::Localization::Source::CsvTranslationSource>(
+      scene.create_object("Csv"), [](auto& s) {
+        s._textAsset = {"", "phrase,en,fr\ntitle,Title,Titre\n", true};
+      });
+  for (int i = 0; i < 120; ++i) Frame();
+  EXPECT_EQ(title->text, "Titre");
+
+  // One delivery a phrase: the regional text and its parent's change together, the label shows
+  // the regional one.
+  struct Counter : engine::Component {
+    int calls = 0;
+    void OnChange(const std::string&, const Locale&, const std::optional<std::string>&) { ++calls; }
+  };
+  auto& counter = scene.create_object("Counter").add_component<Counter>();
+  LocalizationService::AddTranslationChangeListener(
+      "sub", LocalizationService::TranslationChangeDelegate::Listener::bind<&Counter::OnChange>(&counter));
+  AddConfigured<Brambleworks::Localization::Source::CsvTranslationSource>(
+      scene.create_object("More"), [](auto& s) {
+        s._textAsset = {"", "phrase,fr,fr-CA\nsub,Sous-titre,Sous-titre canadien\n", true};
+      });
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(subtitle->text, "Sous-titre canadien");
+  EXPECT_EQ(counter.calls, 1);
+}
 
 TEST_F(LocalizersTest, TextLocalizerBeforeServiceAndSourceIsCorrectedOnDelivery) {
   auto [label, localizer] =
