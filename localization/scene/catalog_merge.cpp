@@ -6,12 +6,12 @@
 #include <optional>
 #include <set>
 
-#include "engine/load_error.h"
-#include "brambleworks/core/locales_data.h"
-#include "brambleworks/scene/localization_service.h"
-#include "brambleworks/core/plural_rules.h"
 #include "brambleworks/core/csv_parser.h"
+#include "brambleworks/core/locales_data.h"
+#include "brambleworks/core/plural_rules.h"
 #include "brambleworks/core/po_parser.h"
+#include "brambleworks/scene/localization_service.h"
+#include "engine/load_error.h"
 
 namespace Brambleworks::Localization {
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/load_error.h"
 #include "brambleworks/core/csv_parser.h"
+#include "engine/load_error.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
