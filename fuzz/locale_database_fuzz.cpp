@@ -1,7 +1,6 @@
 // Feeds arbitrary bytes to LoadFromJson: it must never crash or throw, and the database must end
 // in one of its three honest states: not loaded and empty (unreadable text), loaded and empty
-// (failed validation), or loaded with every record findable by its name. The reader's one pass
-// must take no text that reading it as a document rejects, and read the same records.
+// (failed validation), or loaded with every record findable by its name.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,29 +9,10 @@
 
 #include "brambleworks/core/host_services.h"
 #include "brambleworks/core/locale_database.h"
-#include "brambleworks/core/locale_json.h"
 
 using Brambleworks::Localization::Locale;
 using Brambleworks::Localization::LocaleDatabase;
-namespace detail = Brambleworks::Localization::detail;
 
-namespace {
-// Every record read, flattened: for each, its present bits, flags and texts.
-struct Flattened final : detail::LocaleRecordSink {
-  std::vector<std::string> records;
-  void Start(std::size_t) override { records.clear(); }
-  void Add(const detail::LocaleRecordView& view) override {
-    std::string& record = records.emplace_back();
-    record += static_cast<char>(view.present);
-    record += static_cast<char>((view.isNeutral ? 1 : 0) | (view.isRTL ? 2 : 0));
-    for (std::string_view text : view.texts) {
-      record += std::to_string(text.size());
-      record += ':';
-      record += text;
-    }
-  }
-};
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The database's log lines go nowhere.
@@ -44,11 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const Quiet quiet;
   Brambleworks::SetHostServices(&quiet);
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  Flattened onePass, document;
-  std::string error;
-  if (detail::ReadLocaleRecordsInOnePass(text, onePass) &&
-      (!detail::ReadLocaleRecordsFromDocument(text, document, error) || onePass.records != document.records))
-    std::abort();
   LocaleDatabase db;
   bool taken = db.LoadFromJson(text);
   if (!db.loaded() && db.Count() != 0) std::abort();

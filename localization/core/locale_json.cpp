@@ -1,5 +1,6 @@
 #include "brambleworks/core/locale_json.h"
 
+#include <simdjson.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -160,41 +161,7 @@ std::string Dump(const nlohmann::ordered_json& json, int indent) {
 
 }  // namespace
 
-bool detail::ReadLocaleRecordsInOnePass(std::string_view jsonText, LocaleRecordSink& sink) {
-  static constexpr std::string_view kTexts[] = {kMemberNames[kName], kMemberNames[kEnglishName],
-                                                kMemberNames[kNativeName], kMemberNames[kIso],
-                                                kMemberNames[kParent]};
-  static constexpr std::string_view kFlags[] = {kMemberNames[kRtl], kMemberNames[kNeutral]};
-  static_assert(std::size(kTexts) == detail::LocaleRecordView::kTexts);
-  // Hands the adapter's records over as the package's own record views.
-  struct Records final : engine::json::FlatRecordSink {
-    LocaleRecordSink& sink;
-    detail::LocaleRecordView record;
-    explicit Records(LocaleRecordSink& s) : sink(s) {}
-    std::string_view* start(std::size_t expected) override {
-      sink.Start(expected);
-      return record.texts;
-    }
-    char* room(std::size_t size) override { return sink.Room(size); }
-    void add(const engine::json::FlatRecord& read) override {
-      record.present = read.present;
-      record.isRTL = (read.flags & 1) != 0;
-      record.isNeutral = (read.flags & 2) != 0;
-      record.inRoom = read.in_room;
-      sink.Add(record);
-    }
-  } records(sink);
-  return engine::json::read_flat_records(jsonText, {kTexts, kFlags}, records);
-}
-
 bool detail::ReadLocaleRecords(std::string_view jsonText, LocaleRecordSink& sink, std::string& error) {
-  // Nearly every text is a valid table: read it in one pass, and read it again as a document only
-  // when that pass meets anything else, so that the verdict and its message are the document's.
-  return ReadLocaleRecordsInOnePass(jsonText, sink) || ReadLocaleRecordsFromDocument(jsonText, sink, error);
-}
-
-bool detail::ReadLocaleRecordsFromDocument(std::string_view jsonText, LocaleRecordSink& sink,
-                                           std::string& error) {
   // A text that does not parse is reported with where and why.
   dom::parser parser;
   dom::element root;

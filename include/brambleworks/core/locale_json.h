@@ -79,13 +79,6 @@ class LocaleRecordSink {
 /// before the fault.
 bool ReadLocaleRecords(std::string_view jsonText, LocaleRecordSink& sink, std::string& error);
 
-/// The two readings behind ReadLocaleRecords. The one-pass reading takes a text only when all of
-/// it is valid and every record well-formed, and says nothing of why it does not; the document
-/// reading then reads the text again and says what is wrong. Both give the same records for a
-/// text they both take.
-bool ReadLocaleRecordsInOnePass(std::string_view jsonText, LocaleRecordSink& sink);
-bool ReadLocaleRecordsFromDocument(std::string_view jsonText, LocaleRecordSink& sink, std::string& error);
-
 // Collects records for WriteLocalesJson, keeping the JSON library out of this header.
 class JsonArrayWriter {
  public:

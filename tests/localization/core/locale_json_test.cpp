@@ -237,24 +237,20 @@ struct Collected final : detail::LocaleRecordSink {
   }
 };
 
-// A text is read in one pass and read again as a document only to report a fault: the one-pass
-// reading must take no text the document reading rejects, and give the same records.
-TEST(LocaleJson, OnePassReadingTakesOnlyWhatTheDocumentReadingTakes) {
+// The reading takes a text when it is valid JSON and every record well-formed, and says why
+// otherwise.
+TEST(LocaleJson, ReadingTakesWellFormedTablesOnly) {
   auto taken = [](const std::string& text, const std::string& what) {
-    Collected fast, read;
+    Collected read;
     std::string error;
-    const bool valid = detail::ReadLocaleRecordsFromDocument(text, read, error);
-    if (!detail::ReadLocaleRecordsInOnePass(text, fast)) return false;
-    EXPECT_TRUE(valid) << what << ": " << error;
-    EXPECT_EQ(fast.records.size(), read.records.size()) << what;
-    for (std::size_t i = 0; i < std::min(fast.records.size(), read.records.size()); ++i)
-      EXPECT_TRUE(localization_test::SameRecord(fast.records[i], read.records[i])) << what << " record " << i;
-    return true;
+    const bool valid = detail::ReadLocaleRecords(text, read, error);
+    EXPECT_EQ(valid, error.empty()) << what << ": " << error;
+    return valid;
   };
   auto nested = [](std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
   struct Case {
     std::string text;
-    bool onePass;  // whether the one-pass reading takes it (else the document reading decides)
+    bool taken;
   } cases[] = {
       {kFrench, true},
       {WriteLocalesJson(Database::LocalesData::data(), -1), true},
@@ -265,7 +261,7 @@ TEST(LocaleJson, OnePassReadingTakesOnlyWhatTheDocumentReadingTakes) {
       {" \n[ ]\n ", true},
       {R"([{"name": "a", "name": "b", "rtl": null, "neutral": true, "parent": null}])", true},
       {R"([{"name": "\u00e9\n\"", "x": {"y": [1, -2.5e3, true, null, "\ud83d\ude00"]}}])", true},
-      {R"([{"n\u0061me": "fr"}])", false},  // an escaped key: read, and named, by the document reading
+      {R"([{"n\u0061me": "fr"}])", true},  // an escaped key is the member it spells
       {"[][]", false},
       {"[{}]]", false},
       {"[{}] x", false},
@@ -290,14 +286,13 @@ TEST(LocaleJson, OnePassReadingTakesOnlyWhatTheDocumentReadingTakes) {
       {R"([{"rtl": null, "rtl": nullx}])", false},
       {"[{\"name\": \"\xff\"}]", false},
       {"[{\"x\": " + nested(200) + "}]", true},
-      {"[{\"x\": " + nested(300) + "}]", false},  // deep unknown members: the document reading's
+      {"[{\"x\": " + nested(300) + "}]", true},
       {"[{\"x\": " + nested(2000) + "}]", false},
       {"[1]", false},
       {"{}", false},
       {"", false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(taken(c.text, c.text.substr(0, 60)), c.onePass) << c.text.substr(0, 60);
+  for (const Case& c : cases) EXPECT_EQ(taken(c.text, c.text.substr(0, 60)), c.taken) << c.text.substr(0, 60);
 
   // The texts are unescaped straight into the database's storage, each record's back to back in
   // the order of its texts whatever the order of its members, a long one in a block of its own.
@@ -317,8 +312,7 @@ TEST(LocaleJson, OnePassReadingTakesOnlyWhatTheDocumentReadingTakes) {
     EXPECT_EQ(db["r"].EnglishName(), "");
   }
 
-  // A pass that stops after handing over records leaves the sink to the document reading, which
-  // starts it over.
+  // An escaped member name is the member it spells.
   LocaleDatabase db;
   EXPECT_TRUE(db.LoadFromJson(R"([{"name": "a", "neutral": true}, {"n\u0061me": "b", "neutral": true}])"));
   EXPECT_EQ(db.Count(), 2u);
