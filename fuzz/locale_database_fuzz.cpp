@@ -13,7 +13,6 @@
 using Brambleworks::Localization::Locale;
 using Brambleworks::Localization::LocaleDatabase;
 
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The database's log lines go nowhere.
   struct Quiet final : Brambleworks::HostServices {

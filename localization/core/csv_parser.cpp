@@ -156,6 +156,7 @@ CsvParse parse_csv_table(std::string_view text, std::string_view file) {
   constexpr std::uint32_t kIgnored = UINT32_MAX;
   bool have_header = false;
   std::vector<std::uint32_t> locales;
+  std::size_t context_column = 0;  // none: the phrase column is never one
   std::vector<int> row_lines;
   std::size_t status_column = 0;  // the "#status" column, 0 for none
 
@@ -168,6 +169,10 @@ CsvParse parse_csv_table(std::string_view text, std::string_view file) {
       // Columns named with '#' are translators' bookkeeping (locale-db merge), not texts.
       if (name.starts_with('#')) {
         if (name == "#status") status_column = c;
+        continue;
+      }
+      if (name == kContextColumn && !context_column) {
+        context_column = c;
         continue;
       }
       if (name.empty()) {
@@ -193,13 +198,14 @@ CsvParse parse_csv_table(std::string_view text, std::string_view file) {
     }
     // A row the template no longer has, kept for its translations only.
     if (status_column && trim(row.cells[status_column]) == "obsolete") return;
-    const std::string& phrase = row.cells[0];
-    if (phrase.empty()) {
+    const std::string phrase =
+        context_column ? ContextKey(row.cells[context_column], row.cells[0]) : row.cells[0];
+    if (row.cells[0].empty()) {
       problem(row.line, "the row has no phrase in its first cell; the row is skipped");
       return;
     }
     if (std::size_t first = out.table.row_of(phrase); first != CsvTable::npos) {
-      problem(row.line, "the phrase '" + phrase + "' is already defined on line " +
+      problem(row.line, "the phrase '" + ReadableKey(phrase) + "' is already defined on line " +
                             std::to_string(row_lines[first]) + "; the row is skipped");
       return;
     }

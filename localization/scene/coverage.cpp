@@ -10,6 +10,8 @@
 #include <set>
 #include <unordered_map>
 
+#include "brambleworks/core/csv_parser.h"
+#include "brambleworks/core/phrase_key.h"
 #include "brambleworks/core/plural_rules.h"
 #include "brambleworks/core/po_parser.h"
 #include "brambleworks/core/pseudo_locale.h"
@@ -36,10 +38,18 @@ std::string_view PhraseOfKey(std::string_view key) {
   return key;
 }
 
-// phrase -> locale names that some enabled source holds a text of it (or of one of its plural
-// keys) for, with the plain text when there is one. Locales are hashed: a wide file holds
+// What the sources hold of one phrase in one locale: its plain text, texts by plural category,
+// numbered forms (a PO catalogue's plural entries).
+struct Held {
+  bool plain = false;
+  std::string text;         // the plain text, else the text for "other", for translators
+  unsigned categories = 0;  // bit c: a text under "<phrase>#<category c>"
+  bool numbered = false;
+};
+
+// phrase -> locale name -> what the enabled sources hold. Locales are hashed: a wide file holds
 // thousands for each phrase, and every enabled locale's walk looks them up.
-using LocaleHoldings = std::unordered_map<std::string, std::string, Source::TextHash, std::equal_to<>>;
+using LocaleHoldings = std::unordered_map<std::string, Held, Source::TextHash, std::equal_to<>>;
 using Holdings = std::map<std::string, LocaleHoldings, std::less<>>;
 
 Holdings CollectHoldings(const engine::Scene& scene) {
@@ -47,38 +57,50 @@ Holdings CollectHoldings(const engine::Scene& scene) {
   for (auto* source : scene.components_of_type<Source::BaseTranslationSource>()) {
     if (!source->is_active_and_enabled()) continue;
     LocaleHoldings* locales = nullptr;
-    bool plain = false;  // the key is the phrase itself, not one of its plural keys
+    std::string_view key_kind;  // the key after its phrase: "", "#few", "[2]"
     source->WalkTexts(
         [&](std::string_view key) {
           std::string_view phrase = PhraseOfKey(key);
-          plain = phrase == key;
+          key_kind = key.substr(phrase.size());
           locales = &held.try_emplace(std::string(phrase)).first->second;
         },
         [&](std::string_view locale, std::string_view text) {
-          auto it = locales->try_emplace(std::string(locale), std::string()).first;
-          if (plain) it->second = text;
+          auto found = locales->find(locale);
+          if (found == locales->end()) found = locales->emplace(std::string(locale), Held{}).first;
+          Held& h = found->second;
+          if (key_kind.empty()) {
+            h.plain = true;
+            h.text = text;
+          } else if (key_kind.front() == '[') {
+            h.numbered = true;
+          } else if (std::optional<PluralCategory> c = ParsePluralCategory(key_kind.substr(1))) {
+            h.categories |= 1u << static_cast<unsigned>(*c);
+            if (!h.plain && (*c == PluralCategory::Other || h.text.empty())) h.text = text;
+          }
         });
   }
   return held;
 }
 
-template <class Localizer>
-void AddUse(const Localizer& localizer, std::vector<UsedPhrase>& used) {
-  if (localizer.phrase().empty()) return;
+void AddUse(const engine::Component& localizer, const PhraseUse& use, std::vector<UsedPhrase>& used) {
+  if (use.phrase.empty()) return;
   UsedPhrase* entry = nullptr;
   for (UsedPhrase& u : used)
-    if (u.phrase == localizer.phrase()) entry = &u;
-  if (!entry) entry = &used.emplace_back(UsedPhrase{localizer.phrase(), {}, false, {}});
+    if (u.phrase == use.phrase) entry = &u;
+  if (!entry) entry = &used.emplace_back(UsedPhrase{use.phrase, {}, false, {}});
   entry->objects.push_back(localizer.object().path());
-  entry->counted = entry->counted || localizer.count().has_value();
+  entry->counted = entry->counted || use.counted;
 }
 
-// Every phrase a text or rich-text localizer uses, in scene order.
+// Every phrase a phrased localizer uses, in scene order.
 std::vector<UsedPhrase> CollectUses(const engine::Scene& scene) {
   std::vector<UsedPhrase> used;
   scene.for_each_component([&](engine::Component& c) {
-    if (auto* text = dynamic_cast<Localizers::TextLocalizer*>(&c)) AddUse(*text, used);
-    if (auto* rich = dynamic_cast<Localizers::RichTextLocalizer*>(&c)) AddUse(*rich, used);
+    for (const PhraseUseReader& read : PhraseUseReaders())
+      if (std::optional<PhraseUse> use = read(c)) {
+        AddUse(c, *use, used);
+        break;
+      }
   });
   return used;
 }
@@ -154,6 +176,14 @@ std::string PoString(std::string_view text) {
   return out + "\"";
 }
 
+// A text on one line of the report: in quotes, its line breaks written as \n.
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text)
+    out += c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r") : std::string(1, c);
+  return out + "\"";
+}
+
 std::string CsvCell(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
   std::string out = "\"";
@@ -184,13 +214,14 @@ CoverageReport BuildCoverage(const engine::Scene& scene, std::string& error) {
   report.used = CollectUses(scene);
   Holdings held = CollectHoldings(scene);
 
+  const std::vector<std::string> default_walk = Walk(db, report.default_locale, report.default_locale);
   for (UsedPhrase& u : report.used) {
     auto it = held.find(u.phrase);
     if (it == held.end()) continue;
-    for (const std::string& name : Walk(db, report.default_locale, report.default_locale)) {
-      auto text = it->second.find(name);
-      if (text != it->second.end()) {
-        u.default_text = text->second;
+    for (const std::string& name : default_walk) {
+      auto found = it->second.find(name);
+      if (found != it->second.end() && !found->second.text.empty()) {
+        u.default_text = found->second.text;
         break;
       }
     }
@@ -202,18 +233,34 @@ CoverageReport BuildCoverage(const engine::Scene& scene, std::string& error) {
     coverage.pseudo = !db.ContainsLocale(coverage.locale) && FindPseudoLocale(coverage.locale);
     for (const auto& [category, sample] : PluralRules::For(coverage.locale, &db)->Categories())
       coverage.categories.push_back(category);
-    std::vector<std::string> walk = Walk(db, coverage.locale, report.default_locale);
-    // The default locale's own walk, for what the report counts as reachable.
-    std::vector<std::string> fallback = Walk(db, report.default_locale, report.default_locale);
-    walk.insert(walk.end(), fallback.begin(), fallback.end());
+    // Where the service's look-up goes: the locale, then its neutral parents (a pseudo-locale:
+    // the default locale's walk). The default locale's text is no fallback of another locale.
+    const std::vector<std::string> walk = Walk(db, coverage.locale, report.default_locale);
     for (const UsedPhrase& u : report.used) {
       PhraseCoverage p{u.phrase, PhraseCoverage::Status::Missing, {}};
       auto it = held.find(u.phrase);
-      for (std::size_t i = 0; it != held.end() && i < walk.size(); ++i) {
-        if (!it->second.contains(walk[i])) continue;
-        p.status = i == 0 ? PhraseCoverage::Status::Translated : PhraseCoverage::Status::Parent;
-        if (i > 0) p.via = walk[i];
-        break;
+      // The first step of the walk where `found` holds; walk.size() for none.
+      auto first_step = [&](auto found) {
+        for (std::size_t i = 0; it != held.end() && i < walk.size(); ++i)
+          if (auto h = it->second.find(walk[i]); h != it->second.end() && found(h->second)) return i;
+        return walk.size();
+      };
+      std::size_t step = first_step([](const Held& h) { return h.plain; });
+      if (u.counted) {
+        // A count's text: its category's, else "other", else a numbered form, at the first step
+        // having one; else the plain phrase. Every category the locale uses must find one.
+        std::size_t last = 0;
+        for (PluralCategory c : coverage.categories) {
+          const unsigned bits =
+              1u << static_cast<unsigned>(c) | 1u << static_cast<unsigned>(PluralCategory::Other);
+          std::size_t at = first_step([bits](const Held& h) { return (h.categories & bits) || h.numbered; });
+          last = std::max(last, at < walk.size() ? at : step);
+        }
+        step = coverage.categories.empty() ? step : last;
+      }
+      if (step < walk.size()) {
+        p.status = step == 0 ? PhraseCoverage::Status::Translated : PhraseCoverage::Status::Parent;
+        if (step > 0) p.via = walk[step];
       }
       ++(p.status == PhraseCoverage::Status::Translated ? coverage.translated
          : p.status == PhraseCoverage::Status::Parent   ? coverage.parent
@@ -248,13 +295,17 @@ std::string CoverageText(const CoverageReport& report) {
     for (const PhraseCoverage& p : l.phrases) {
       if (p.status == PhraseCoverage::Status::Translated) continue;
       if (l.pseudo && p.status == PhraseCoverage::Status::Parent) continue;
-      out += "  " + std::string(StatusName(p.status)) + " " + p.phrase;
+      out += "  " + std::string(StatusName(p.status)) + " " + ReadableKey(p.phrase);
       if (!p.via.empty()) out += " (from " + p.via + ")";
+      if (p.status == PhraseCoverage::Status::Missing)
+        for (const UsedPhrase& u : report.used)
+          if (u.phrase == p.phrase && !u.default_text.empty())
+            out += " (" + report.default_locale + ": " + Quoted(u.default_text) + ")";
       out += "\n";
     }
   }
   out += "unused phrases:";
-  for (const std::string& phrase : report.unused) out += " " + phrase;
+  for (const std::string& phrase : report.unused) out += " " + ReadableKey(phrase);
   out += report.unused.empty() ? " none\n" : "\n";
   return out;
 }
@@ -331,13 +382,23 @@ std::string PoTemplate(const CoverageReport& report) {
 }
 
 std::string CsvTemplate(const CoverageReport& report) {
+  // A context column when some phrase has a context (csv_parser.h).
+  const bool contexts = std::any_of(report.used.begin(), report.used.end(),
+                                    [](const UsedPhrase& u) { return !SplitKey(u.phrase).context.empty(); });
   std::string out = "phrase";
+  if (contexts) out += "," + std::string(Source::kContextColumn);
   for (const LocaleCoverage& l : report.locales) out += "," + CsvCell(l.locale);
   out += "\n";
   std::string empty_cells(report.locales.size(), ',');
+  auto row = [&](std::string_view key, std::string_view suffix) {
+    const KeyParts parts = SplitKey(key);
+    out += CsvCell(std::string(parts.phrase) + std::string(suffix));
+    if (contexts) out += "," + CsvCell(parts.context);
+    out += empty_cells + "\n";
+  };
   for (const UsedPhrase& u : report.used) {
     if (!u.counted) {
-      out += CsvCell(u.phrase) + empty_cells + "\n";
+      row(u.phrase, "");
       continue;
     }
     // Every category some enabled locale uses for whole numbers.
@@ -345,8 +406,8 @@ std::string CsvTemplate(const CoverageReport& report) {
     for (const LocaleCoverage& l : report.locales)
       categories.insert(l.categories.begin(), l.categories.end());
     for (PluralCategory c : categories)
-      out += CsvCell(u.phrase + LocalizationService::kPluralSeparator + std::string(PluralCategoryName(c))) +
-             empty_cells + "\n";
+      row(u.phrase,
+          std::string(1, LocalizationService::kPluralSeparator) + std::string(PluralCategoryName(c)));
   }
   return out;
 }

@@ -1,6 +1,26 @@
 #include "brambleworks/scene/localizers.h"
 
+#include <algorithm>
 #include <cmath>
+
+namespace Brambleworks::Localization {
+
+namespace {
+std::vector<PhraseUseReader>& readers() {
+  static std::vector<PhraseUseReader> list;
+  return list;
+}
+}  // namespace
+
+const std::vector<PhraseUseReader>& PhraseUseReaders() { return readers(); }
+
+void AddPhraseUseReader(PhraseUseReader reader) {
+  // Registering a type again (register_localization_components runs more than once) adds nothing.
+  std::vector<PhraseUseReader>& list = readers();
+  if (std::find(list.begin(), list.end(), reader) == list.end()) list.push_back(reader);
+}
+
+}  // namespace Brambleworks::Localization
 
 namespace Brambleworks::Localization::Localizers {
 
@@ -34,18 +54,6 @@ void SliderDirectionLocalizer::UpdateComponent() {
       right_to_left ? engine::SliderDirection::RightToLeft : engine::SliderDirection::LeftToRight;
 }
 
-void TextLocalizer::describe(engine::SchemaBuilder<TextLocalizer>& s) {
-  s.field("_phrase", &TextLocalizer::_phrase);
-  s.field("_hasCount", &TextLocalizer::_hasCount);
-  s.field("_count", &TextLocalizer::_count);
-}
-
-void RichTextLocalizer::describe(engine::SchemaBuilder<RichTextLocalizer>& s) {
-  s.field("_phrase", &RichTextLocalizer::_phrase);
-  s.field("_hasCount", &RichTextLocalizer::_hasCount);
-  s.field("_count", &RichTextLocalizer::_count);
-}
-
 void ImageSpriteMappedLocalizer::describe(engine::SchemaBuilder<ImageSpriteMappedLocalizer>& s) {
   s.field("_defaultAsset", &ImageSpriteMappedLocalizer::_defaultAsset);
   s.field("_assetList", &ImageSpriteMappedLocalizer::_assetList);
@@ -68,8 +76,8 @@ void SliderDirectionLocalizer::describe(engine::SchemaBuilder<SliderDirectionLoc
 }
 
 void register_localizers() {
-  engine::register_component<TextLocalizer>("TextLocalizer");
-  engine::register_component<RichTextLocalizer>("RichTextLocalizer");
+  register_phrased_localizer<TextLocalizer>("TextLocalizer");
+  register_phrased_localizer<RichTextLocalizer>("RichTextLocalizer");
   engine::register_component<ImageSpriteMappedLocalizer>("ImageSpriteMappedLocalizer");
   engine::register_component<RichTextFontMappedLocalizer>("RichTextFontMappedLocalizer");
   engine::register_component<AudioSourceClipMappedLocalizer>("AudioSourceClipMappedLocalizer");

@@ -1,5 +1,6 @@
 #include "brambleworks/scene/standalone_translation_source.h"
 
+#include "brambleworks/core/phrase_key.h"
 #include "brambleworks/scene/localization_service.h"
 
 namespace Brambleworks::Localization::Source {
@@ -55,8 +56,9 @@ void StandaloneTranslationSource::on_field_edited() {
 void StandaloneTranslationSource::on_before_save() {
   Init();
   _translationList.clear();
-  for (const auto& [phrase, texts] : translations()) {
-    TranslationData data(phrase, {});
+  for (const auto& [key, texts] : translations()) {
+    const KeyParts parts = SplitKey(key);
+    TranslationData data(std::string(parts.phrase), {}, std::string(parts.context));
     for (const auto& [locale, text] : texts) data.translations.emplace_back(locale, text);
     _translationList.push_back(std::move(data));
   }
@@ -70,8 +72,9 @@ void StandaloneTranslationSource::on_after_load() {
   int phrase_counter = 0;
   for (const TranslationData& data : _translationList) {
     std::string phrase = data.phrase;
-    while (phrase.empty() || table.contains(phrase)) phrase = "phrase_" + std::to_string(phrase_counter++);
-    LocaleTexts& texts = table[phrase];
+    while (phrase.empty() || table.contains(ContextKey(data.context, phrase)))
+      phrase = "phrase_" + std::to_string(phrase_counter++);
+    LocaleTexts& texts = table[ContextKey(data.context, phrase)];
     int locale_counter = 0;
     for (const StringPair& pair : data.translations) {
       std::string locale = pair.locale;

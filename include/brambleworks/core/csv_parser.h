@@ -6,7 +6,9 @@
 // line breaks (kept as written) inside; rows end with CRLF or LF; a UTF-8 byte-order mark is
 // skipped. An empty cell means "not translated" and adds no text. A phrase followed by '#' and a
 // plural category ("coins#one", "coins#few", "coins#other") holds that phrase's text for counts of
-// that category (LocalizationService::GetPhrasePluralTranslation). Columns whose name starts with
+// that category (LocalizationService::GetPhrasePluralTranslation). A column named "context" gives
+// each row's phrase a context (see phrase_key.h): rows of one phrase in different contexts are
+// different phrases. Columns whose name starts with
 // '#' hold translators' bookkeeping and no texts; a row whose "#status" cell is "obsolete" is
 // skipped (locale-db merge keeps removed phrases so).
 
@@ -15,9 +17,13 @@
 #include <vector>
 
 #include "brambleworks/core/csv_table.h"
+#include "brambleworks/core/phrase_key.h"
 #include "brambleworks/core/translation_table.h"
 
 namespace Brambleworks::Localization::Source {
+
+/// The header cell that names the column of contexts.
+inline constexpr std::string_view kContextColumn = "context";
 
 /// One CSV record: the line it starts on (1-based) and its cells.
 struct CsvRecord {

@@ -17,12 +17,13 @@
 #include <vector>
 
 #include "brambleworks/core/csv_parser.h"
+#include "brambleworks/core/phrase_key.h"
 #include "brambleworks/core/plural_forms.h"
 
 namespace Brambleworks::Localization::Source {
 
 /// The separator between context and msgid in phrase keys.
-inline constexpr char kPoContextSeparator = '\x04';
+inline constexpr char kPoContextSeparator = kContextSeparator;
 
 /// The texts of a PO file and the problems found; bad entries are skipped, the rest loads.
 struct PoParse {

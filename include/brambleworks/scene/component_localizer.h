@@ -185,6 +185,16 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
     UpdatePhrasedComponent();
   }
 
+  /// The scene fields of every phrased localizer. A localizer with fields of its own describes
+  /// them after these: `static void describe(engine::SchemaBuilder<Mine>& s) {
+  /// PhrasedComponentLocalizer::describe(s); s.field("_shout", &Mine::_shout); }`.
+  template <class T>
+  static void describe(engine::SchemaBuilder<T>& s) {
+    s.field("_phrase", &T::_phrase);
+    s.field("_hasCount", &T::_hasCount);
+    s.field("_count", &T::_count);
+  }
+
   std::string _phrase;
   /// Whether the text is shown for `_count` (saved with the scene).
   bool _hasCount = false;
@@ -242,6 +252,33 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
         &PhrasedComponentLocalizer::OnCountChange>(this);
   }
 };
+
+/// What a phrased localizer shows, as coverage reports read it: its phrase (a key with its
+/// context, see phrase_key.h) and whether it shows it for a count.
+struct PhraseUse {
+  std::string phrase;
+  bool counted = false;
+};
+/// Reads the use of one localizer type from a component; none when it is not of that type.
+using PhraseUseReader = std::optional<PhraseUse> (*)(const engine::Component&);
+/// The readers of every phrased localizer type registered (register_phrased_localizer).
+const std::vector<PhraseUseReader>& PhraseUseReaders();
+/// Adds a reader; the first reader that knows a component reads it.
+void AddPhraseUseReader(PhraseUseReader reader);
+
+/// Registers the phrased localizer T (a PhrasedComponentLocalizer<T, Widget> or a class derived
+/// from one) under `name`, in one call: scene files create it by that name with its fields
+/// (T::describe: "_phrase", "_hasCount", "_count" and whatever T adds), and coverage reports
+/// count the phrases it shows.
+template <class T>
+void register_phrased_localizer(std::string_view name) {
+  engine::register_component<T>(name);
+  AddPhraseUseReader([](const engine::Component& c) -> std::optional<PhraseUse> {
+    const T* localizer = dynamic_cast<const T*>(&c);
+    if (!localizer) return std::nullopt;
+    return PhraseUse{localizer->phrase(), localizer->count().has_value()};
+  });
+}
 
 /// One saved entry of an asset map: a locale name and the asset for it.
 template <class T>

@@ -23,6 +23,7 @@
 #include "brambleworks/core/locale.h"
 #include "brambleworks/core/locale_database.h"
 #include "brambleworks/core/message_format.h"
+#include "brambleworks/core/phrase_key.h"
 #include "brambleworks/core/phrase_snapshot.h"
 #include "brambleworks/core/plural_rules.h"
 #include "brambleworks/core/translation_table.h"
@@ -107,6 +108,13 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   static std::optional<std::string> GetPhraseTranslation(std::string_view phrase);
   /// The same, written into `out` (reusing its buffer).
   static void GetPhraseTranslation(std::string_view phrase, std::optional<std::string>& out);
+  /// The text of `phrase` in `context` (phrase_key.h: a PO entry's msgctxt, the "context" column
+  /// of a CSV source, the "context" of a standalone source's entry), found as GetPhraseTranslation
+  /// finds a phrase; an empty context is the phrase alone.
+  static std::optional<std::string> GetPhraseTranslationInContext(std::string_view context,
+                                                                  std::string_view phrase) {
+    return GetPhraseTranslation(ContextKey(context, phrase));
+  }
   /// Where a service interned a phrase, so that its look-ups need not hash and search for it.
   struct PhraseId {
     std::size_t index = static_cast<std::size_t>(-1);  // none yet
@@ -138,6 +146,12 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   /// The same, written into `out` (reusing its buffer).
   static void GetPhrasePluralTranslation(std::string_view phrase, std::int64_t n,
                                          std::optional<std::string>& out);
+  /// The text of `phrase` in `context` for the count `n` (see GetPhraseTranslationInContext).
+  static std::optional<std::string> GetPhrasePluralTranslationInContext(std::string_view context,
+                                                                        std::string_view phrase,
+                                                                        std::int64_t n) {
+    return GetPhrasePluralTranslation(ContextKey(context, phrase), n);
+  }
   /// The plural category of `n` in the current locale; Other without a registered instance.
   static PluralCategory GetPluralCategory(std::int64_t n);
   /// Has `action` called with the current locale at the service's next frame step, once however

@@ -23,14 +23,12 @@ class LocalizedAssetDataAudioClip : public LocalizedAssetData<engine::AudioClip>
 class TextLocalizer : public PhrasedComponentLocalizer<TextLocalizer, engine::Label> {
  public:
   void UpdatePhrasedComponent() override;
-  static void describe(engine::SchemaBuilder<TextLocalizer>& s);
 };
 
 /// Shows the phrase's translation on a rich label.
 class RichTextLocalizer : public PhrasedComponentLocalizer<RichTextLocalizer, engine::RichLabel> {
  public:
   void UpdatePhrasedComponent() override;
-  static void describe(engine::SchemaBuilder<RichTextLocalizer>& s);
 };
 
 /// Shows the sprite mapped to the current locale, else the default sprite.

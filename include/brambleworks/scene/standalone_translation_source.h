@@ -22,13 +22,15 @@ class StandaloneTranslationSource : public BaseTranslationSource {
     StringPair(std::string k, std::string v) : locale(std::move(k)), translation(std::move(v)) {}
     friend bool operator==(const StringPair&, const StringPair&) = default;
   };
-  /// One saved phrase with its pairs.
+  /// One saved phrase with its pairs, and its context when it has one (phrase_key.h): a phrase in
+  /// two contexts is saved as two entries.
   struct TranslationData {
     std::string phrase;
     std::vector<StringPair> translations;
+    std::string context;
     TranslationData() = default;
-    TranslationData(std::string p, std::vector<StringPair> ts)
-        : phrase(std::move(p)), translations(std::move(ts)) {}
+    TranslationData(std::string p, std::vector<StringPair> ts, std::string c = {})
+        : phrase(std::move(p)), translations(std::move(ts)), context(std::move(c)) {}
     friend bool operator==(const TranslationData&, const TranslationData&) = default;
   };
 
@@ -81,6 +83,7 @@ struct RecordSchema<Brambleworks::Localization::Source::StandaloneTranslationSou
   static void describe(RecordBuilder<R>& b) {
     b.field("phrase", &R::phrase);
     b.field("translations", &R::translations);
+    b.field("context", &R::context);
   }
 };
 }  // namespace engine

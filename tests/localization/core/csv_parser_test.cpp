@@ -11,6 +11,7 @@
 namespace {
 
 using namespace Brambleworks::Localization::Source;
+using Brambleworks::Localization::ContextKey;
 
 std::vector<std::pair<std::string, std::string>> texts_of(const TranslationTable& table,
                                                           std::string_view phrase) {
@@ -113,6 +114,23 @@ TEST(OrderedTextMap, UnorderedEraseKeepsEveryOtherKeyReachable) {
     for (int i : removed) EXPECT_EQ(*map.find("k" + std::to_string(i)), -i) << size;
     EXPECT_EQ(map.size(), static_cast<std::size_t>(size));
   }
+}
+
+// A "context" column makes one phrase in two contexts two phrases; a repeat is one per context.
+TEST(CsvTranslations, AContextColumnKeysEachRowByItsContext) {
+  std::string text =
+      "phrase,fr,context\n"
+      "open,Ouvrir,verb\n"
+      "open,Ouvert,adjective\n"
+      "open,Ouvre,\n"
+      "open,Encore,verb\n";
+  TranslationParse parse = parse_csv_translations(text, "t.csv");
+  ASSERT_EQ(parse.problems.size(), 1u);
+  EXPECT_EQ(parse.problems[0].reason,
+            "the phrase 'open [verb]' is already defined on line 2; the row is skipped");
+  EXPECT_EQ(parse.translations.keys(),
+            (std::vector<std::string>{"verb\x04open", "adjective\x04open", "open"}));
+  EXPECT_EQ(texts_of(parse.translations, ContextKey("adjective", "open")), (Texts{{"fr", "Ouvert"}}));
 }
 
 TEST(CsvTranslations, EmptyFileHasNoHeader) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "brambleworks/core/po_parser.h"
+#include "brambleworks/scene/component_localizer.h"
+#include "brambleworks/scene/localization_service.h"
 #include "brambleworks/scene/register.h"
 #include "engine/log.h"
 #include "engine/platform.h"
@@ -17,12 +19,21 @@ using namespace Brambleworks::Localization;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-// A service with five locales, one source, and localizers using a translated phrase, a phrase
-// only the default locale has, a counted phrase, a phrase with a context and one nobody has.
+// A localizer of a game's own, registered with one call.
+class BadgeLocalizer : public PhrasedComponentLocalizer<BadgeLocalizer, engine::Label> {
+ public:
+  void UpdatePhrasedComponent() override {
+    if (engine::Label* label = component()) label->text = "[" + _translation.value_or("") + "]";
+  }
+};
+
+// A service with six locales, one source, and localizers using a translated phrase, a phrase
+// only the default locale has, a counted phrase, a phrase with a context, one nobody has and one
+// only a custom localizer shows.
 constexpr std::string_view kScene = R"({"objects": [
   {"name": "Localization", "components": [
     {"type": "LocalizationService", "_databasePreset": "Locales",
-     "_locales": ["en", "fr", "fr-CA", "en-XA", "ru"], "_defaultLocale": "en", "_currentLocale": "en"}]},
+     "_locales": ["en", "fr", "fr-CA", "en-XA", "ru", "de"], "_defaultLocale": "en", "_currentLocale": "en"}]},
   {"name": "Texts", "components": [
     {"type": "StandaloneTranslationSource", "_translationList": [
       {"phrase": "hello", "translations": [{"locale": "en", "translation": "Hello"}, {"locale": "fr", "translation": "Bonjour"}, {"locale": "ru", "translation": "Привет"}]},
@@ -30,14 +41,16 @@ constexpr std::string_view kScene = R"({"objects": [
       {"phrase": "coins#one", "translations": [{"locale": "en", "translation": "{0} coin"}, {"locale": "ru", "translation": "{0} монета"}]},
       {"phrase": "coins#other", "translations": [{"locale": "fr", "translation": "{0} pièces"}]},
       {"phrase": "menu\u0004Play", "translations": [{"locale": "en", "translation": "Play \"now\""}]},
-      {"phrase": "spare", "translations": [{"locale": "en", "translation": "Spare"}]}]}]},
+      {"phrase": "spare", "translations": [{"locale": "en", "translation": "Spare"}]},
+      {"phrase": "badge", "translations": [{"locale": "de", "translation": "Abzeichen"}]}]}]},
   {"name": "Canvas", "children": [
     {"name": "Greeting", "components": [{"type": "Label"}, {"type": "TextLocalizer", "_phrase": "hello"}]},
     {"name": "Bye", "components": [{"type": "RichLabel"}, {"type": "RichTextLocalizer", "_phrase": "bye"}]},
     {"name": "Coins", "components": [{"type": "Label"}, {"type": "TextLocalizer", "_phrase": "coins", "_hasCount": true, "_count": 3}]},
     {"name": "Play", "components": [{"type": "Label"}, {"type": "TextLocalizer", "_phrase": "menu\u0004Play"}]},
     {"name": "Ghost", "components": [{"type": "Label"}, {"type": "TextLocalizer", "_phrase": "ghost"}]},
-    {"name": "Greeting again", "components": [{"type": "Label"}, {"type": "TextLocalizer", "_phrase": "hello"}]}]}
+    {"name": "Greeting again", "components": [{"type": "Label"}, {"type": "TextLocalizer", "_phrase": "hello"}]},
+    {"name": "Badge", "components": [{"type": "Label"}, {"type": "BadgeLocalizer", "_phrase": "badge"}]}]}
 ]})";
 
 class Coverage : public ::testing::Test {
@@ -46,6 +59,7 @@ class Coverage : public ::testing::Test {
     engine::Platform::instance().reset();
     engine::register_engine_components();
     register_localization_components();
+    register_phrased_localizer<BadgeLocalizer>("BadgeLocalizer");
     engine::load_scene_text(scene, kScene);
     scene.step(1.0f / 60.0f);
     report = BuildCoverage(scene, error);
@@ -71,17 +85,63 @@ class Coverage : public ::testing::Test {
   CoverageReport report;
 };
 
-TEST_F(Coverage, EachLocaleSaysWhereEveryUsedPhraseComesFrom) {
-  ASSERT_EQ(report.used.size(), 5u);
+// A phrase is covered in a locale when the service's own look-up finds a text there or in its
+// neutral parents; the default locale's text does not cover another locale.
+TEST_F(Coverage, ALocaleIsCoveredWhereTheServiceFindsATextForIt) {
+  ASSERT_EQ(report.used.size(), 6u);
   EXPECT_EQ(report.used[0].phrase, "hello");
   EXPECT_THAT(report.used[0].objects, ElementsAre("Canvas/Greeting", "Canvas/Greeting again"));
   EXPECT_TRUE(report.used[2].counted);
-  // hello, bye, coins, menu|Play, ghost
-  EXPECT_THAT(Statuses("en"), ElementsAre("translated", "translated", "translated", "translated", "missing"));
-  EXPECT_THAT(Statuses("fr"), ElementsAre("translated", "parent en", "translated", "parent en", "missing"));
-  EXPECT_THAT(Statuses("fr-CA"), ElementsAre("parent fr", "parent en", "parent fr", "parent en", "missing"));
-  EXPECT_THAT(Statuses("en-XA"), ElementsAre("parent en", "parent en", "parent en", "parent en", "missing"));
-  EXPECT_EQ(report.locales[1].percent, 40.0);
+  struct Case {
+    const char* what;
+    const char* phrase;
+    const char* locale;
+    const char* status;
+  } cases[] = {
+      {"covered exactly", "hello", "fr", "translated"},
+      {"through a neutral parent", "hello", "fr-CA", "parent fr"},
+      {"only in the default locale", "bye", "fr", "missing"},
+      {"only in the default locale", "hello", "de", "missing"},
+      {"a pseudo-locale shows the default locale's", "bye", "en-XA", "parent en"},
+      {"not at all", "ghost", "en", "missing"},
+      {"with a context", "menu\x04Play", "en", "translated"},
+      {"with a context, only in the default locale", "menu\x04Play", "fr", "missing"},
+      {"counted: every category falls back to other", "coins", "fr", "translated"},
+      {"counted: through a parent", "coins", "fr-CA", "parent fr"},
+      {"counted: a category without a text", "coins", "en", "missing"},
+      {"counted: categories without a text", "coins", "ru", "missing"},
+      {"custom localizer", "badge", "de", "translated"},
+      {"custom localizer", "badge", "en", "missing"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> statuses = Statuses(c.locale);
+    std::size_t i = 0;
+    while (i < report.used.size() && report.used[i].phrase != c.phrase) ++i;
+    ASSERT_LT(i, statuses.size()) << c.what;
+    EXPECT_EQ(statuses[i], c.status) << c.what << ": " << c.phrase << " in " << c.locale;
+  }
+
+  // What the report says is what a player sees: no error text where it says covered, one for
+  // some count where it says missing.
+  for (const LocaleCoverage& l : report.locales) {
+    LocalizationService::CurrentLocale(Locale::FromString(l.locale));
+    ASSERT_EQ(LocalizationService::CurrentLocale().Name(), l.locale);
+    for (std::size_t i = 0; i < report.used.size(); ++i) {
+      const UsedPhrase& u = report.used[i];
+      bool shown = true;
+      if (u.counted) {
+        for (const auto& [category, sample] :
+             PluralRules::For(l.locale, LocalizationService::GetLocaleDatabase())->Categories())
+          shown = shown && !LocalizationService::GetPhrasePluralTranslation(u.phrase, sample)
+                                .value_or("Error")
+                                .starts_with("Error");
+      } else {
+        shown = !LocalizationService::GetPhraseTranslation(u.phrase).value_or("Error").starts_with("Error");
+      }
+      EXPECT_EQ(shown, l.phrases[i].status != PhraseCoverage::Status::Missing)
+          << u.phrase << " in " << l.locale;
+    }
+  }
   EXPECT_TRUE(report.locales[3].pseudo);
   EXPECT_THAT(report.unused, ElementsAre("spare"));
   EXPECT_TRUE(report.any_missing());
@@ -89,15 +149,18 @@ TEST_F(Coverage, EachLocaleSaysWhereEveryUsedPhraseComesFrom) {
 
 TEST_F(Coverage, TextAndJsonCarryTheSameReport) {
   std::string text = CoverageText(report);
-  EXPECT_THAT(text, HasSubstr("5 phrases used, 5 locales enabled, default en\n"));
-  EXPECT_THAT(text, HasSubstr("fr       40.0% translated: 2 own, 2 through a parent, 1 missing\n"
-                              "  parent bye (from en)\n"));
+  EXPECT_THAT(text, HasSubstr("6 phrases used, 6 locales enabled, default en\n"));
+  // The default locale's text is the translator's suggestion; a context is printed readably.
+  EXPECT_THAT(text, HasSubstr("fr       33.3% translated: 2 own, 0 through a parent, 4 missing\n"
+                              "  missing bye (en: \"Bye,\\nfor now\")\n"
+                              "  missing Play [menu] (en: \"Play \"now\"\")\n"));
+  EXPECT_THAT(text, HasSubstr("  parent hello (from fr)\n"));
   EXPECT_THAT(text, HasSubstr("unused phrases: spare\n"));
   std::string json = CoverageJson(report);
   EXPECT_THAT(
       json,
-      HasSubstr(R"({"locale":"fr","pseudo":false,"percent":40.0,"translated":2,"parent":2,"missing":1,)"));
-  EXPECT_THAT(json, HasSubstr(R"({"phrase":"bye","status":"parent","via":"en"})"));
+      HasSubstr(R"({"locale":"fr","pseudo":false,"percent":33.3,"translated":2,"parent":0,"missing":4,)"));
+  EXPECT_THAT(json, HasSubstr(R"({"phrase":"hello","status":"parent","via":"fr"})"));
 }
 
 TEST_F(Coverage, ThePoTemplateReadsBackAndNamesObjectsContextsAndPlurals) {
@@ -105,9 +168,10 @@ TEST_F(Coverage, ThePoTemplateReadsBackAndNamesObjectsContextsAndPlurals) {
   EXPECT_THAT(pot, HasSubstr("#. Bye,\n#. for now\n#: Canvas/Bye\nmsgid \"bye\"\nmsgstr \"\"\n"));
   EXPECT_THAT(pot,
               HasSubstr("#. Play \"now\"\n#: Canvas/Play\nmsgctxt \"menu\"\nmsgid \"Play\"\nmsgstr \"\"\n"));
-  EXPECT_THAT(
-      pot, HasSubstr(
-               "#: Canvas/Coins\nmsgid \"coins\"\nmsgid_plural \"coins\"\nmsgstr[0] \"\"\nmsgstr[1] \"\"\n"));
+  // A counted phrase's comment is the default locale's text for some count.
+  EXPECT_THAT(pot,
+              HasSubstr("#. {0} coin\n#: Canvas/Coins\nmsgid \"coins\"\nmsgid_plural \"coins\"\nmsgstr[0] "
+                        "\"\"\nmsgstr[1] \"\"\n"));
   EXPECT_THAT(pot, HasSubstr("#: Canvas/Greeting\n#: Canvas/Greeting again\nmsgid \"hello\"\n"));
   // A template is a PO file with nothing translated; only its placeholder Plural-Forms is unread.
   Source::PoParse parse = Source::parse_po(pot, "template.pot", "fr");
@@ -117,16 +181,18 @@ TEST_F(Coverage, ThePoTemplateReadsBackAndNamesObjectsContextsAndPlurals) {
 }
 
 TEST_F(Coverage, TheCsvTemplateHasAHeaderAndARowPerPhraseAndCategory) {
+  // A phrase with a context brings the context column.
   EXPECT_EQ(CsvTemplate(report),
-            "phrase,en,fr,fr-CA,en-XA,ru\n"
-            "hello,,,,,\n"
-            "bye,,,,,\n"
-            "coins#one,,,,,\n"
-            "coins#few,,,,,\n"
-            "coins#many,,,,,\n"
-            "coins#other,,,,,\n"
-            "menu\x04Play,,,,,\n"
-            "ghost,,,,,\n");
+            "phrase,context,en,fr,fr-CA,en-XA,ru,de\n"
+            "hello,,,,,,,\n"
+            "bye,,,,,,,\n"
+            "coins#one,,,,,,,\n"
+            "coins#few,,,,,,,\n"
+            "coins#many,,,,,,,\n"
+            "coins#other,,,,,,,\n"
+            "Play,menu,,,,,,\n"
+            "ghost,,,,,,,\n"
+            "badge,,,,,,,\n");
 }
 
 TEST(CoverageTemplates, ControlCharactersInPhrasesTextsAndNamesStayInsideTheirLines) {

@@ -151,6 +151,20 @@ TEST_F(LocaleDbCli, CoverageReportsTheDemoSceneAndFailsOnAMissingPhrase) {
               HasSubstr("en        0.0% translated: 0 own, 0 through a parent, 1 missing\n  missing hi\n"));
   EXPECT_EQ(Exec({"coverage", missing, "--pot"}).exit_code, 0);
 
+  // A text only the default locale has covers no other locale: a player in de would see an
+  // error text. en-GB has it through its neutral parent.
+  std::string onlyDefault = Write("only-default.json", R"({"objects": [
+    {"name": "L", "components": [{"type": "LocalizationService", "_databasePreset": "Locales",
+      "_locales": ["en", "de", "en-GB"], "_defaultLocale": "en", "_currentLocale": "en"}]},
+    {"name": "T", "components": [{"type": "StandaloneTranslationSource", "_translationList": [
+      {"phrase": "hello", "translations": [{"locale": "en", "translation": "Hello"}]}]}]},
+    {"name": "Hi", "components": [{"type": "Label"}, {"type": "TextLocalizer", "_phrase": "hello"}]}]})");
+  ChildResult gate = Exec({"coverage", onlyDefault});
+  EXPECT_EQ(gate.exit_code, 1);
+  EXPECT_THAT(gate.out, HasSubstr("de        0.0% translated: 0 own, 0 through a parent, 1 missing\n"
+                                  "  missing hello (en: \"Hello\")\n"));
+  EXPECT_THAT(gate.out, HasSubstr("en-GB     0.0% translated: 0 own, 1 through a parent, 0 missing\n"));
+
   struct Case {
     Args args;
     const char* err;

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -189,6 +190,29 @@ TEST_F(TranslationSourcesTest, SourceEnabledBeforeServiceConnectsAtRegistration)
             "Error: no active and enabled Localization instances in scene.");
   AddService();
   EXPECT_EQ(LocalizationService::GetPhraseTranslation("hello"), "Hello");
+}
+
+// One phrase in two contexts, from a standalone source and a CSV source, looked up by context; a
+// standalone entry saves its context back as it was given.
+TEST_F(TranslationSourcesTest, PhrasesAreLookedUpByContext) {
+  AddService();
+  auto& standalone = AddConfigured<StandaloneTranslationSource>(scene.create_object("Texts"), [](auto& s) {
+    s._translationList = {Data("open", {Pair("fr", "Ouvrir")}, "verb"), Data("open", {Pair("fr", "Ouvre")})};
+  });
+  AddConfigured<CsvTranslationSource>(scene.create_object("Csv"), [](CsvTranslationSource& s) {
+    s._textAsset = {"", "phrase,context,fr\nopen,adjective,Ouvert\n", true};
+  });
+  Frame();
+  LocalizationService::CurrentLocale(Named("fr"));
+  EXPECT_EQ(LocalizationService::GetPhraseTranslationInContext("verb", "open"), "Ouvrir");
+  EXPECT_EQ(LocalizationService::GetPhraseTranslationInContext("adjective", "open"), "Ouvert");
+  EXPECT_EQ(LocalizationService::GetPhraseTranslationInContext("", "open"), "Ouvre");
+  EXPECT_EQ(LocalizationService::GetPhraseTranslation("open"), "Ouvre");
+  EXPECT_THAT(*LocalizationService::GetPhraseTranslationInContext("noun", "open"),
+              ::testing::StartsWith("Error"));
+  const std::vector<Data> saved = standalone._translationList;
+  standalone.on_before_save();
+  EXPECT_EQ(standalone._translationList, saved);
 }
 
 TEST_F(TranslationSourcesTest, CsvSourceServesDatabaseSpellingsOfItsColumns) {
