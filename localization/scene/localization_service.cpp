@@ -51,6 +51,26 @@ void LocalizationService::ChangedPairs::clear() {
 
 // ---- creation ----
 
+namespace {
+Locale NamedRecord(const std::string& name) {
+  // As a scene file restores a locale: by its name, the rest from the database once loaded.
+  if (name.empty()) return Locale();
+  return Locale(name, std::nullopt, std::nullopt, false, std::nullopt, std::nullopt, false);
+}
+}  // namespace
+
+LocalizationService::LocalizationService(const Options& options)
+    : _databasePreset(options.database),
+      _localeDatabaseAsset{options.customDatabaseName, options.customDatabaseJson,
+                           options.database == DatabasePreset::Custom},
+      _defaultLocale(NamedRecord(options.defaultLocale)),
+      _currentLocale(
+          NamedRecord(options.currentLocale.empty() ? options.defaultLocale : options.currentLocale)),
+      _autoDetectLocale(options.autoDetectLocale),
+      _saveLocale(options.saveLocale) {
+  for (const std::string& name : options.locales) _locales.push_back(NamedRecord(name));
+}
+
 LocalizationService::LocalizationService(const LocalizationService& other)
     : Service<LocalizationService>(other),
       _databasePreset(other._databasePreset),

@@ -44,7 +44,36 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   using TranslationChangeDelegate =
       ListenerList<const std::string&, const Locale&, const std::optional<std::string>&>;
 
+  /// The service's settings, for a service built in code rather than loaded from a scene file:
+  ///
+  ///     LocalizationService::Options options;
+  ///     options.locales = {"en", "fr", "fr-CA"};
+  ///     options.defaultLocale = "en";
+  ///     object.add_component<LocalizationService>(options);
+  ///
+  /// The component then starts as one loaded with the same fields would.
+  struct Options {
+    /// Which locale database the locale names are looked up in.
+    DatabasePreset database = DatabasePreset::Locales;
+    /// For DatabasePreset::Custom: the database as JSON (LocaleDatabase::LoadFromJson's form),
+    /// and the name its error lines give it.
+    std::string customDatabaseJson;
+    std::string customDatabaseName;
+    /// The locales players may choose, by name, in the order a locale switcher offers them.
+    std::vector<std::string> locales;
+    /// The locale used when no other is chosen or found.
+    std::string defaultLocale;
+    /// The locale to start in; empty starts in the default locale.
+    std::string currentLocale;
+    /// Start in the device's culture (the host's HostServices::CurrentCulture) when it is enabled.
+    bool autoDetectLocale = false;
+    /// Save the player's choice and start in it next time.
+    bool saveLocale = false;
+  };
+
   LocalizationService() = default;
+  /// A service with `options`, to add with engine::Object::add_component.
+  explicit LocalizationService(const Options& options);
   LocalizationService(const LocalizationService& other);
 
   /// Creates whichever of the database, the enabled-locale list, the registry, the changed set

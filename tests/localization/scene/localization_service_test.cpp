@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "brambleworks/scene/standalone_translation_source.h"
 #include "engine/settings_store.h"
 #include "tests/localization/scene/service_fixture.h"
 
 namespace {
 
 using namespace localization_test;
+using Brambleworks::Localization::Source::StandaloneTranslationSource;
 using engine::LogType;
 
 constexpr std::string_view kKey = "brambleworks.localization.currentlocale";
@@ -53,6 +55,29 @@ class TranslationRecorder : public engine::Component {
 };
 
 using LocalizationServiceTest = ServiceTest;
+
+// A service built in code starts as one loaded from a scene file with the same fields.
+TEST_F(LocalizationServiceTest, ABuiltServiceStartsFromItsOptions) {
+  LocalizationService::Options options;
+  options.database = LocalizationService::DatabasePreset::Custom;
+  options.customDatabaseJson = R"([{"name": "en", "englishName": "English", "neutral": true},
+                                   {"name": "fr", "englishName": "French", "neutral": true},
+                                   {"name": "fr-CA", "parent": "fr"}])";
+  options.customDatabaseName = "my-locales.json";
+  options.locales = {"en", "fr", "fr-CA"};
+  options.defaultLocale = "en";
+  options.currentLocale = "fr-CA";
+  auto& service = scene.create_object("Localization").add_component<LocalizationService>(options);
+  auto& texts = scene.create_object("Texts").add_component<StandaloneTranslationSource>();
+  texts.AddTranslation("hello", "fr", "Bonjour");
+  Frame();
+  EXPECT_EQ(LocalizationService::CurrentLocale().Name(), "fr-CA");
+  EXPECT_EQ(LocalizationService::CurrentLocale().Parent(), "fr");
+  EXPECT_EQ(service.localeDatabase().Count(), 3u);
+  EXPECT_EQ(service.GetLocales().size(), 3u);
+  EXPECT_EQ(LocalizationService::DefaultLocale(), "en");
+  EXPECT_EQ(LocalizationService::GetPhraseTranslation("hello"), "Bonjour");
+}
 
 TEST_F(LocalizationServiceTest, SelectionFallsBackToNeutralParentThenDefault) {
   struct Case {
