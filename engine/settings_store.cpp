@@ -24,12 +24,14 @@ namespace {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 
-// The log (the -wal file) is copied into the store once it holds this many pages, and cut back to
-// kLogLimit bytes when it starts over, so that it stays a few tens of kilobytes: a commit of a
-// frame's writes adds about one page. Each such checkpoint costs two syncs, shared by the commits
-// before it; a commit itself syncs nothing.
+// The log (the -wal file) is copied into the store once it holds this many pages (a commit of a
+// frame's writes adds about one), so that it stays a few tens of kilobytes on any disk. Each such
+// checkpoint costs two syncs, shared by the commits before it; a commit itself syncs nothing. A
+// checkpoint after every commit would keep no log at all, but costs about 16 times as much a
+// commit (scripts/bench). A log that grew past kLogLimit (a long transaction) is cut back to it
+// when it starts over; one within it is reused in place, whose syncs need no metadata written.
 constexpr int kCheckpointPages = 8;
-constexpr int kLogLimit = 32 * 1024;
+constexpr int kLogLimit = 64 * 1024;
 
 // Result codes that mean the file is not a usable database (as opposed to "cannot open it").
 bool is_damage(int code) {

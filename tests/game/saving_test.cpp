@@ -10,6 +10,7 @@
 #endif
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -388,6 +389,34 @@ TEST_F(SavingGame, AReadOnlyStoreShowsTheNoticeAndKeepsPlaying) {
   // service logs as it goes: both go while the capture is still there.
   runner.reset();
   scene.reset();
+}
+
+// With the store open and 64 KB left free on its disk, a whole session of purchases saves: the
+// log stays a few pages long instead of growing to a megabyte before its first checkpoint.
+TEST_F(SavingGame, SixtyFourKilobytesFreeKeepSavingThroughASessionOfPurchases) {
+  if (!mount_small_disk(1024)) GTEST_SKIP() << "a small disk needs a tmpfs, which only root can mount";
+  const fs::path file = mounted / "settings.sqlite";
+  seed_store(file);
+  start(file);
+  run("frames 2\n");
+  struct statvfs disk {};
+  ASSERT_EQ(::statvfs(mounted.c_str(), &disk), 0);
+  const long long spare =
+      static_cast<long long>(disk.f_bavail) * static_cast<long long>(disk.f_frsize) - 64 * 1024;
+  ASSERT_GT(spare, 0);
+  test_support::write_file(mounted / "filler", std::string(static_cast<std::size_t>(spare), 'x'));
+  ASSERT_EQ(::statvfs(mounted.c_str(), &disk), 0);
+  EXPECT_LE(static_cast<long long>(disk.f_bavail) * static_cast<long long>(disk.f_frsize), 64 * 1024);
+  run(purchase_script(300));
+  const json d = dump();
+  EXPECT_TRUE(d["notice"].is_null()) << d["notice"];
+  EXPECT_EQ(cannot_save_lines(d), 0);
+  const Progress played = progress_of(d);
+  start(file);
+  const Progress next = progress_of(*store);
+  EXPECT_EQ(next.tokens, played.tokens);
+  EXPECT_EQ(next.coins, played.coins);
+  EXPECT_TRUE(next.whole());
 }
 
 // Leaves `file` as a crash leaves it: its last write (a highscore of 777) only in the -wal file,
