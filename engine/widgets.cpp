@@ -124,6 +124,11 @@ void Slider::describe(SchemaBuilder<Slider>& s) {
   s.field("size", &Slider::size);
 }
 
+void Button::shake(float seconds) {
+  shake_end_ = scene().time().real + seconds;
+  shake_length_ = seconds;
+}
+
 bool Button::click() {
   if (!is_active_and_enabled() || onClick.method.empty()) return false;
   const Logger& log = default_logger();
@@ -139,6 +144,7 @@ bool Button::click() {
     // The handler's writes (a purchase) commit together, also when a press outside a frame
     // calls it.
     SettingsStore::Batch batch(scene().settings());
+    ++clicks_;
     method->invoke(*c);
     return true;
   }

@@ -3,6 +3,7 @@
 // User-interface widgets, animator, audio source and the shape renderer, as scene components.
 // They hold state only; the desktop backend draws and plays them.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -149,10 +150,25 @@ class Button : public Component {
  public:
   MethodBinding onClick;
   Vec3 size{200.0f, 60.0f, 0.0f};
+  /// Drawn greyed out, as an offer not available now. Presses still reach the bound method,
+  /// which decides what they do; set by code, not saved.
+  bool dimmed = false;
   /// Presses the button: calls the bound method when the button is active and enabled.
   /// Returns whether it fired.
   bool click();
+  /// How many times it has fired, for components that answer a press after its handler ran.
+  std::uint64_t clicks() const { return clicks_; }
+  /// Shakes the button as drawn (not its position) for `seconds` of real time from now.
+  void shake(float seconds);
+  /// The real time the shake ends at, and how long it lasts in all (0: none yet).
+  double shake_end() const { return shake_end_; }
+  float shake_length() const { return shake_length_; }
   static void describe(SchemaBuilder<Button>& s);
+
+ private:
+  std::uint64_t clicks_ = 0;
+  double shake_end_ = 0.0;
+  float shake_length_ = 0.0f;
 };
 
 /// How an animator state shows: a colour for the object's shape, a blink, an overlay alpha.

@@ -9,6 +9,7 @@
 #include "game/note.h"
 #include "game/reward.h"
 #include "game/save_notice.h"
+#include "game/store_feedback.h"
 #include "game/wall.h"
 #include "sdk/dispatcher.h"
 
@@ -24,6 +25,8 @@ void register_game_types() {
   engine::register_component<note>("note");
   engine::register_component<analytics>("analytics");
   engine::register_component<SaveNotice>("SaveNotice");
+  engine::register_component<StoreFeedback>("StoreFeedback");
+  engine::register_component<VideoOffer>("VideoOffer");
   sdk::register_sdk_components();
 }
 

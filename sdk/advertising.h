@@ -104,6 +104,8 @@ class Advertising {
   bool is_initialised() const { return initialised_; }
   /// Whether a show of `placement` (none: the default placement) would play at once.
   bool is_ready(std::optional<std::string_view> placement = std::nullopt);
+  /// The same answer without asking the SDK (nothing is noted), for a button's look.
+  bool would_show_now() const { return ready_now(); }
   /// Shows `placement` (none: the default placement). When it is not ready, listeners get an
   /// error and a Failed finish instead.
   void show(std::optional<std::string_view> placement = std::nullopt);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/log.h"
 #include "engine/physics.h"
@@ -131,6 +132,14 @@ float Painter::screen_fade(const Object& object, bool& ghost) const {
     return ghost && above_shown && shown_below(&object, o) ? static_cast<float>(1.0 - t) : 0.0f;
   }
   return ghost ? 0.0f : 1.0f;
+}
+
+float Painter::shake_offset(const Button& button) const {
+  const double left = button.shake_end() - real_now_;
+  if (left <= 0 || button.shake_length() <= 0) return 0.0f;
+  const float t = static_cast<float>(left) / button.shake_length();
+  // Seven swings a second, dying away: the canvas pixels of the offset.
+  return 9.0f * t * std::sin((1.0f - t) * button.shake_length() * 7.0f * 2.0f * std::numbers::pi_v<float>);
 }
 
 void Painter::draw_button(const PixelRect& r, Color color, bool pressed) {
@@ -274,6 +283,10 @@ void Painter::draw_interface(const Scene& scene, const Layout& layout, const But
     position.y -= slide;
     const Vec3 scale = world_scale(*object);
     const auto* button = object->get_component<Button>();
+    // A button and its captions shake together, and are greyed out together.
+    const Button* owner = nullptr;
+    for (const Object* o = object; o && !owner; o = o->parent()) owner = o->get_component<Button>();
+    position.x += owner ? shake_offset(*owner) : 0.0f;
     if (const auto* image = object->get_component<Image>(); usable(image)) {
       bool visible = true;
       Color color = animated(*object, image->color, game_now_, visible);
@@ -286,7 +299,8 @@ void Painter::draw_interface(const Scene& scene, const Layout& layout, const But
       } else if (object->get_component<Animator>() && image->size.x * scale.x >= layout.canvas_width - 1) {
         draw_overlay(*object, r, color);
       } else if (visible && usable(button)) {
-        draw_button(r, color, button == pressed);
+        if (button->dimmed) color = {0.42f, 0.44f, 0.5f, color.a};
+        draw_button(r, color, button == pressed && !button->dimmed);
       } else if (visible && color.a > 0 && image->shape == ImageShape::Triangle) {
         const float base = scale.x < 0 ? r.x + r.w : r.x, tip = scale.x < 0 ? r.x : r.x + r.w;
         const Rgba c = rgba(color);
@@ -311,15 +325,16 @@ void Painter::draw_interface(const Scene& scene, const Layout& layout, const But
     // A caption on a pressed button sinks with it.
     for (const Object* o = object; o && pressed; o = o->parent())
       if (o->get_component<Button>() == pressed) cy += 4.0f;
+    const float dim = owner && owner->dimmed ? 0.55f : 1.0f;
     if (has_label) {
       Color c = label->color;
-      c.a *= fade;
+      c.a *= fade * dim;
       draw_text(*label, label->text, label->font_size * std::fabs(scale.y),
                 fonts_.face_for(label->text, label->font_size, false), c, cx, cy);
     }
     if (has_rich) {
       Color c = rich->color;
-      c.a *= fade;
+      c.a *= fade * dim;
       draw_text(*rich, rich->text, rich->font_size * std::fabs(scale.y),
                 fonts_.face_for(rich->text, rich->font_size, rich->font.name == "Bold"), c, cx, cy);
     }

@@ -113,6 +113,8 @@ class Painter {
   void draw_interface(const Scene& scene, const Layout& layout, const Button* pressed);
   void draw_screen_panel(const Object& screen, const Image& image, const PixelRect& r, const Layout& layout);
   void draw_button(const PixelRect& r, Color color, bool pressed);
+  // How far (canvas pixels) a shaking button is drawn off its place now.
+  float shake_offset(const Button& button) const;
   void draw_slider(const Slider& slider, const PixelRect& r);
   void draw_overlay(const Object& object, const PixelRect& r, Color color);
   TextEntry* prepare_text(const Component& owner, const std::string& text, float font_size, Face face);
