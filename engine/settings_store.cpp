@@ -784,6 +784,17 @@ bool SettingsStore::commit() {
   return false;
 }
 
+void SettingsStore::set_storage_problem(SaveProblem problem) {
+  if (problem == storage_problem_) return;
+  const std::string where =
+      file_.empty() ? std::string("Settings store") : "Settings store " + file_.string();
+  if (problem == SaveProblem::none)
+    default_logger().info(where + ": its storage keeps it again; nothing was lost.");
+  else
+    default_logger().error(where + ": its storage cannot keep it; the game goes on from memory and retries.");
+  storage_problem_ = problem;
+}
+
 void SettingsStore::flush() {
   commit();
   if (file_.empty() || access_ != Access::write || !unsynced_) return;

@@ -78,10 +78,17 @@ class SettingsStore {
   /// Commits every pending write as one transaction; returns false (keeping them pending) when
   /// it fails. Called at the end of every frame, and by a closing Batch.
   bool commit();
-  /// Why the writes are not saved yet; none when nothing failed.
+  /// Why the writes are not saved yet; none when nothing failed. A problem of the storage that
+  /// keeps the committed file (set_storage_problem) counts as well.
   SaveProblem save_problem() const {
-    return problem_ == SaveProblem::none && lost_ ? SaveProblem::lost : problem_;
+    if (problem_ != SaveProblem::none) return problem_;
+    if (storage_problem_ != SaveProblem::none) return storage_problem_;
+    return lost_ ? SaveProblem::lost : SaveProblem::none;
   }
+  /// Tells the store that what keeps its committed file for the next session failed (a page's
+  /// browser storage refused the copy: `problem`) or works again (none). save_problem() reports it
+  /// meanwhile; the platform that keeps the file retries and says when it worked.
+  void set_storage_problem(SaveProblem problem);
   /// The number of keys whose writes wait for a commit.
   std::size_t pending_count() const { return pending_.size(); }
   /// Commits what is pending, then makes every committed write durable against a power cut (one
@@ -137,6 +144,7 @@ class SettingsStore {
   std::vector<Pending> pending_;  // in first-write order
   int batch_depth_ = 0;
   SaveProblem problem_ = SaveProblem::none;
+  SaveProblem storage_problem_ = SaveProblem::none;
   bool lost_ = false;
   bool unsynced_ = false;  // commits since the last flush
   Access access_ = Access::write;

@@ -19,6 +19,7 @@
 #include "engine/canvas.h"
 #include "engine/input.h"
 #include "engine/scene.h"
+#include "engine/settings_store.h"
 
 namespace engine::backend {
 
@@ -124,8 +125,10 @@ std::unique_ptr<Window> Window::open(Scene& scene, const WindowOptions& options)
       height = static_cast<int>(fit.h);
     }
   }
+  // Drawn at the screen's own pixels where it has more than one per point (a phone's page, a
+  // high-density desktop): sizes stay in points, the renderer's output is in pixels.
   sdl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                height, SDL_WINDOW_RESIZABLE);
+                                height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!sdl.window) return no_display("window");
   SDL_SetWindowMinimumSize(sdl.window, static_cast<int>(layout.canvas_width / 3),
                            static_cast<int>(layout.canvas_height / 3));
@@ -139,10 +142,7 @@ std::unique_ptr<Window> Window::open(Scene& scene, const WindowOptions& options)
   sdl.audio = std::make_unique<Audio>();
   sdl.painter = std::make_unique<Painter>(sdl.renderer, options.fonts);
   sdl.last = SDL_GetPerformanceCounter();
-  int out_w = 0, out_h = 0;
-  SDL_GetRendererOutputSize(sdl.renderer, &out_w, &out_h);
-  w->view_ = letterbox(layout.canvas_width, layout.canvas_height, static_cast<float>(out_w),
-                       static_cast<float>(out_h));
+  w->update_view();
   return w;
 }
 
@@ -156,15 +156,29 @@ void Window::set_minimised(bool minimised) {
   if (!minimised) sdl_->last = SDL_GetPerformanceCounter();
 }
 
-void Window::handle_events() {
-  int out_w = 0, out_h = 0;
+void Window::update_view() {
+  int out_w = 0, out_h = 0, points_w = 0;
   SDL_GetRendererOutputSize(sdl_->renderer, &out_w, &out_h);
-  view_ = letterbox(layout_.canvas_width, layout_.canvas_height, static_cast<float>(out_w),
-                    static_cast<float>(out_h));
+  SDL_GetWindowSize(sdl_->window, &points_w, nullptr);
+  const PixelRect view = letterbox(layout_.canvas_width, layout_.canvas_height, static_cast<float>(out_w),
+                                   static_cast<float>(out_h));
+  if (view.x != view_.x || view.y != view_.y || view.w != view_.w || view.h != view_.h) redraw_ = true;
+  view_ = view;
+  pixels_per_point_ =
+      points_w > 0 && out_w > 0 ? static_cast<float>(out_w) / static_cast<float>(points_w) : 1.0f;
+}
+
+void Window::handle_events() {
+  update_view();
+#ifdef __EMSCRIPTEN__
+  // A phone held sideways: the page shows its turn-the-phone screen and the game waits under it.
+  set_minimised(EM_ASM_INT({ return Module.skimlarkTurned ? 1 : 0; }) != 0);
+#endif
+  // Events are in points; the view is in pixels.
   const float scale = view_.w / layout_.canvas_width;
   auto to_canvas = [&](int x, int y, float& px, float& py) {
-    px = (static_cast<float>(x) - view_.x) / scale;
-    py = (static_cast<float>(y) - view_.y) / scale;
+    px = (static_cast<float>(x) * pixels_per_point_ - view_.x) / scale;
+    py = (static_cast<float>(y) * pixels_per_point_ - view_.y) / scale;
   };
   Input& input = scene_.input();
   SDL_Event event;
@@ -175,6 +189,7 @@ void Window::handle_events() {
         quit_ = true;
         break;
       case SDL_WINDOWEVENT:
+        redraw_ = true;  // uncovered, resized or back: the last picture may be gone
         // Minimised, the game clock stands still; it goes on where it was when the window is back.
         if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN)
           set_minimised(true);
@@ -220,8 +235,8 @@ void Window::push_pointer(PointerAction action, float x, float y) {
     y = pointer_.y();
   }
   const float scale = view_.w / layout_.canvas_width;
-  const Sint32 wx = static_cast<Sint32>(view_.x + x * scale + 0.5f);
-  const Sint32 wy = static_cast<Sint32>(view_.y + y * scale + 0.5f);
+  const Sint32 wx = static_cast<Sint32>((view_.x + x * scale) / pixels_per_point_ + 0.5f);
+  const Sint32 wy = static_cast<Sint32>((view_.y + y * scale) / pixels_per_point_ + 0.5f);
   SDL_Event event{};
   const Uint32 id = SDL_GetWindowID(sdl_->window);
   if (action == PointerAction::Drag) {
@@ -262,6 +277,15 @@ void Window::frame(bool fixed) {
     sdl_->last = SDL_GetPerformanceCounter();
     return;
   }
+#ifdef __EMSCRIPTEN__
+  // The page keeps the data directory in the browser's storage after each frame; when the
+  // browser refuses it, the player is told as for a failed commit, until a later copy works.
+  using Problem = SettingsStore::SaveProblem;
+  const int stored = EM_ASM_INT({ return Module.skimlarkSaveProblem | 0; });
+  scene_.settings().set_storage_problem(stored == 0   ? Problem::none
+                                        : stored == 1 ? Problem::disk_full
+                                                      : Problem::other);
+#endif
   const Uint64 now = SDL_GetPerformanceCounter();
   if (fixed) {
     scene_.step(static_cast<float>(kStep));

@@ -70,12 +70,16 @@ class Window {
   Window(Scene& scene, const WindowOptions& options);
   void draw();
   void set_minimised(bool minimised);
+  // The canvas's place in the renderer's output, and the output's pixels per window point.
+  void update_view();
   Scene& scene_;
   WindowOptions options_;
   std::unique_ptr<Sdl> sdl_;
   Pointer pointer_;
   Layout layout_;
   PixelRect view_{};
+  float pixels_per_point_ = 1.0f;
+  bool redraw_ = true;  // the next frame is drawn even when the scene looks the same
   bool quit_ = false;
   bool minimised_ = false;
 };
