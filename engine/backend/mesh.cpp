@@ -37,7 +37,15 @@ Rgba Rgba::shade(float t) const {
   return mix(target, std::fabs(t));
 }
 
-void Mesh::push(Point p, Rgba c) { vertices_.push_back(SDL_Vertex{{p.x, p.y}, to_bytes(c), {0, 0}}); }
+void Mesh::push(Point p, Rgba c) { vertices_.push_back(SDL_Vertex{{p.x, p.y}, to_bytes(c), white_}); }
+
+void Mesh::quad(const SDL_FRect& r, SDL_Color top, SDL_Color bottom, const SDL_FRect& uv) {
+  const SDL_Vertex a{{r.x, r.y}, top, {uv.x, uv.y}};
+  const SDL_Vertex b{{r.x + r.w, r.y}, top, {uv.x + uv.w, uv.y}};
+  const SDL_Vertex c{{r.x + r.w, r.y + r.h}, bottom, {uv.x + uv.w, uv.y + uv.h}};
+  const SDL_Vertex d{{r.x, r.y + r.h}, bottom, {uv.x, uv.y + uv.h}};
+  vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
+}
 
 void Mesh::fade_out(Point a, Point b, Point a_out, Point b_out, Rgba ca, Rgba cb) {
   push(a, ca);
@@ -139,23 +147,21 @@ std::vector<Point> Mesh::rounded_outline(float x, float y, float w, float h, flo
 
 void Mesh::fill_rect(float x, float y, float w, float h, Rgba c) {
   if (w <= 0 || h <= 0 || c.a <= 0) return;
-  rects_.push_back({vertices_.size(), {x, y, w, h}, to_bytes(c)});
+  const SDL_Color color = to_bytes(c);
+  quad({x, y, w, h}, color, color, {white_.x, white_.y, 0, 0});
 }
 
-void Mesh::copy(SDL_Texture* texture, const SDL_FRect& dst, Rgba tint) {
-  if (!texture || tint.a <= 0) return;
-  rects_.push_back({vertices_.size(), dst, to_bytes(tint), texture});
+void Mesh::image(const SDL_FRect& dst, const SDL_FRect& uv, Rgba tint) {
+  if (tint.a <= 0 || dst.w <= 0 || dst.h <= 0) return;
+  const SDL_Color color = to_bytes(tint);
+  quad(dst, color, color, uv);
 }
 
 void Mesh::gradient_rect(float x, float y, float w, float h, Rgba top, Rgba bottom) {
-  if (w <= 0 || h <= 0) return;
-  const bool plain = top.r == bottom.r && top.g == bottom.g && top.b == bottom.b && top.a == bottom.a;
-  const int bands = plain ? 1 : std::clamp(static_cast<int>(h / 3.0f), 1, 160);
-  for (int i = 0; i < bands; ++i) {
-    const float y0 = std::round(y + h * static_cast<float>(i) / static_cast<float>(bands));
-    const float y1 = std::round(y + h * static_cast<float>(i + 1) / static_cast<float>(bands));
-    fill_rect(x, y0, w, y1 - y0, top.mix(bottom, (static_cast<float>(i) + 0.5f) / static_cast<float>(bands)));
-  }
+  if (w <= 0 || h <= 0 || (top.a <= 0 && bottom.a <= 0)) return;
+  const float y0 = std::round(y), y1 = std::round(y + h);
+  if (y1 <= y0) return;
+  quad({x, y0, w, y1 - y0}, to_bytes(top), to_bytes(bottom), {white_.x, white_.y, 0, 0});
 }
 
 void Mesh::rounded_rect(float x, float y, float w, float h, float radius, Rgba top, Rgba bottom,
@@ -358,33 +364,85 @@ std::vector<Point> Mesh::clip_to_rect(const std::vector<Point>& polygon, float x
   return out;
 }
 
-void Mesh::flush(SDL_Renderer* renderer) {
-  std::size_t drawn = 0;
-  auto triangles_up_to = [&](std::size_t end) {
-    if (end > drawn) {
-      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-      SDL_RenderGeometry(renderer, nullptr, vertices_.data() + drawn, static_cast<int>(end - drawn), nullptr,
-                         0);
-    }
-    drawn = end;
+bool Mesh::plain_rect_at(std::size_t i) const {
+  if (i + 6 > vertices_.size()) return false;
+  const SDL_Vertex* v = vertices_.data() + i;
+  auto same_point = [](const SDL_Vertex& a, const SDL_Vertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y;
   };
-  for (const Rect& r : rects_) {
-    triangles_up_to(r.at);
-    if (r.texture) {
-      SDL_SetTextureColorMod(r.texture, r.color.r, r.color.g, r.color.b);
-      SDL_SetTextureAlphaMod(r.texture, r.color.a);
-      SDL_RenderCopyF(renderer, r.texture, nullptr, &r.rect);
+  auto same_color = [](const SDL_Vertex& a, const SDL_Vertex& b) {
+    return a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b &&
+           a.color.a == b.color.a;
+  };
+  for (int k = 0; k < 6; ++k)
+    if (v[k].tex_coord.x != white_.x || v[k].tex_coord.y != white_.y) return false;
+  // As quad() lays a rectangle out: a b c, a c d, the top two one colour, the bottom two another.
+  return same_point(v[0], v[3]) && same_point(v[2], v[4]) && v[0].position.y == v[1].position.y &&
+         v[1].position.x == v[2].position.x && v[2].position.y == v[5].position.y &&
+         v[5].position.x == v[0].position.x && same_color(v[0], v[1]) && same_color(v[2], v[5]) &&
+         same_color(v[0], v[3]) && same_color(v[2], v[4]);
+}
+
+int Mesh::flush(SDL_Renderer* renderer, SDL_Texture* texture, bool software) {
+  if (vertices_.empty()) return 0;
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  int calls = 0;
+  auto draw = [&](std::size_t from, std::size_t to, SDL_Texture* with) {
+    if (to <= from) return;
+    SDL_RenderGeometry(renderer, with, vertices_.data() + from, static_cast<int>(to - from), nullptr, 0);
+    ++calls;
+  };
+  if (!software) {
+    draw(0, vertices_.size(), texture);
+    vertices_.clear();
+    return calls;
+  }
+  // The software renderer fills plain rectangles as memory, many times faster than triangles, and
+  // shapes faster without a texture: runs of each, in order.
+  auto is_shape = [&](std::size_t i) {
+    for (std::size_t k = i; k < i + 3; ++k)
+      if (vertices_[k].tex_coord.x != white_.x || vertices_[k].tex_coord.y != white_.y) return false;
+    return true;
+  };
+  std::size_t start = 0;
+  for (std::size_t i = 0; i + 3 <= vertices_.size();) {
+    if (plain_rect_at(i)) {
+      draw(start, i, is_shape(start) ? nullptr : texture);
+      const SDL_Vertex& top = vertices_[i];
+      const SDL_Vertex& bottom = vertices_[i + 2];
+      const float x = top.position.x, y = top.position.y, w = bottom.position.x - x,
+                  h = bottom.position.y - y;
+      const SDL_Color a = top.color, b = bottom.color;
+      const bool plain = a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+      // A gradient as bands of plain rectangles.
+      const int bands = plain ? 1 : std::clamp(static_cast<int>(h / 3.0f), 1, 160);
+      for (int k = 0; k < bands; ++k) {
+        const float y0 = std::round(y + h * static_cast<float>(k) / static_cast<float>(bands));
+        const float y1 = std::round(y + h * static_cast<float>(k + 1) / static_cast<float>(bands));
+        const float t = (static_cast<float>(k) + 0.5f) / static_cast<float>(bands);
+        auto mix = [t](Uint8 p, Uint8 q) { return static_cast<Uint8>(std::lround(p + (q - p) * t)); };
+        const SDL_Color c{mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
+        if (c.a == 0 || y1 <= y0) continue;
+        SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+        const SDL_FRect band{x, y0, w, y1 - y0};
+        SDL_RenderFillRectF(renderer, &band);
+        ++calls;
+      }
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+      i += 6;
+      start = i;
       continue;
     }
-    // Opaque rectangles need no blending: the software renderer then fills them as memory.
-    SDL_SetRenderDrawBlendMode(renderer, r.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, r.color.r, r.color.g, r.color.b, r.color.a);
-    SDL_RenderFillRectF(renderer, &r.rect);
+    if (i > start && is_shape(i) != is_shape(start)) {
+      draw(start, i, is_shape(start) ? nullptr : texture);
+      start = i;
+    }
+    i += 3;
   }
-  triangles_up_to(vertices_.size());
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  if (start < vertices_.size()) draw(start, vertices_.size(), is_shape(start) ? nullptr : texture);
   vertices_.clear();
-  rects_.clear();
+  return calls;
 }
 
 }  // namespace engine::backend

@@ -4,9 +4,10 @@
 // from an inner point to its outline, with a one-pixel ring around it that fades to clear, so
 // edges are smooth on every renderer, the software one of screenshots included. Colours are
 // given per vertex, which gives gradients and shading for free. Large areas (skies, soil,
-// screen cards) are filled as bands of plain rectangles instead, which the software renderer
-// fills many times faster than triangles. Shapes are collected in order and drawn by flush();
-// everything is in window pixels.
+// screen cards) are filled as rows of plain rectangles instead. Pictures (texts, looks drawn
+// once) are rectangles of one shared texture, and shapes take their colour from a white pixel of
+// it, so that everything collected, in order, is drawn by flush() in one call; everything is in
+// window pixels.
 
 #include <SDL.h>
 
@@ -65,13 +66,23 @@ class Mesh {
   static std::vector<Point> clip_to_rect(const std::vector<Point>& polygon, float x, float y, float w,
                                          float h);
 
-  /// `texture` copied to `dst`, tinted by `tint` (its colour and opacity multiply the texture's),
-  /// in order with the shapes around it.
-  void copy(SDL_Texture* texture, const SDL_FRect& dst, Rgba tint = {});
+  /// The part `uv` (texture coordinates, 0 to 1) of the texture flush() draws with, shown at
+  /// `dst` and tinted by `tint` (its colour and opacity multiply the texture's), in order with
+  /// the shapes around it.
+  void image(const SDL_FRect& dst, const SDL_FRect& uv, Rgba tint = {});
+  /// The texture coordinates of a white pixel of that texture, which shapes are drawn with.
+  void set_white(SDL_FPoint uv) { white_ = uv; }
 
-  /// Draws everything collected so far and starts over.
-  void flush(SDL_Renderer* renderer);
+  /// Draws everything collected so far with `texture` (null for none: shapes only) in one call
+  /// and starts over; returns the number of draw calls made (0 when there was nothing). For the
+  /// `software` renderer plain rectangles are filled as such and other shapes drawn without the
+  /// texture, in as many calls as that takes: it draws them several times faster so.
+  int flush(SDL_Renderer* renderer, SDL_Texture* texture = nullptr, bool software = false);
+  /// Forgets what was collected without drawing it.
+  void clear() { vertices_.clear(); }
   bool empty() const { return vertices_.empty(); }
+  /// What was collected since the last flush, in drawing order.
+  const std::vector<SDL_Vertex>& vertices() const { return vertices_; }
 
  private:
   void push(Point p, Rgba c);
@@ -81,14 +92,11 @@ class Mesh {
   // A large rounded rectangle as rows of plain rectangles whose ends follow the corners, with
   // soft arcs on top.
   void rounded_rows(float x, float y, float w, float h, float radius, Rgba top, Rgba bottom, float feather);
-  // A plain rectangle or a texture copy, drawn after the triangles collected before it.
-  struct Rect {
-    std::size_t at;  // vertices before it
-    SDL_FRect rect;
-    SDL_Color color;
-    SDL_Texture* texture = nullptr;
-  };
-  std::vector<Rect> rects_;
+  // Two triangles over `r`, coloured from `top` to `bottom`, showing `uv` of the texture.
+  void quad(const SDL_FRect& r, SDL_Color top, SDL_Color bottom, const SDL_FRect& uv);
+  // Whether the six vertices from `i` are a rectangle quad() made for a shape.
+  bool plain_rect_at(std::size_t i) const;
+  SDL_FPoint white_{0, 0};
   // The fan and its soft ring; `color_at` gives the colour of each outline point.
   template <class ColorAt>
   void fill(const std::vector<Point>& outline, Point center, Rgba center_color, float feather,

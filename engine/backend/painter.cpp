@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <optional>
 
 #include "engine/log.h"
 #include "engine/physics.h"
@@ -31,16 +33,15 @@ bool is_screen(const Object& object, const Image& image, const Layout& layout) {
 
 }  // namespace
 
-Painter::Painter(SDL_Renderer* renderer, Fonts fonts) : renderer_(renderer), fonts_(std::move(fonts)) {
+Painter::Painter(SDL_Renderer* renderer, Fonts fonts, bool one_call)
+    : renderer_(renderer), fonts_(std::move(fonts)), atlas_(renderer) {
   particles_.reserve(256);
+  SDL_RendererInfo info{};
+  software_ =
+      !one_call && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-Painter::~Painter() {
-  for (auto& [key, s] : sprites_)
-    if (s.texture) SDL_DestroyTexture(s.texture);
-  for (auto& [component, entry] : texts_)
-    if (entry.texture) SDL_DestroyTexture(entry.texture);
-}
+Painter::~Painter() = default;
 
 Painter::TextEntry* Painter::prepare_text(const Component& owner, const std::string& text, float font_size,
                                           Face face) {
@@ -56,9 +57,9 @@ Painter::TextEntry* Painter::prepare_text(const Component& owner, const std::str
     entry.recent_changes = 0;
     entry.pulse_at = game_now_;
   }
-  if (!entry.texture || entry.text != text || entry.pixel_size != pixel_size || entry.face != face) {
-    if (entry.texture) SDL_DestroyTexture(entry.texture);
-    entry.texture = nullptr;
+  const bool placed = entry.ready && entry.generation == atlas_.generation();
+  if (!placed || entry.text != text || entry.pixel_size != pixel_size || entry.face != face) {
+    entry.ready = false;
     entry.text = text;
     entry.pixel_size = pixel_size;
     entry.face = face;
@@ -67,12 +68,24 @@ Painter::TextEntry* Painter::prepare_text(const Component& owner, const std::str
     // Rendered white once; the label's colour is applied as a modulation when drawn.
     SDL_Surface* surface = FontSet::render(f, text);
     if (!surface) return nullptr;
-    entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    // A count that changes every frame keeps its place while its text fits in it: the place is
+    // made a little wider than the first text needs.
+    if (entry.generation != atlas_.generation() || surface->w > entry.place.w || surface->h > entry.place.h) {
+      const std::optional<SDL_Rect> at = atlas_.place(surface->w + surface->h / 2 + 4, surface->h);
+      if (!at) {
+        atlas_overflowed_ = true;
+        SDL_FreeSurface(surface);
+        return nullptr;
+      }
+      entry.place = *at;
+      entry.generation = atlas_.generation();
+    }
+    entry.ready = atlas_.upload(entry.place, surface);
     entry.width = surface->w;
     entry.height = surface->h;
     SDL_FreeSurface(surface);
   }
-  return entry.texture ? &entry : nullptr;
+  return entry.ready ? &entry : nullptr;
 }
 
 void Painter::draw_text(const Component& owner, const std::string& text, float font_size, Face face,
@@ -85,20 +98,15 @@ void Painter::draw_text(const Component& owner, const std::string& text, float f
     grow = 1.0f + 0.22f * static_cast<float>(std::sin(t / kPulse * 3.14159));
   const float w = static_cast<float>(entry->width) * grow, h = static_cast<float>(entry->height) * grow;
   SDL_FRect out{wx(cx) - w * 0.5f, wy(cy) - h * 0.5f, w, h};
-  SDL_Color c{static_cast<Uint8>(std::clamp(color.r, 0.0f, 1.0f) * 255),
-              static_cast<Uint8>(std::clamp(color.g, 0.0f, 1.0f) * 255),
-              static_cast<Uint8>(std::clamp(color.b, 0.0f, 1.0f) * 255),
-              static_cast<Uint8>(std::clamp(color.a, 0.0f, 1.0f) * 255)};
+  const SDL_FRect uv = atlas_.uv({entry->place.x, entry->place.y, entry->width, entry->height});
+  const Rgba c{std::clamp(color.r, 0.0f, 1.0f), std::clamp(color.g, 0.0f, 1.0f),
+               std::clamp(color.b, 0.0f, 1.0f), std::clamp(color.a, 0.0f, 1.0f)};
   // A soft drop shadow keeps text readable on any background.
   SDL_FRect shadow = out;
   shadow.x += 1.5f * scale_;
   shadow.y += 2.0f * scale_;
-  SDL_SetTextureColorMod(entry->texture, 0, 0, 0);
-  SDL_SetTextureAlphaMod(entry->texture, static_cast<Uint8>(c.a * 0.45f));
-  SDL_RenderCopyF(renderer_, entry->texture, nullptr, &shadow);
-  SDL_SetTextureColorMod(entry->texture, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(entry->texture, c.a);
-  SDL_RenderCopyF(renderer_, entry->texture, nullptr, &out);
+  mesh_.image(shadow, uv, Rgba{0, 0, 0, c.a * 0.45f});
+  mesh_.image(out, uv, c);
 }
 
 void Painter::purge_unseen() {
@@ -107,7 +115,6 @@ void Painter::purge_unseen() {
       ++it;
       continue;
     }
-    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     it = texts_.erase(it);
   }
 }
@@ -318,8 +325,6 @@ void Painter::draw_interface(const Scene& scene, const Layout& layout, const But
     const bool has_label = usable(label);
     const bool has_rich = usable(rich);
     if (!has_label && !has_rich) continue;
-    // Text goes over the shapes drawn so far.
-    mesh_.flush(renderer_);
     float cx, cy;
     layout.ui_to_canvas(position, cx, cy);
     // A caption on a pressed button sinks with it.
@@ -339,30 +344,31 @@ void Painter::draw_interface(const Scene& scene, const Layout& layout, const But
                 fonts_.face_for(rich->text, rich->font_size, rich->font.name == "Bold"), c, cx, cy);
     }
   }
-  mesh_.flush(renderer_);
 }
 
-void Painter::draw(const Scene& scene, const Layout& layout, PixelRect view, const Button* pressed) {
+bool Painter::draw(const Scene& scene, const Layout& layout, PixelRect view, const Button* pressed,
+                   bool always) {
   ++frame_;
+  draw_calls_ = 0;
+  // Started over before it is full, so that a frame's new pictures nearly always find room.
+  if (atlas_overflowed_ || atlas_.used() > 0.75f) {
+    atlas_.clear();
+    atlas_overflowed_ = false;
+  }
+  mesh_.set_white(atlas_.white());
   view_ = view;
   scale_ = view.w / layout.canvas_width;
   const Time& time = scene.time();
   game_delta_ = static_cast<float>(std::max(0.0, time.game - game_now_));
   game_now_ = time.game;
   real_now_ = time.real;
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
-  // Letterbox bars, then the canvas background (the camera's).
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  // The canvas background (the camera's) inside letterbox bars.
   Color background{0.1f, 0.1f, 0.15f, 1.0f};
   scene.for_each_component([&](Component& c) {
     if (auto* camera = dynamic_cast<Camera*>(&c); camera && camera->is_active_and_enabled())
       background = camera->background;
   });
-  SDL_Rect clip{static_cast<int>(view.x), static_cast<int>(view.y), static_cast<int>(view.w),
-                static_cast<int>(view.h)};
-  SDL_RenderSetClipRect(renderer_, &clip);
 
   // A hit shakes the world for a moment.
   const double since_hit = real_now_ - hit_at_;
@@ -381,9 +387,31 @@ void Painter::draw(const Scene& scene, const Layout& layout, PixelRect view, con
                        Rgba{1, 0.85f, 0.85f, 0.3f * static_cast<float>(1.0 - since_hit / kHitFlash)}, 0);
 
   draw_interface(scene, layout, pressed);
-  SDL_RenderSetClipRect(renderer_, nullptr);
   purge_unseen();
   purge_sprites();
+
+  // Nothing moved, no picture changed: what is on the screen is this frame already.
+  const std::vector<SDL_Vertex>& vertices = mesh_.vertices();
+  const bool same =
+      !always && atlas_.writes() == last_atlas_writes_ && view.x == last_view_.x && view.y == last_view_.y &&
+      view.w == last_view_.w && view.h == last_view_.h && vertices.size() == last_vertices_.size() &&
+      std::memcmp(vertices.data(), last_vertices_.data(), vertices.size() * sizeof(SDL_Vertex)) == 0;
+  if (same) {
+    mesh_.clear();
+    return false;
+  }
+  last_vertices_.assign(vertices.begin(), vertices.end());
+  last_atlas_writes_ = atlas_.writes();
+  last_view_ = view;
+
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect clip{static_cast<int>(view.x), static_cast<int>(view.y), static_cast<int>(view.w),
+                static_cast<int>(view.h)};
+  SDL_RenderSetClipRect(renderer_, &clip);
+  draw_calls_ += mesh_.flush(renderer_, atlas_.texture(), software_);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  return true;
 }
 
 }  // namespace engine::backend

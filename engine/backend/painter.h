@@ -5,6 +5,10 @@
 // interface widgets of active objects (rounded buttons and panels with soft shadows), text
 // through SDL2_ttf. It also draws what only the eye needs: pickup sparks, the shake and flash of
 // a hit, screen fades. It reads the scene and never changes it.
+//
+// A frame is collected as one list of triangles over one texture (the atlas: the texts and the
+// looks drawn once) and drawn in one call; a frame that would come out the same as the last is
+// not drawn at all.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -16,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/backend/atlas.h"
 #include "engine/backend/font_set.h"
 #include "engine/backend/mesh.h"
 #include "engine/canvas.h"
@@ -26,15 +31,21 @@ namespace engine::backend {
 
 class Painter {
  public:
-  /// Borrows `renderer`.
-  Painter(SDL_Renderer* renderer, Fonts fonts);
+  /// Borrows `renderer`. On the software renderer a frame's plain rectangles and shapes are
+  /// drawn apart from its pictures, which it draws several times faster, unless `one_call`: then
+  /// a frame is drawn as on any other renderer (the calls a GPU would take, for tests).
+  Painter(SDL_Renderer* renderer, Fonts fonts, bool one_call = false);
   ~Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
 
   /// Draws one frame of `scene`: the canvas letterboxed into `view` (window pixels). `pressed`
-  /// is the button a finger is on now, drawn pressed (null for none).
-  void draw(const Scene& scene, const Layout& layout, PixelRect view, const Button* pressed = nullptr);
+  /// is the button a finger is on now, drawn pressed (null for none). Returns false, having drawn
+  /// nothing, when the frame would look exactly as the last one drawn, unless `always`.
+  bool draw(const Scene& scene, const Layout& layout, PixelRect view, const Button* pressed = nullptr,
+            bool always = false);
+  /// The draw calls the last frame made (its own, and drawing new pictures into the atlas).
+  int draw_calls() const { return draw_calls_; }
 
  private:
   using Face = FontSet::Face;
@@ -42,7 +53,9 @@ class Painter {
     std::string text;
     int pixel_size = 0;
     Face face = Face::Body;
-    SDL_Texture* texture = nullptr;
+    SDL_Rect place{};                  // in the atlas, of this generation of it
+    std::uint64_t generation = ~0ull;  // none yet
+    bool ready = false;
     int width = 0, height = 0;
     std::uint64_t seen = 0;
     double changed_at = -1.0;  // game time of the last change of text
@@ -82,7 +95,8 @@ class Painter {
     friend auto operator<=>(const SpriteKey&, const SpriteKey&) = default;
   };
   struct Sprite {
-    SDL_Texture* texture = nullptr;
+    SDL_Rect place{};  // in the atlas
+    std::uint64_t generation = 0;
     float pad = 0;  // pixels around the shape's rectangle (shadows, teeth, glow)
     std::uint64_t seen = 0;
   };
@@ -133,7 +147,16 @@ class Painter {
 
   SDL_Renderer* renderer_;
   FontSet fonts_;
+  Atlas atlas_;
+  bool atlas_overflowed_ = false;  // something found no room: start the atlas over next frame
   Mesh mesh_;
+  Mesh picture_mesh_;  // a look being drawn into the atlas, beside the frame's own triangles
+  // The last frame drawn, to tell one that would look the same.
+  std::vector<SDL_Vertex> last_vertices_;
+  std::uint64_t last_atlas_writes_ = ~0ull;
+  PixelRect last_view_{};
+  int draw_calls_ = 0;
+  bool software_ = false;  // the software renderer: shapes drawn apart from pictures
   PixelRect view_;
   float scale_ = 1.0f;
   std::uint64_t frame_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "engine/backend/painter.h"
 #include "engine/physics.h"
@@ -67,7 +68,6 @@ void Painter::draw_world(const Scene& scene, const Layout& layout) {
     draw_shape(*object, *shape, layout, color, visible);
   }
   draw_particles(layout);
-  mesh_.flush(renderer_);
 }
 
 void Painter::draw_shape(const Object& object, const ShapeRenderer& shape, const Layout& layout, Color color,
@@ -119,7 +119,10 @@ void Painter::draw_sky(const PixelRect& r, Color color, float ppu) {
   // Only what the view shows.
   const float x0 = std::max(r.x, view_.x - 8), x1 = std::min(r.x + r.w, view_.x + view_.w + 8);
   if (x1 <= x0) return;
-  const float drift = static_cast<float>(real_now_) * 0.04f;
+  // The stars move on a clock of ten steps a second: slow enough to look smooth, and a still
+  // screen above them is drawn ten times a second, not sixty.
+  const double sky_now = std::floor(real_now_ * 10.0) / 10.0;
+  const float drift = static_cast<float>(sky_now) * 0.04f;
 
   // Stars in the upper sky, slowly twinkling, with the far layer.
   const Sprite* star = sprite(ShapeLook::Plain, Color{}, kDot, kDot, 0, ppu);
@@ -129,7 +132,7 @@ void Painter::draw_sky(const PixelRect& r, Color color, float ppu) {
     const float x = view_.x + u / 40.0f * view_.w;
     const float y = r.y + hash01(i, 2) * r.h * 0.55f;
     const float twinkle =
-        0.45f + 0.35f * std::sin(static_cast<float>(real_now_) * (1.5f + hash01(i, 3) * 2.0f) + i);
+        0.45f + 0.35f * std::sin(static_cast<float>(sky_now) * (1.5f + hash01(i, 3) * 2.0f) + i);
     const float size = (0.6f + hash01(i, 4) * 0.9f) * scale_ * 1.4f;
     if (star) draw_dot(*star, x, y, size, Rgba{1, 1, 0.95f, twinkle});
   }
@@ -355,36 +358,43 @@ const Painter::Sprite* Painter::sprite(ShapeLook look, Color color, int w, int h
                     static_cast<Uint8>(std::clamp(color.a, 0.0f, 1.0f) * 255)};
   const SpriteKey key{look, static_cast<std::uint32_t>(c.r) << 24 | c.g << 16 | c.b << 8 | c.a, w, h, frame};
   auto it = sprites_.find(key);
-  if (it == sprites_.end()) {
+  if (it == sprites_.end() || it->second.generation != atlas_.generation()) {
     Sprite made;
-    made.pad = std::ceil(static_cast<float>(std::max(w, h)) * 0.8f) + 2;
+    // Room for what reaches past the shape: a wall's shadow and teeth, a coin's or token's glow.
+    made.pad = std::ceil(std::max(0.7f * static_cast<float>(std::min(w, h)), 0.3f * ppu)) + 2;
     const int tw = w + 2 * static_cast<int>(made.pad), th = h + 2 * static_cast<int>(made.pad);
-    made.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, tw, th);
-    if (made.texture) {
-      // What was collected for the screen goes first; then the picture is drawn on its own.
-      mesh_.flush(renderer_);
-      SDL_Rect clip{};
-      const bool clipped = SDL_RenderIsClipEnabled(renderer_);
-      SDL_RenderGetClipRect(renderer_, &clip);
-      SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
-      SDL_SetRenderTarget(renderer_, made.texture);
-      SDL_RenderSetClipRect(renderer_, nullptr);
-      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-      // Cleared to clear black, under the shadows of walls and coins; the soft dot to clear
-      // white, so that its fading edge stays white.
-      const Uint8 clear = look == ShapeLook::Plain ? 255 : 0;
-      SDL_SetRenderDrawColor(renderer_, clear, clear, clear, 0);
-      SDL_RenderClear(renderer_);
-      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-      draw_look(look, {made.pad, made.pad, static_cast<float>(w), static_cast<float>(h)}, color, ppu, frame);
-      mesh_.flush(renderer_);
-      SDL_SetRenderTarget(renderer_, nullptr);
-      SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    const std::optional<SDL_Rect> at = atlas_.place(tw, th);
+    if (!at) {
+      atlas_overflowed_ = true;
+      if (it != sprites_.end()) sprites_.erase(it);
+      return nullptr;
     }
-    it = sprites_.emplace(key, made).first;
+    made.place = *at;
+    made.generation = atlas_.generation();
+    // Its place cleared to clear black, under the shadows of walls and coins; the soft dot to
+    // clear white, so that its fading edge stays white. Then the look is drawn into it alone,
+    // beside the triangles the frame has collected so far.
+    const Uint8 level = look == ShapeLook::Plain ? 255 : 0;
+    atlas_.fill(*at, SDL_Color{level, level, level, 0});
+    std::swap(mesh_, picture_mesh_);
+    mesh_.clear();
+    draw_look(look,
+              {static_cast<float>(at->x) + made.pad, static_cast<float>(at->y) + made.pad,
+               static_cast<float>(w), static_cast<float>(h)},
+              color, ppu, frame);
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, atlas_.texture());
+    SDL_RenderSetClipRect(renderer_, &*at);
+    // Shapes only: the atlas cannot be read while it is drawn into.
+    draw_calls_ += mesh_.flush(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, target);
+    std::swap(mesh_, picture_mesh_);
+    atlas_.note_write();
+    it = sprites_.insert_or_assign(key, made).first;
   }
   it->second.seen = frame_;
-  return it->second.texture ? &it->second : nullptr;
+  return &it->second;
 }
 
 void Painter::draw_sprite(ShapeLook look, const PixelRect& r, Color color, float ppu, int frame, float grow) {
@@ -393,16 +403,13 @@ void Painter::draw_sprite(ShapeLook look, const PixelRect& r, Color color, float
   if (!s) return draw_look(look, r, color, ppu, frame);
   const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
   const float w = (std::round(r.w) + 2 * s->pad) * grow, h = (std::round(r.h) + 2 * s->pad) * grow;
-  mesh_.copy(s->texture, SDL_FRect{cx - w * 0.5f, cy - h * 0.5f, w, h});
+  mesh_.image(SDL_FRect{cx - w * 0.5f, cy - h * 0.5f, w, h}, atlas_.uv(s->place));
 }
 
 void Painter::purge_sprites() {
-  // A picture unused for two seconds goes (the window was resized, a colour is gone).
-  std::erase_if(sprites_, [&](auto& entry) {
-    if (frame_ - entry.second.seen < 120) return false;
-    if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
-    return true;
-  });
+  // A picture unused for two seconds goes (the window was resized, a colour is gone); its place
+  // comes back when the atlas starts over.
+  std::erase_if(sprites_, [&](auto& entry) { return frame_ - entry.second.seen >= 120; });
 }
 
 void Painter::follow_world(const Scene& scene) {
@@ -496,7 +503,7 @@ void Painter::draw_particles(const Layout& layout) {
 void Painter::draw_dot(const Sprite& dot, float cx, float cy, float radius, Rgba tint) {
   // The sprite's dot is kDot pixels wide inside its padding.
   const float half = radius * (kDot + 2 * dot.pad) / kDot;
-  mesh_.copy(dot.texture, SDL_FRect{cx - half, cy - half, half * 2, half * 2}, tint);
+  mesh_.image(SDL_FRect{cx - half, cy - half, half * 2, half * 2}, atlas_.uv(dot.place), tint);
 }
 
 float Painter::random01() {

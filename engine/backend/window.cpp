@@ -259,9 +259,11 @@ void Window::push_pointer(PointerAction action, float x, float y) {
   handle_events();
 }
 
-void Window::draw() {
+bool Window::draw(bool always) {
   layout_ = Layout::of(scene_);
-  sdl_->painter->draw(scene_, layout_, view_, pointer_.held());
+  const bool drawn = sdl_->painter->draw(scene_, layout_, view_, pointer_.held(), always || redraw_);
+  redraw_ = false;
+  return drawn;
 }
 
 void Window::frame(bool fixed) {
@@ -296,12 +298,14 @@ void Window::frame(bool fixed) {
   }
   sdl_->last = now;
   sdl_->audio->update(scene_);
-  draw();
-  SDL_RenderPresent(sdl_->renderer);
+  // A frame that looks as the last one is not shown again: the screen keeps it, and a still
+  // screen costs next to nothing.
+  const bool drawn = draw(false);
+  if (drawn) SDL_RenderPresent(sdl_->renderer);
 #ifndef __EMSCRIPTEN__
   // In a page the browser paces the frames.
-  if (!sdl_->vsync && !fixed) {
-    // No vsync to pace us: sleep out the rest of a step.
+  if ((!sdl_->vsync || !drawn) && !fixed) {
+    // No vsync to pace us, or nothing shown: sleep out the rest of a step.
     double spent =
         static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(ticks_per_second);
     if (spent < kStep) SDL_Delay(static_cast<Uint32>((kStep - spent) * 1000.0));
@@ -310,7 +314,7 @@ void Window::frame(bool fixed) {
 }
 
 std::string Window::screenshot(const std::filesystem::path& file) {
-  draw();
+  draw(true);
   RgbaImage image;
   SDL_Renderer* renderer = sdl_->renderer;
   std::string error;

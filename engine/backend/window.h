@@ -68,7 +68,8 @@ class Window {
  private:
   struct Sdl;
   Window(Scene& scene, const WindowOptions& options);
-  void draw();
+  // Draws the scene (`always`, or when it changed); whether it drew.
+  bool draw(bool always);
   void set_minimised(bool minimised);
   // The canvas's place in the renderer's output, and the output's pixels per window point.
   void update_view();
