@@ -148,6 +148,7 @@ std::vector<Point> Mesh::rounded_outline(float x, float y, float w, float h, flo
 void Mesh::fill_rect(float x, float y, float w, float h, Rgba c) {
   if (w <= 0 || h <= 0 || c.a <= 0) return;
   const SDL_Color color = to_bytes(c);
+  plain_at_.push_back(vertices_.size());
   quad({x, y, w, h}, color, color, {white_.x, white_.y, 0, 0});
 }
 
@@ -161,6 +162,7 @@ void Mesh::gradient_rect(float x, float y, float w, float h, Rgba top, Rgba bott
   if (w <= 0 || h <= 0 || (top.a <= 0 && bottom.a <= 0)) return;
   const float y0 = std::round(y), y1 = std::round(y + h);
   if (y1 <= y0) return;
+  plain_at_.push_back(vertices_.size());
   quad({x, y0, w, y1 - y0}, to_bytes(top), to_bytes(bottom), {white_.x, white_.y, 0, 0});
 }
 
@@ -364,25 +366,6 @@ std::vector<Point> Mesh::clip_to_rect(const std::vector<Point>& polygon, float x
   return out;
 }
 
-bool Mesh::plain_rect_at(std::size_t i) const {
-  if (i + 6 > vertices_.size()) return false;
-  const SDL_Vertex* v = vertices_.data() + i;
-  auto same_point = [](const SDL_Vertex& a, const SDL_Vertex& b) {
-    return a.position.x == b.position.x && a.position.y == b.position.y;
-  };
-  auto same_color = [](const SDL_Vertex& a, const SDL_Vertex& b) {
-    return a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b &&
-           a.color.a == b.color.a;
-  };
-  for (int k = 0; k < 6; ++k)
-    if (v[k].tex_coord.x != white_.x || v[k].tex_coord.y != white_.y) return false;
-  // As quad() lays a rectangle out: a b c, a c d, the top two one colour, the bottom two another.
-  return same_point(v[0], v[3]) && same_point(v[2], v[4]) && v[0].position.y == v[1].position.y &&
-         v[1].position.x == v[2].position.x && v[2].position.y == v[5].position.y &&
-         v[5].position.x == v[0].position.x && same_color(v[0], v[1]) && same_color(v[2], v[5]) &&
-         same_color(v[0], v[3]) && same_color(v[2], v[4]);
-}
-
 int Mesh::flush(SDL_Renderer* renderer, SDL_Texture* texture, bool software) {
   if (vertices_.empty()) return 0;
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -394,7 +377,7 @@ int Mesh::flush(SDL_Renderer* renderer, SDL_Texture* texture, bool software) {
   };
   if (!software) {
     draw(0, vertices_.size(), texture);
-    vertices_.clear();
+    clear();
     return calls;
   }
   // The software renderer fills plain rectangles as memory, many times faster than triangles, and
@@ -404,9 +387,10 @@ int Mesh::flush(SDL_Renderer* renderer, SDL_Texture* texture, bool software) {
       if (vertices_[k].tex_coord.x != white_.x || vertices_[k].tex_coord.y != white_.y) return false;
     return true;
   };
-  std::size_t start = 0;
+  std::size_t start = 0, next_plain = 0;
   for (std::size_t i = 0; i + 3 <= vertices_.size();) {
-    if (plain_rect_at(i)) {
+    if (next_plain < plain_at_.size() && plain_at_[next_plain] == i) {
+      ++next_plain;
       draw(start, i, is_shape(start) ? nullptr : texture);
       const SDL_Vertex& top = vertices_[i];
       const SDL_Vertex& bottom = vertices_[i + 2];
@@ -441,7 +425,7 @@ int Mesh::flush(SDL_Renderer* renderer, SDL_Texture* texture, bool software) {
     i += 3;
   }
   if (start < vertices_.size()) draw(start, vertices_.size(), is_shape(start) ? nullptr : texture);
-  vertices_.clear();
+  clear();
   return calls;
 }
 

@@ -79,7 +79,10 @@ class Mesh {
   /// texture, in as many calls as that takes: it draws them several times faster so.
   int flush(SDL_Renderer* renderer, SDL_Texture* texture = nullptr, bool software = false);
   /// Forgets what was collected without drawing it.
-  void clear() { vertices_.clear(); }
+  void clear() {
+    vertices_.clear();
+    plain_at_.clear();
+  }
   bool empty() const { return vertices_.empty(); }
   /// What was collected since the last flush, in drawing order.
   const std::vector<SDL_Vertex>& vertices() const { return vertices_; }
@@ -94,8 +97,8 @@ class Mesh {
   void rounded_rows(float x, float y, float w, float h, float radius, Rgba top, Rgba bottom, float feather);
   // Two triangles over `r`, coloured from `top` to `bottom`, showing `uv` of the texture.
   void quad(const SDL_FRect& r, SDL_Color top, SDL_Color bottom, const SDL_FRect& uv);
-  // Whether the six vertices from `i` are a rectangle quad() made for a shape.
-  bool plain_rect_at(std::size_t i) const;
+  // Where the rectangles of fill_rect and gradient_rect begin, for the software renderer.
+  std::vector<std::size_t> plain_at_;
   SDL_FPoint white_{0, 0};
   // The fan and its soft ring; `color_at` gives the colour of each outline point.
   template <class ColorAt>
