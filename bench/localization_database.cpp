@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -36,10 +37,14 @@ using Brambleworks::Localization::Database::LocalesData;
 // The other benchmarks use the database of this process.
 const LocaleDatabase& BuiltDatabase() { return *LocalesData::database(); }
 
-void BM_LocalesDataFirstUse(benchmark::State& state) {
+// Runs locale_first_use with `args` once per iteration, timing each by what it prints.
+void RunFresh(benchmark::State& state, std::vector<std::string> args) {
   std::error_code error;
   const std::string program =
       (std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "locale_first_use").string();
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
   for (auto _ : state) {
     int channel[2];
     if (error || pipe(channel) != 0) {
@@ -51,7 +56,7 @@ void BM_LocalesDataFirstUse(benchmark::State& state) {
       dup2(channel[1], STDOUT_FILENO);
       close(channel[0]);
       close(channel[1]);
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      execv(program.c_str(), argv.data());
       _exit(127);
     }
     close(channel[1]);
@@ -67,7 +72,21 @@ void BM_LocalesDataFirstUse(benchmark::State& state) {
     state.SetIterationTime(std::strtod(text, nullptr) * 1e-9);
   }
 }
+
+// The exported table in a file, for the fresh processes to read.
+const std::string& ExportedTableFile();
+
+void BM_LocalesDataFirstUse(benchmark::State& state) { RunFresh(state, {}); }
 BENCHMARK(BM_LocalesDataFirstUse)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A program's one load of a locale table, in a process of its own (no heap kept from an earlier
+// load), beside the bare parse of the same text in a process of its own.
+void BM_LoadFromJsonFreshProcess(benchmark::State& state) { RunFresh(state, {"load", ExportedTableFile()}); }
+BENCHMARK(BM_LoadFromJsonFreshProcess)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
+void BM_BareSimdjsonParseFreshProcess(benchmark::State& state) {
+  RunFresh(state, {"parse", ExportedTableFile()});
+}
+BENCHMARK(BM_BareSimdjsonParseFreshProcess)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // For comparison, the built-in rows loaded as any collection is, without the prepared index:
 // records made with their texts, then inserted, sorted and their paths computed.
@@ -146,6 +165,16 @@ BENCHMARK(BM_IndexerByNativeText);
 const std::string& ExportedTable() {
   static const std::string text = WriteLocalesJson(LocalesData::data(), -1);
   return text;
+}
+
+const std::string& ExportedTableFile() {
+  static const std::string path = [] {
+    std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                 ("brambleworks-bench-locales-" + std::to_string(getpid()) + ".json");
+    std::ofstream(file, std::ios::binary) << ExportedTable();
+    return file.string();
+  }();
+  return path;
 }
 
 // Silences the log while it lives: a load logs its records, which would be timed too.
