@@ -27,13 +27,13 @@ inline constexpr std::string_view kContextColumn = "context";
 
 /// One CSV record: the line it starts on (1-based) and its cells.
 struct CsvRecord {
-  int line = 0;
-  std::vector<std::string> cells;
+  int line = 0;                    ///< the line the record starts on, 1-based
+  std::vector<std::string> cells;  ///< its cells, unquoted
 };
 
 /// The records of a CSV text and the records that had to be dropped.
 struct CsvRecords {
-  std::vector<CsvRecord> records;
+  std::vector<CsvRecord> records;      ///< the records kept, in file order
   std::vector<ParseProblem> problems;  ///< the first kListedProblems
   std::size_t unlisted_problems = 0;   ///< problems found beyond those listed
   /// A quoted cell was still open at the end of the text (everything after its quote is lost).
@@ -47,7 +47,7 @@ CsvRecords read_csv_records(std::string_view text, std::string_view file);
 /// The texts of a CSV translation file and the problems found; bad rows are skipped, the rest
 /// loads.
 struct TranslationParse {
-  TranslationTable translations;
+  TranslationTable translations;       ///< phrase key -> locale name -> text, in file order
   std::vector<ParseProblem> problems;  ///< the first kListedProblems
   std::size_t unlisted_problems = 0;   ///< problems found beyond those listed
   /// The text could not be read as a whole (no header row, or a quote left open to the end):
@@ -60,11 +60,12 @@ TranslationParse parse_csv_translations(std::string_view text, std::string_view 
 
 /// The same in the compact form a CSV source keeps.
 struct CsvParse {
-  CsvTable table;
+  CsvTable table;                      ///< the texts, as a CSV source keeps them
   std::vector<ParseProblem> problems;  ///< the first kListedProblems
   std::size_t unlisted_problems = 0;   ///< problems found beyond those listed
-  bool failed = false;
+  bool failed = false;                 ///< as TranslationParse::failed
 };
+/// Reads a CSV translation file into a CsvParse.
 CsvParse parse_csv_table(std::string_view text, std::string_view file);
 
 }  // namespace Brambleworks::Localization::Source

@@ -18,16 +18,21 @@
 
 namespace Brambleworks::Localization::Source {
 
+/// A CSV translation file's texts in a compact form: the file's cells, back to back, indexed by
+/// phrase and locale. Built once, in file order, then only read.
 class CsvTable {
  public:
+  /// No row or no locale.
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
   /// One phrase's texts, as a view of the table (valid while the table is unchanged).
   class Row {
    public:
+    /// The row's phrase key.
     std::string_view phrase() const { return table_->phrase_of(row_); }
     /// Locale names of the row's texts, in order.
     std::vector<std::string> keys() const;
+    /// How many texts the row has.
     std::size_t size() const { return table_->cells_end(row_) - table_->rows_[row_].first_cell; }
 
    private:
@@ -39,26 +44,35 @@ class CsvTable {
 
   /// Building, in file order: locales first (each name once), then each row and its texts with
   /// rising locale ids. `finish` ends the building and gives back spare room.
+  ///@{
   std::uint32_t add_locale(std::string_view name);
   void add_row(std::string_view phrase);
   void add_text(std::uint32_t locale, std::string_view text);
   void finish();
+  ///@}
 
   /// The row of `phrase`, or npos; `hash` is TextHash of the phrase.
   std::size_t row_of(std::string_view phrase, std::size_t hash) const;
+  /// The same, hashing the phrase itself.
   std::size_t row_of(std::string_view phrase) const;
+  /// The row of `phrase`, or none.
   std::optional<Row> find(std::string_view phrase) const;
+  /// Whether the table has a row of `phrase`.
   bool contains(std::string_view phrase) const { return row_of(phrase) != npos; }
 
   /// The text stored for exactly (phrase, locale) as a string that lives as long as the table is
   /// unchanged, or null. The string is made at the first look-up of that text.
   const std::string* text(std::string_view phrase, std::size_t hash, std::string_view locale) const;
 
+  /// How many rows (phrases) the table has.
   std::size_t size() const { return rows_.size(); }
+  /// How many locale columns the table has.
   std::size_t locale_count() const { return locale_ends_.size(); }
+  /// The name of the locale with id `locale`.
   std::string_view locale_name(std::size_t locale) const;
   /// The id of the locale `name`, or npos.
   std::size_t locale_of(std::string_view name) const;
+  /// Every phrase key, in file order.
   std::vector<std::string> keys() const;
 
   /// Calls on_phrase(phrase) for each row, then on_text(locale, text) for each of its texts.

@@ -25,18 +25,23 @@ class FormatArg {
  public:
   /// Null: prints as empty text.
   FormatArg() = default;
+  /// Each value converts implicitly, so that a call takes its arguments as they are.
+  ///@{
   FormatArg(std::nullptr_t) {}  // NOLINT: implicit on purpose, like every constructor below
   FormatArg(std::string_view text) : value_(text) {}  // NOLINT
   FormatArg(const char* text) {                       // NOLINT
     if (text) value_ = std::string_view(text);
   }
   FormatArg(const std::string& text) : value_(std::string_view(text)) {}  // NOLINT
+  ///@}
   /// Text produced for this call (the text form of a value with no built-in form).
   static FormatArg owned(std::string text) {
     FormatArg arg;
     arg.value_ = std::move(text);
     return arg;
   }
+  /// Numbers, characters and booleans, printed as the composite format's specifiers say.
+  ///@{
   FormatArg(bool value) : value_(value) {}  // NOLINT
   FormatArg(char value) : value_(value) {}  // NOLINT
   template <std::signed_integral I>
@@ -48,6 +53,7 @@ class FormatArg {
   FormatArg(float value) : value_(value) {}                             // NOLINT
   FormatArg(double value) : value_(value) {}                            // NOLINT
   FormatArg(long double value) : value_(static_cast<double>(value)) {}  // NOLINT
+  ///@}
 
   /// Appends the value's text to `out`. `spec` is the format specifier of the placeholder (the
   /// part after ':'; empty for none): numbers honour custom formats ("0.00", "#,##0.0#", "0%")

@@ -20,6 +20,7 @@ namespace Brambleworks::Localization {
 template <class... Args>
 class ListenerList {
  public:
+  /// One listener: an object and one of its member functions, compared by both.
   class Listener {
     // The class that declares a member function (for `&Derived::f` inherited from Base, Base).
     template <class M>
@@ -49,7 +50,9 @@ class ListenerList {
       listener.direct_ = &direct_thunk<Owner<Member>, Direct>;
       return listener;
     }
+    /// Calls the member on its object.
     void operator()(Args... args) const { thunk_(object_, args...); }
+    /// The same object and the same member.
     friend bool operator==(const Listener& a, const Listener& b) {
       return a.object_ == b.object_ && a.thunk_ == b.thunk_;
     }
@@ -129,8 +132,11 @@ class ListenerList {
       asked = false;
     }
   }
+  /// Whether no listener is added.
   bool empty() const { return list().empty(); }
+  /// How many listeners are added.
   std::size_t size() const { return list().size(); }
+  /// Removes every listener (a call round under way still calls those it started with).
   void clear() {
     // A list a call round still holds is left to it rather than copied to be emptied.
     if (listeners_.use_count() > 1)
@@ -138,6 +144,7 @@ class ListenerList {
     else if (listeners_)
       listeners_->clear();
   }
+  /// Whether `listener` is added.
   bool contains(Listener listener) const {
     for (const Listener& l : list())
       if (l == listener) return true;

@@ -64,7 +64,9 @@ class Locale {
     FillFromTable();
     return parent;
   }
+  /// Whether the locale is a language without a region (a neutral parent of regional ones).
   bool IsNeutral() const { return isNeutral; }
+  /// Whether the locale's script runs right to left.
   bool IsRTL() const { return isRTL; }
 
   /// The database key of the name: lower case, never null.
@@ -74,11 +76,14 @@ class Locale {
 
   /// "" for a null or empty text, else its lower-case form by Unicode's default case mapping,
   /// the same under every culture ("IT" is "it" under a Turkish culture too).
+  ///@{
   static std::string NormalizeLocaleName(const OptionalText& localeName);
   static std::string NormalizeLocaleName(std::string_view localeName);
+  ///@}
 
   /// True when both names are equal by exact, case-sensitive comparison (two nulls are equal).
   bool Equals(const Locale& other) const { return Name() == other.Name(); }
+  /// As Equals.
   friend bool operator==(const Locale& a, const Locale& b) { return a.Equals(b); }
 
   /// The text form: the name (null when the name is null).
@@ -91,15 +96,19 @@ class Locale {
 
   /// Gives the database of the registered localization service, or null when none is
   /// registered. Set by the service; unset, every conversion gives a stand-alone record.
+  ///@{
   using DatabaseHook = const LocaleDatabase* (*)();
   static inline DatabaseHook ServiceDatabaseHook = nullptr;
+  ///@}
 
   /// Copies and moves give the copy texts of its own when the record reads them from its
   /// database's storage, so that a copy stays whole after the database is gone.
+  ///@{
   Locale(const Locale& other);
   Locale(Locale&& other) noexcept;
   Locale& operator=(const Locale& other);
   Locale& operator=(Locale&& other) noexcept;
+  ///@}
   ~Locale() = default;
 
  private:
@@ -171,11 +180,14 @@ bool LowerSimpleText(std::string_view text, char* out, std::uint64_t* hash = nul
 /// database index's hash of it.
 class NormalizedKey {
  public:
+  /// The key of `text`.
   explicit NormalizedKey(std::string_view text);
   NormalizedKey(const NormalizedKey&) = delete;
   NormalizedKey& operator=(const NormalizedKey&) = delete;
 
+  /// The lower-case form.
   std::string_view view() const { return view_; }
+  /// The index's hash of the lower-case form.
   std::uint64_t hash() const { return hash_; }
 
  private:

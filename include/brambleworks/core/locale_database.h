@@ -33,19 +33,30 @@ class LocaleDatabase {
   /// valid while it lives.
   class ChildList {
    public:
+    /// A container's member types.
+    ///@{
     using value_type = std::string_view;
     using const_reference = const std::string_view&;
     using reference = const_reference;
     using const_iterator = const std::string_view*;
     using iterator = const_iterator;
     using size_type = std::size_t;
+    ///@}
 
+    /// An empty list.
     ChildList() = default;
+    /// The `count` names from `first`.
     ChildList(const std::string_view* first, std::size_t count) : first_(first), count_(count) {}
+    /// The names, as a range.
+    ///@{
     const_iterator begin() const { return first_; }
     const_iterator end() const { return first_ + count_; }
+    ///@}
+    /// How many children.
     std::size_t size() const { return count_; }
+    /// Whether there are none.
     bool empty() const { return count_ == 0; }
+    /// The name of child `i`.
     const std::string_view& operator[](std::size_t i) const { return first_[i]; }
 
    private:
@@ -68,6 +79,7 @@ class LocaleDatabase {
 
   /// Whether a locale has `localeName` as its name or English name, in any letter case;
   /// false for null and empty.
+  ///@{
   bool ContainsLocale(std::string_view localeName) const;
   bool ContainsLocale(const OptionalText& localeName) const {
     return localeName && ContainsLocale(std::string_view(*localeName));
@@ -78,8 +90,10 @@ class LocaleDatabase {
   bool ContainsLocale(const char* localeName) const {
     return localeName && ContainsLocale(std::string_view(localeName));
   }
+  ///@}
   /// The record whose name, else whose English name, matches in any letter case, as stored;
   /// EmptyLocale() when none does. Null is looked up as "".
+  ///@{
   const Locale& operator[](std::string_view locale) const;
   const Locale& operator[](const OptionalText& locale) const {
     return (*this)[locale ? std::string_view(*locale) : std::string_view()];
@@ -88,6 +102,7 @@ class LocaleDatabase {
   const Locale& operator[](const char* locale) const {
     return (*this)[locale ? std::string_view(locale) : std::string_view()];
   }
+  ///@}
 
   /// The names from the root ancestor down to `locale`, joined by `delimiter`
   /// ("az/az-Cyrl/az-Cyrl-AZ"). A parent the database lacks adds an empty name.
@@ -103,6 +118,7 @@ class LocaleDatabase {
   ChildList Children(std::string_view parentName) const;
 
   /// The sorted views, each in ascending byte order of its key (normalised name or English name).
+  ///@{
   const LocaleList& AllLocalesListByName() const { return Views()._allLocalesListByName; }
   const LocaleList& AllLocalesListByEnglishName() const { return Views()._allLocalesListByEnglishName; }
   const LocaleList& NeutralLocalesListByName() const { return Views()._neutralLocalesListByName; }
@@ -113,6 +129,7 @@ class LocaleDatabase {
   const LocaleList& SpecificLocalesListByEnglishName() const {
     return Views()._specificLocalesListByEnglishName;
   }
+  ///@}
 
   /// Fills the database once from `locales`, in order; the first record of a name wins, and a
   /// later record whose English name is taken is skipped with a warning (a record without English

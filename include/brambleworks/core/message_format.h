@@ -21,8 +21,11 @@ namespace Brambleworks::Localization {
 /// it must outlive the call it is passed to.
 class MessageValue {
  public:
+  /// What the value holds.
   enum class Kind : std::uint8_t { Integer, Double, Text, Date };
 
+  /// Each value converts implicitly, so that arguments are written as they are.
+  ///@{
   MessageValue(int n) : kind_(Kind::Integer), integer_(n) {}
   MessageValue(long n) : kind_(Kind::Integer), integer_(n) {}
   MessageValue(long long n) : kind_(Kind::Integer), integer_(n) {}
@@ -33,6 +36,7 @@ class MessageValue {
   MessageValue(std::string_view text) : kind_(Kind::Text), text_(text) {}
   MessageValue(const char* text) : kind_(Kind::Text), text_(text) {}
   MessageValue(const std::string& text) : kind_(Kind::Text), text_(text) {}
+  ///@}
   /// An instant, in milliseconds since 1970-01-01 00:00 UTC, for date and time arguments.
   static MessageValue Date(double milliseconds) {
     MessageValue v(milliseconds);
@@ -40,11 +44,15 @@ class MessageValue {
     return v;
   }
 
+  /// What the value holds.
   Kind kind() const { return kind_; }
+  /// The whole number of an Integer.
   std::int64_t integer() const { return integer_; }
   /// The number of a Double or the instant of a Date.
   double number() const { return double_; }
+  /// The text of a Text.
   std::string_view text() const { return text_; }
+  /// The same kind and the same value.
   friend bool operator==(const MessageValue& a, const MessageValue& b);
 
  private:
@@ -58,18 +66,25 @@ class MessageValue {
 /// kInline arguments are held in place, without allocating; names are views the caller keeps.
 class MessageArgs {
  public:
+  /// How many arguments are held without allocating.
   static constexpr std::size_t kInline = 4;
+  /// One argument: its name and value.
   using Entry = std::pair<std::string_view, MessageValue>;
 
+  /// No arguments.
   MessageArgs() = default;
+  /// The arguments `{{"player", "Ana"}, {"0", 3}}`; a repeated name keeps its last value.
   MessageArgs(std::initializer_list<Entry> entries) {
     for (const Entry& e : entries) set(e.first, e.second);
   }
   /// Sets (or replaces) the argument `name`.
   MessageArgs& set(std::string_view name, MessageValue value);
 
+  /// How many arguments.
   std::size_t size() const { return size_; }
+  /// Whether there are none.
   bool empty() const { return size_ == 0; }
+  /// Argument `i`, in the order they were set.
   const Entry& operator[](std::size_t i) const { return i < kInline ? inline_[i] : more_[i - kInline]; }
   /// The argument `name`, or null.
   const MessageValue* find(std::string_view name) const;

@@ -14,9 +14,10 @@ namespace Brambleworks::Localization {
 
 /// One use of a phrase in a source.
 struct PhraseUse {
-  std::string phrase;
+  std::string phrase;    ///< the phrase key, as written in the call
   int line = 0;          ///< 1-based
   bool counted = false;  ///< looked up for a count (a plural look-up)
+  /// Member by member.
   friend bool operator==(const PhraseUse&, const PhraseUse&) = default;
 };
 

@@ -26,8 +26,8 @@ inline std::string ContextKey(std::string_view context, std::string_view phrase)
 
 /// A key's context (empty when it has none) and phrase.
 struct KeyParts {
-  std::string_view context;
-  std::string_view phrase;
+  std::string_view context;  ///< empty for a key without a context
+  std::string_view phrase;   ///< the phrase itself
 };
 
 /// Takes `key` apart at its first separator.

@@ -42,6 +42,7 @@ class TextSource {
 class TableSource final : public TextSource {
  public:
   TableSource() = default;
+  /// A source of `table`'s texts.
   explicit TableSource(Source::TranslationTable table) : _table(std::move(table)) {}
   const std::string* Find(std::string_view key, std::string_view locale) const override;
   /// The table, to change in place (then tell the resolvers that use it: SourceChanged).
@@ -51,6 +52,7 @@ class TableSource final : public TextSource {
   Source::TranslationTable _table;
 };
 
+/// Looks texts up by phrase, context and count in the current locale and its neutral parents.
 class PhraseResolver {
  public:
   /// Listens to changes of what look-ups give.
@@ -88,6 +90,7 @@ class PhraseResolver {
   /// Calls `listener` after every change of what look-ups may give: a locale set, a source added,
   /// removed or changed. Returns its id for Unsubscribe.
   int Subscribe(Listener listener);
+  /// Stops telling the listener Subscribe gave `id`.
   void Unsubscribe(int id);
 
  private:

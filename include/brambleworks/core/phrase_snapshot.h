@@ -19,6 +19,8 @@
 
 namespace Brambleworks::Localization {
 
+/// The service's answers for every registered phrase in one locale, frozen, for look-ups from
+/// any thread (LocalizationService::Snapshot).
 class PhraseSnapshot {
  public:
   /// One phrase's answers.
@@ -34,20 +36,28 @@ class PhraseSnapshot {
   /// The locale whose texts these are.
   const std::string& locale() const { return locale_; }
   /// The text of `phrase`, null, or the error text the service's look-up gives, into `out`.
+  ///@{
   void Translation(std::string_view phrase, std::optional<std::string>& out) const;
   std::optional<std::string> Translation(std::string_view phrase) const;
+  ///@}
   /// As LocalizationService::GetPhraseMessage, with a formatter of the calling thread.
+  ///@{
   void Message(std::string_view phrase, const MessageArgs& args, std::optional<std::string>& out) const;
   std::optional<std::string> Message(std::string_view phrase, const MessageArgs& args) const;
+  ///@}
   /// The plural category of `n` in the snapshot's locale.
   PluralCategory Category(std::int64_t n) const { return rules_ ? rules_->Select(n) : PluralCategory::Other; }
 
-  // Filled by the service while it makes the snapshot.
+  /// Filled by the service while it makes the snapshot: the locale, the pseudo-locale whose form
+  /// texts are made into, the locale's plural rules, each phrase's answers, and the service's
+  /// texts generation it was made at.
+  ///@{
   std::string locale_;
-  std::optional<Locale> pseudo_;  // the pseudo-locale whose form texts are made into
+  std::optional<Locale> pseudo_;
   std::shared_ptr<const PluralRules> rules_;
   std::unordered_map<std::string, Entry, Source::TextHash, std::equal_to<>> entries_;
-  std::uint64_t generation_ = 0;  // the service's texts generation it was made at
+  std::uint64_t generation_ = 0;
+  ///@}
 };
 
 }  // namespace Brambleworks::Localization

@@ -14,6 +14,7 @@
 
 namespace Brambleworks::Localization::Source {
 
+/// A PO file's Plural-Forms: how many forms its plural entries have and which one a count takes.
 class PluralForms {
  public:
   /// Longest expression read, in bytes.

@@ -49,6 +49,7 @@ class PluralRules {
   /// The ICU locale whose rules these are ("fr", "pt_PT"); empty when no rules were found.
   const std::string& RulesLocale() const { return rules_locale_; }
 
+  /// The rules of the ICU locale `rules_locale` (For finds them by a locale's name and parents).
   PluralRules(std::string rules_locale);
   ~PluralRules();
   PluralRules(const PluralRules&) = delete;

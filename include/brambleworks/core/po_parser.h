@@ -27,7 +27,7 @@ inline constexpr char kPoContextSeparator = kContextSeparator;
 
 /// The texts of a PO file and the problems found; bad entries are skipped, the rest loads.
 struct PoParse {
-  TranslationTable translations;
+  TranslationTable translations;       ///< phrase key -> the file's locale -> text
   std::vector<ParseProblem> problems;  ///< the first kListedProblems
   std::size_t unlisted_problems = 0;   ///< problems found beyond those listed
   /// The header's Language with "_" written as "-" ("pt_BR" gives "pt-BR"); empty when absent.

@@ -6,6 +6,7 @@
 
 namespace Brambleworks::Common {
 
+/// The text forms of lists and values, as the package's log lines write them.
 class ToStringExts {
  public:
   /// "[" + the text forms of the items joined by ", " + "]"; an empty list gives "[]" and a null

@@ -18,7 +18,9 @@ namespace Brambleworks::Localization::Source {
 /// short, so it reads them eight bytes at a time and mixes each word with one multiplication: a
 /// few nanoseconds less than the standard library's byte hash on every look-up.
 struct TextHash {
+  /// Lets unordered containers look up by string_view.
   using is_transparent = void;
+  /// The hash of `text`.
   std::size_t operator()(std::string_view text) const noexcept {
     constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
     const char* p = text.data();
@@ -65,16 +67,21 @@ struct TextHash {
 template <class V>
 class OrderedTextMap {
  public:
+  /// One key and its value.
   using Entry = std::pair<std::string, V>;
 
+  /// The hash the map indexes `key` by (TextHash).
   static std::size_t hash_of(std::string_view key) { return TextHash{}(key); }
 
   /// The value under `key`, or null.
+  ///@{
   V* find(std::string_view key) {
     return entries_.size() <= kScanLimit ? scan(key) : find(key, hash_of(key));
   }
   const V* find(std::string_view key) const { return const_cast<OrderedTextMap*>(this)->find(key); }
+  ///@}
   /// The same, with `hash` = hash_of(key).
+  ///@{
   V* find(std::string_view key, std::size_t hash) {
     if (entries_.size() <= kScanLimit) return scan(key);
     std::size_t slot = find_slot(key, hash);
@@ -83,6 +90,7 @@ class OrderedTextMap {
   const V* find(std::string_view key, std::size_t hash) const {
     return const_cast<OrderedTextMap*>(this)->find(key, hash);
   }
+  ///@}
   /// The entry (key and value) under `key`, with `hash` = hash_of(key), or null.
   const Entry* find_entry(std::string_view key, std::size_t hash) const {
     if (entries_.size() <= kScanLimit) {
@@ -93,6 +101,7 @@ class OrderedTextMap {
     std::size_t slot = find_slot(key, hash);
     return slots_[slot].position == kEmpty ? nullptr : &entries_[slots_[slot].position];
   }
+  /// Whether the map has `key`.
   bool contains(std::string_view key) const { return find(key) != nullptr; }
   /// The position of `key` in insertion order, or npos. Positions change only when a key is
   /// erased or the map cleared.
@@ -106,8 +115,11 @@ class OrderedTextMap {
     return slots_[slot].position == kEmpty ? npos : slots_[slot].position;
   }
   /// The entry at `position` (below size()).
+  ///@{
   Entry& at(std::size_t position) { return entries_[position]; }
   const Entry& at(std::size_t position) const { return entries_[position]; }
+  ///@}
+  /// No position.
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
   /// Adds `key` -> `value` at the end when `key` is absent. Returns the stored value and
@@ -177,6 +189,7 @@ class OrderedTextMap {
     rebuild();
     return true;
   }
+  /// Removes every entry.
   void clear() {
     entries_.clear();
     slots_.clear();
@@ -189,7 +202,9 @@ class OrderedTextMap {
     for (Entry& e : entries_) f(e.second);
   }
 
+  /// How many entries.
   std::size_t size() const { return entries_.size(); }
+  /// Whether there are none.
   bool empty() const { return entries_.empty(); }
   /// Keys in insertion order (a copy, so the map may change while the caller walks it).
   std::vector<std::string> keys() const {
@@ -198,9 +213,13 @@ class OrderedTextMap {
     for (const auto& e : entries_) out.push_back(e.first);
     return out;
   }
+  /// The entries in insertion order, as a range.
+  ///@{
   auto begin() const { return entries_.begin(); }
   auto end() const { return entries_.end(); }
+  ///@}
 
+  /// The same entries in the same order.
   friend bool operator==(const OrderedTextMap& a, const OrderedTextMap& b) {
     return a.entries_ == b.entries_;
   }
@@ -269,11 +288,12 @@ using TranslationTable = OrderedTextMap<LocaleTexts>;
 
 /// Something wrong in a translation file: where (file as given, 1-based line) and what to fix.
 struct ParseProblem {
-  std::string file;
-  int line = 0;
-  std::string reason;
+  std::string file;    ///< the file as given
+  int line = 0;        ///< 1-based
+  std::string reason;  ///< what is wrong and what becomes of it
   /// "file:line: reason", the form log lines use.
   std::string to_string() const;
+  /// Member by member.
   friend bool operator==(const ParseProblem&, const ParseProblem&) = default;
 };
 
