@@ -14,6 +14,7 @@ void register_localization_components() {
   Source::register_file_translation_sources();
   Localizers::register_localizers();
   engine::register_component<LocaleSwitcher>("LocaleSwitcher");
+  engine::register_component<LocaleStatus>("LocaleStatus");
 }
 
 }  // namespace Brambleworks::Localization

@@ -35,3 +35,21 @@ TEST_F(DemoScene, LoadsAndFollowsTheLocale) {
 }
 
 }  // namespace
+
+TEST_F(DemoScene, StatusLineTellsTheLocaleShownAndTheParentARequestFellBackTo) {
+  engine::register_engine_components();
+  Brambleworks::Localization::register_localization_components();
+  engine::load_scene_file(scene, "assets/scenes/localization_demo.json");
+  Frame();
+  auto press = [&](const char* path) {
+    scene.find_by_path(path)->get_component<engine::Button>()->click();
+    Frame();
+    return scene.find_by_path("Canvas/Status")->get_component<engine::Label>()->text;
+  };
+  EXPECT_EQ(scene.find_by_path("Canvas/Status")->get_component<engine::Label>()->text, "Shown: en");
+  EXPECT_EQ(press("Canvas/Spanish"), "Mostrado: es, padre de es-MX");  // es-MX is not enabled, es is
+  EXPECT_EQ(press("Canvas/French"), "Affiché : fr");
+  EXPECT_EQ(press("Canvas/Pseudo"), "[Šĥöŵñ: en-XA o]");  // the pattern pseudo-localized, the name not
+  const std::string rtl = press("Canvas/Pseudo RTL");
+  EXPECT_NE(rtl.find("ar-XB"), std::string::npos) << rtl;
+}
