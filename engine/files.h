@@ -6,7 +6,9 @@
 // every file of the data directory goes through these.
 
 #include <cstddef>
+#include <ctime>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +31,41 @@ struct FileError {
   Kind kind = Kind::none;
   std::string reason;  ///< "not a regular file", "larger than the limit of 1048576 bytes", ...
   explicit operator bool() const { return kind != Kind::none; }
+};
+
+/// A folder opened once, whose files are then opened relative to it without following a symbolic
+/// link anywhere on the way (the kernel's RESOLVE_BENEATH where it has it, else one component at a
+/// time with O_NOFOLLOW), so that nothing swapped into the folder afterwards leads a read out of
+/// it. A scene's text assets and the reloads of their files are read through one.
+class AssetFolder : public std::enable_shared_from_this<AssetFolder> {
+ public:
+  /// Opens the folder at `path` (its own path is the caller's choice, links and all). Returns
+  /// null and fills `error` when it cannot.
+  static std::shared_ptr<const AssetFolder> open(const std::filesystem::path& path, FileError& error);
+  ~AssetFolder();
+  AssetFolder(const AssetFolder&) = delete;
+  AssetFolder& operator=(const AssetFolder&) = delete;
+
+  /// The folder's path as it was opened.
+  const std::filesystem::path& path() const { return path_; }
+
+  /// Reads all of the regular file at `relative` (at most `cap` bytes) into `out`. `relative`
+  /// must stay inside the folder as written (no root, no ".." that leaves it); any symbolic
+  /// link, FIFO, device or directory on the way is refused. `modified` gets the file's
+  /// modification time when given.
+  FileError read(const std::filesystem::path& relative, std::size_t cap, std::string& out,
+                 std::timespec* modified = nullptr) const;
+  /// The modification time of the regular file at `relative`, found the way `read` finds it.
+  FileError modified(const std::filesystem::path& relative, std::timespec& out) const;
+
+  /// Whether files are opened with openat2 where the kernel has it (the default) or one component
+  /// at a time, as on a kernel without it; tests try both ways.
+  static void use_openat2(bool use);
+
+ private:
+  AssetFolder(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+  int fd_;
+  std::filesystem::path path_;
 };
 
 /// Reads all of the regular file at `path` (at most `cap` bytes) into `out`. Never blocks, and

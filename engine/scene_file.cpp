@@ -27,6 +27,12 @@ class Loader {
     base_.scene = &scene;
     base_.file = std::move(file);
     base_.base_dir = std::move(base_dir);
+    // Opened once, before any asset is read; a scene without file assets loads even when it
+    // cannot be opened.
+    FileError error;
+    assets_ = AssetFolder::open(base_.base_dir, error);
+    base_.assets = assets_.get();
+    if (!assets_) base_.assets_error = error.reason;
   }
 
   void load(std::string_view text) {
@@ -156,6 +162,7 @@ class Loader {
   }
 
   Scene& scene_;
+  std::shared_ptr<const AssetFolder> assets_;
   FieldReadContext base_;
   std::vector<Object*> created_;     // roots to discard if the load fails
   std::vector<Object*> live_roots_;  // in file order

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "engine/files.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
 
@@ -122,24 +123,20 @@ void FieldTraits<TextAsset>::read(TextAsset& out, const json::Value& v, const Fi
   const std::filesystem::path normal = relative.lexically_normal();
   if (normal.empty() || *normal.begin() == "..")
     ctx.member("file").fail("a path inside the scene's folder, not " + quoted + ", which leaves it");
-  const std::filesystem::path folder =
-      ctx.base_dir.empty() ? std::filesystem::path(".") : std::filesystem::path(ctx.base_dir);
-  std::filesystem::path path = ctx.base_dir.empty() ? normal : folder / normal;
-  std::error_code ec, folder_ec;
-  const std::filesystem::path real = std::filesystem::weakly_canonical(std::filesystem::absolute(path), ec);
-  const std::filesystem::path real_folder =
-      std::filesystem::weakly_canonical(std::filesystem::absolute(folder), folder_ec);
-  const std::filesystem::path inside = real.lexically_relative(real_folder);
-  if (!ec && !folder_ec && (inside.empty() || *inside.begin() == ".."))
-    ctx.member("file").fail("a path inside the scene's folder, not " + quoted + ", which links out of it");
-  // The engine's one text-file reader, so that a directory or an unreadable file fails here too.
+  const std::filesystem::path path =
+      ctx.base_dir.empty() ? normal : std::filesystem::path(ctx.base_dir) / normal;
+  if (!ctx.assets)
+    ctx.member("file").fail("a file of the scene's folder, but cannot open the folder \"" +
+                            (ctx.base_dir.empty() ? std::string(".") : ctx.base_dir) + "\" (" +
+                            ctx.assets_error + ") to read " + quoted);
+  // Opened beneath the folder the scene was loaded from, no link followed, and checked on the
+  // descriptor that is read: nothing swapped in meanwhile leads the read elsewhere.
   std::string content;
-  try {
-    content = load_text_file(path.string());
-  } catch (const LoadError& e) {
-    ctx.member("file").fail(e.expected() + ", but cannot read \"" + path.string() + "\"");
-  }
-  out = TextAsset{std::string(*name), std::move(content), true, path.string()};
+  if (FileError error = ctx.assets->read(normal, kTextAssetCap, content))
+    ctx.member("file").fail("a readable text file (" + error.reason + "), but cannot read \"" +
+                            path.string() + "\"");
+  out =
+      TextAsset{std::string(*name), std::move(content), true, path.string(), ctx.assets->shared_from_this()};
 }
 
 void FieldTraits<TextAsset>::write(const TextAsset& value, json::Writer out) {

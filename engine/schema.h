@@ -29,6 +29,7 @@
 namespace engine {
 
 class Scene;
+class AssetFolder;
 
 /// Where a field is being read from, for resolving references and for error messages.
 struct FieldReadContext {
@@ -36,6 +37,10 @@ struct FieldReadContext {
   std::string file;       ///< the scene file (or "<memory>")
   std::string json_path;  ///< the JSON path of the value being read
   std::string base_dir;   ///< directory that relative asset paths start from
+  /// That directory, opened once for the whole scene (owned by the loader); null when it could
+  /// not be opened, with why in `assets_error`.
+  const AssetFolder* assets = nullptr;
+  std::string assets_error;
 
   /// Throws LoadError at this place.
   [[noreturn]] void fail(const std::string& expected) const { throw LoadError(file, json_path, expected); }
@@ -67,6 +72,9 @@ struct TextAsset {
   std::string text;
   bool present = false;   ///< false: no asset set
   std::string path = {};  ///< the file's path as opened (relative paths resolved); empty for inline text
+  /// The folder the file was read from, through which a reload reads it again; null for inline
+  /// text and for assets made in code.
+  std::shared_ptr<const AssetFolder> folder = {};
 };
 
 /// One registered field of a component class.

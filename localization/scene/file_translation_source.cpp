@@ -8,6 +8,7 @@
 #include "brambleworks/core/po_parser.h"
 #include "brambleworks/scene/helpers.h"
 #include "brambleworks/scene/localization_service.h"
+#include "engine/files.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
 
@@ -87,24 +88,43 @@ void FileTranslationSource::on_frame() {
 }
 
 void FileTranslationSource::PollFile() {
-  std::error_code error;
-  std::filesystem::path path = WatchedPath();
-  auto written = std::filesystem::last_write_time(path, error);
-  if (error) return;  // a file being replaced may be missing for a moment; look again later
+  // Read again the way the scene read it: beneath the folder it was loaded from (an asset made in
+  // code: beneath the file's own folder), no link followed, nothing but a regular file.
+  std::shared_ptr<const engine::AssetFolder> folder = _textAsset.folder;
+  std::filesystem::path relative = _textAsset.name;
+  engine::FileError error;
+  if (!folder) {
+    const std::filesystem::path path = WatchedPath();
+    folder = engine::AssetFolder::open(path.parent_path(), error);
+    relative = path.filename();
+  }
+  std::timespec written{};
+  if (folder) error = folder->modified(relative, written);
+  if (error.kind == engine::FileError::Kind::absent) return;  // being replaced: look again later
+  if (error) return CannotReread(error.reason);
+  const std::pair<std::int64_t, long> stamp{written.tv_sec, written.tv_nsec};
   if (!_lastWrite) {
-    _lastWrite = written;
+    _lastWrite = stamp;
     return;
   }
-  if (written == *_lastWrite) return;
-  _lastWrite = written;
-  try {
-    _textAsset.text = engine::load_text_file(path.string());
-  } catch (const std::exception& e) {
-    LogWarn("cannot reread {0}: {1}; keeping the texts already loaded", FileLabel(), std::string(e.what()));
+  if (stamp == *_lastWrite) return;
+  std::string text;
+  if (engine::FileError read = folder->read(relative, engine::kTextAssetCap, text, &written)) {
+    if (read.kind != engine::FileError::Kind::absent) CannotReread(read.reason);
     return;
   }
+  _lastWrite = std::pair<std::int64_t, long>{written.tv_sec, written.tv_nsec};
+  _pollError.clear();
+  _textAsset.text = std::move(text);
   LogLog("{0} changed on disk, reloading", FileLabel());
   Reload();
+}
+
+void FileTranslationSource::CannotReread(const std::string& reason) {
+  // Said once for each new reason, not at every look.
+  if (reason == _pollError) return;
+  _pollError = reason;
+  LogWarn("cannot reread {0} ({1}); keeping the texts already loaded", FileLabel(), reason);
 }
 
 bool FileTranslationSource::HasAsset() {

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/files.h"
 #include "engine/load_error.h"
@@ -262,6 +266,8 @@ TEST_F(SceneFile, TextAssetsStayInsideTheScenesFolder) {
   test_support::write_file(dir / "secret.txt", "the player's own file");
   test_support::write_file(folder / "sub" / "ok.txt", "fine");
   std::filesystem::create_symlink(dir / "secret.txt", folder / "out.txt");
+  std::filesystem::create_symlink("ok.txt", folder / "sub" / "inside.txt");
+  std::filesystem::create_symlink(dir.path(), folder / "up");
   ASSERT_EQ(::mkfifo((folder / "fifo.txt").c_str(), 0644), 0);
   test_support::write_file(folder / "huge.txt", "");
   std::filesystem::resize_file(folder / "huge.txt", engine::kTextAssetCap + 1);  // sparse: no disk used
@@ -274,28 +280,100 @@ TEST_F(SceneFile, TextAssetsStayInsideTheScenesFolder) {
       {"../secret.txt", "a path inside the scene's folder, not \"../secret.txt\", which leaves it"},
       {"sub/../../secret.txt",
        "a path inside the scene's folder, not \"sub/../../secret.txt\", which leaves it"},
-      {"out.txt", "a path inside the scene's folder, not \"out.txt\", which links out of it"},
+      {"out.txt",
+       "a readable text file (a symbolic link on the way; a scene's files are read without following "
+       "links), but cannot read"},
+      {"up/secret.txt",
+       "a readable text file (a symbolic link on the way; a scene's files are read without "
+       "following links), but cannot read"},
+      {"sub/inside.txt",
+       "a readable text file (a symbolic link on the way; a scene's files are read without "
+       "following links), but cannot read"},
+      {"missing.txt", "a readable text file (no such file), but cannot read"},
+      {"sub/ok.txt/x",
+       "a readable text file (a path through something that is not a folder), but cannot read"},
       {"fifo.txt", "a readable text file (not a regular file), but cannot read"},
       {"sub", "a readable text file (a directory, not a regular file), but cannot read"},
       {"huge.txt", "a readable text file (larger than the limit of 67108864 bytes), but cannot read"},
   };
-  for (const auto& c : cases) {
-    const std::string text = std::string(R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe",
+  for (bool openat2 : {true, false}) {
+    engine::AssetFolder::use_openat2(openat2);
+    for (const auto& c : cases) {
+      const std::string text = std::string(R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe",
         "target": "@a", "asset": {"file": ")") +
-                             c.file + "\"}}]}]}";
-    try {
-      engine::load_scene_text(scene, text, "s.json", folder.string());
-      ADD_FAILURE() << "loaded " << c.file;
-    } catch (const LoadError& e) {
-      const std::string expected =
-          std::string("s.json: $.objects[0].components[0].asset.file: expected ") + c.message;
-      EXPECT_EQ(std::string(e.what()).substr(0, expected.size()), expected);
+                               c.file + "\"}}]}]}";
+      try {
+        engine::load_scene_text(scene, text, "s.json", folder.string());
+        ADD_FAILURE() << "loaded " << c.file;
+      } catch (const LoadError& e) {
+        const std::string expected =
+            std::string("s.json: $.objects[0].components[0].asset.file: expected ") + c.message;
+        EXPECT_EQ(std::string(e.what()).substr(0, expected.size()), expected)
+            << (openat2 ? "openat2" : "by parts");
+      }
     }
   }
+  engine::AssetFolder::use_openat2(true);
   engine::load_scene_text(scene, R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe",
       "target": "@a", "asset": {"file": "sub/./ok.txt"}}]}]})",
                           "s.json", folder.string());
   EXPECT_EQ(scene.find("a")->get_component<Probe>()->asset.text, "fine");
+}
+
+// The folder may change while scenes load: a file or a folder on the way swapped for a link out
+// of it and back, over and over. No load may read what lies outside.
+TEST_F(SceneFile, AnAssetSwappedForALinkWhileScenesLoadIsNeverReadOutside) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the web build runs one thread and cannot exchange two names at once";
+#else
+  test_support::TempDir dir;
+  const std::filesystem::path folder = dir / "scene";
+  std::filesystem::create_directories(folder / "sub");
+  std::filesystem::create_directories(dir / "outside");
+  test_support::write_file(dir / "outside" / "ok.txt", "secret");
+  test_support::write_file(folder / "ok.txt", "fine");
+  test_support::write_file(folder / "sub" / "ok.txt", "fine");
+  std::filesystem::create_symlink(dir / "outside" / "ok.txt", folder / "ok.link");
+  std::filesystem::create_symlink(dir / "outside", folder / "sub.link");
+  std::atomic<bool> done{false};
+  std::atomic<int> swaps{0};
+  std::thread swapper([&] {
+    // Each exchange is atomic: at every moment the name is either the real entry or the link.
+    while (!done.load()) {
+      for (const char* name : {"ok", "sub"}) {
+        const std::string real = (folder / name).string();
+        const std::string link = real + ".link";
+        if (::renameat2(AT_FDCWD, real.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE) == 0) ++swaps;
+      }
+    }
+  });
+  const std::string text = R"({"objects": [{"name": "a", "components": [
+      {"type": "FieldProbe", "target": "@a", "asset": {"file": "ok.txt"}},
+      {"type": "FieldProbe", "target": "@a", "asset": {"file": "sub/ok.txt"}}]}]})";
+  int outside = 0, loaded = 0, refused = 0;
+  for (int i = 0; i < 1000; ++i) {
+    // Half the loads open the way a kernel without openat2 does.
+    engine::AssetFolder::use_openat2(i % 2 == 0);
+    engine::Scene each;
+    try {
+      engine::load_scene_text(each, text, "s.json", folder.string());
+      ++loaded;
+      for (const auto& c : each.find("a")->components())
+        if (static_cast<Probe&>(*c).asset.text != "fine") ++outside;
+    } catch (const LoadError& e) {
+      ++refused;
+      const std::string what = e.what();
+      if (what.find("secret") != std::string::npos) ++outside;
+      EXPECT_NE(what.find("cannot read"), std::string::npos) << what;
+    }
+  }
+  done = true;
+  swapper.join();
+  engine::AssetFolder::use_openat2(true);
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(loaded + refused, 1000);
+  EXPECT_GT(swaps.load(), 0);
+#endif
 }
 
 TEST_F(SceneFile, ASceneFileThatIsNotARegularFileIsRefusedAtOnce) {

@@ -4,6 +4,7 @@
 // (ImportTranslations); this class loads it at the first frame, normalises locale keys to the
 // database's names, and, while the game runs in the window, reloads it when the file changes.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -73,11 +74,13 @@ class FileTranslationSource : public BaseTranslationSource {
  private:
   std::filesystem::path WatchedPath() const;
   void PollFile();
+  void CannotReread(const std::string& reason);
 
   // While set, reading the asset logs nothing (the first frame's reading reports it).
   bool _quiet = false;
   double _lastPoll = -1.0;
-  std::optional<std::filesystem::file_time_type> _lastWrite;
+  std::optional<std::pair<std::int64_t, long>> _lastWrite;  // seconds and nanoseconds
+  std::string _pollError;  // the last reason a look at the file failed, so it is said once
 };
 
 /// Texts from a CSV file: a header row "phrase,<locale>,<locale>,...", then one row per phrase.

@@ -344,6 +344,50 @@ TEST_F(TranslationSourcesTest, WatchedFileReloadsAndKeepsTextsWhenBroken) {
   FileTranslationSource::watch_files = false;
 }
 
+// The reload reads the file the way the scene did: a file swapped for a link out of the scene's
+// folder is refused (said once), its texts kept, and a real file put back is read again.
+TEST_F(TranslationSourcesTest, WatchedFileSwappedForALinkOutIsRefused) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the web toolchain's file system cannot set a file's modification time";
+#endif
+  Brambleworks::Localization::register_localization_components();
+  test_support::TempDir dir;
+  const std::filesystem::path folder = dir / "scene";
+  std::filesystem::create_directories(folder);
+  std::filesystem::path file = folder / "texts.csv";
+  auto stamp = [](const std::filesystem::path& path, int seconds_later) {
+    std::filesystem::last_write_time(
+        path, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(seconds_later));
+  };
+  std::ofstream(file, std::ios::binary) << "phrase,en\nhello,Hello\n";
+  std::ofstream(dir / "secret.csv", std::ios::binary) << "phrase,en\nhello,the player's secret\n";
+  stamp(dir / "secret.csv", 30);
+  FileTranslationSource::watch_files = true;
+  AddService();
+  engine::load_scene_text(scene, R"({"objects": [{"name": "Csv", "components": [
+      {"type": "CsvTranslationSource", "_textAsset": {"file": "texts.csv"}}]}]})",
+                          "s.json", folder.string());
+  auto run_seconds = [&](float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) Frame();
+  };
+  run_seconds(1.5f);
+  EXPECT_EQ(LocalizationService::GetPhraseTranslation("hello"), "Hello");
+  std::filesystem::remove(file);
+  std::filesystem::create_symlink(dir / "secret.csv", file);
+  run_seconds(3.5f);
+  EXPECT_EQ(LocalizationService::GetPhraseTranslation("hello"), "Hello");
+  int said = 0;
+  for (const auto& line : log.lines())
+    if (line.text.find("cannot reread texts.csv (a symbolic link on the way") != std::string::npos) ++said;
+  EXPECT_EQ(said, 1);
+  std::filesystem::remove(file);
+  std::ofstream(file, std::ios::binary) << "phrase,en\nhello,Hi again\n";
+  stamp(file, 60);
+  run_seconds(1.5f);
+  EXPECT_EQ(LocalizationService::GetPhraseTranslation("hello"), "Hi again");
+  FileTranslationSource::watch_files = false;
+}
+
 }  // namespace
 
 TEST_F(TranslationSourcesTest, LocalizersAfterAFileSourceInASceneFileShowItsTextsFromTheStart) {
