@@ -257,9 +257,11 @@ int Validate(const Arguments& args) {
     std::cerr << "locale-db: " << error.what() << "\n";
     return kFailed;
   }
-  // Every message of the load is the command's output.
+  // What the load says is the command's output: its findings on standard output, its warnings
+  // and errors on standard error, as every program here prints them.
   engine::set_log_handler([](engine::LogType type, std::string_view line, const engine::Object*) {
-    std::cout << "[" << engine::log_type_name(type) << "] " << line << "\n";
+    (type == engine::LogType::Info ? std::cout : std::cerr)
+        << "[" << engine::log_type_name(type) << "] " << line << "\n";
   });
   LocaleDatabase db;
   bool loaded = db.LoadFromJson(text);

@@ -1,9 +1,14 @@
 // skimlark: plays the game in a window, or with --headless runs a scene driven by a script.
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <exception>
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -27,10 +32,42 @@ int fail(const std::string& message) {
   return kUsageError;
 }
 
+// Standard input read as it comes, up to the script cap: a read past it fails the stream, so
+// that the line it cut is never run, and `over` tells why the script ended.
+class CappedInput : public std::streambuf {
+ public:
+  bool over() const { return over_; }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (over_) return traits_type::eof();
+    ssize_t n;
+    do n = ::read(STDIN_FILENO, buffer_, sizeof buffer_);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) return traits_type::eof();
+    read_ += static_cast<std::size_t>(n);
+    if (read_ > engine::kScriptCap) {
+      over_ = true;
+      // The stream catches this and fails: its reader stops where it is.
+      throw std::length_error("the script is larger than the limit");
+    }
+    setg(buffer_, buffer_, buffer_ + n);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  char buffer_[1 << 16];
+  std::size_t read_ = 0;
+  bool over_ = false;
+};
+
 // The script of a run: its file, or standard input for "-" (and, headless, when none is given).
 struct Script {
   std::string name;
   std::istringstream file;
+  std::unique_ptr<CappedInput> input;
+  std::unique_ptr<std::istream> input_stream;
   std::istream* stream = nullptr;
   std::string error;
 };
@@ -38,7 +75,9 @@ struct Script {
 void open_script(const app::Options& options, Script& script) {
   if (options.script.empty() || options.script == "-") {
     script.name = "<stdin>";
-    script.stream = &std::cin;
+    script.input = std::make_unique<CappedInput>();
+    script.input_stream = std::make_unique<std::istream>(script.input.get());
+    script.stream = script.input_stream.get();
     return;
   }
   script.name = options.script;
@@ -53,6 +92,9 @@ void open_script(const app::Options& options, Script& script) {
 
 int run_script(engine::Runner& runner, Script& script) {
   const engine::ScriptError error = runner.run_script(*script.stream, std::cout);
+  if (error.line == 0 && script.input && script.input->over())
+    return fail("cannot read script '" + script.name + "': larger than the limit of " +
+                std::to_string(engine::kScriptCap) + " bytes");
   if (error.line == 0) return 0;
   std::cerr << engine::escape_controls(script.name + ':' + std::to_string(error.line) + ": " + error.reason)
             << '\n';

@@ -286,22 +286,24 @@ bool replace_file(const std::filesystem::path& path, std::string_view text) {
 }
 
 bool append_line(const std::filesystem::path& path, std::string_view line) {
-  if (!make_parent(path)) return false;
+  FileError error = try_append_line(path, line);
+  if (error) default_logger().error("Cannot append to " + path.string() + ": " + error.reason);
+  return !error;
+}
+
+FileError try_append_line(const std::filesystem::path& path, std::string_view line) {
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  if (ec) return FileError{FileError::Kind::failed, "cannot create its folder: " + ec.message()};
   Fd fd;
   struct stat st {};
-  if (FileError error = open_regular(path, O_RDWR | O_CREAT | O_APPEND, Links::refuse, fd, st)) {
-    default_logger().error("Cannot append to " + path.string() + ": " + error.reason);
-    return false;
-  }
+  if (FileError error = open_regular(path, O_RDWR | O_CREAT | O_APPEND, Links::refuse, fd, st)) return error;
   if (st.st_size > 0) {
     const std::optional<off_t> whole = end_of_last_line(fd.fd, st.st_size);
     if (whole && *whole != st.st_size) {
       default_logger().warning("Cut a torn last line of " + std::to_string(st.st_size - *whole) +
                                " bytes off " + path.string() + " (left by an interrupted write).");
-      if (::ftruncate(fd.fd, *whole) != 0) {
-        default_logger().error("Cannot append to " + path.string() + ": " + std::strerror(errno));
-        return false;
-      }
+      if (::ftruncate(fd.fd, *whole) != 0) return failed(errno);
     }
   }
   std::string whole(line);
@@ -310,8 +312,8 @@ bool append_line(const std::filesystem::path& path, std::string_view line) {
   const int error = errno;
   ok = ::close(fd.fd) == 0 && ok;
   fd.fd = -1;
-  if (!ok) default_logger().error("Cannot append to " + path.string() + ": " + std::strerror(error));
-  return ok;
+  if (!ok) return failed(error);
+  return {};
 }
 
 void sync_folder(const std::filesystem::path& file) {

@@ -86,6 +86,8 @@ bool replace_file(const std::filesystem::path& path, std::string_view text);
 /// cut off first, so that the new line is not glued to it. Logs an error and returns false on
 /// failure.
 bool append_line(const std::filesystem::path& path, std::string_view line);
+/// The same without the error line: returns why it failed, for callers that report it their way.
+FileError try_append_line(const std::filesystem::path& path, std::string_view line);
 
 /// Makes the entries of the folder holding `file` (a rename, a new file) durable.
 void sync_folder(const std::filesystem::path& file);

@@ -290,6 +290,19 @@ std::string Runner::run_line(std::string_view line, std::ostream& out) {
   return command->second(*this, words);
 }
 
+std::string clip_reason(std::string reason, std::size_t line_bytes) {
+  // A reason quotes words of its line: for a long line only its start is shown, so that a
+  // megabyte line gives one short error line, not a megabyte of it.
+  if (line_bytes <= kShownLineBytes) return reason;
+  std::size_t cut = std::min(reason.size(), kShownLineBytes);
+  while (cut > 0 && cut < reason.size() && (static_cast<unsigned char>(reason[cut]) & 0xC0) == 0x80) --cut;
+  if (cut < reason.size()) {
+    reason.resize(cut);
+    reason += "...";
+  }
+  return reason + " (the line is " + std::to_string(line_bytes) + " bytes long)";
+}
+
 ScriptError Runner::run_script(std::istream& script, std::ostream& out) {
   std::string read;
   int number = 0;
@@ -304,7 +317,7 @@ ScriptError Runner::run_script(std::istream& script, std::ostream& out) {
       text = trim(text.substr(0, text.find('#')));
       if (!text.empty()) {
         std::string error = run_line(text, out);
-        if (!error.empty()) return ScriptError{number, std::move(error)};
+        if (!error.empty()) return ScriptError{number, clip_reason(std::move(error), text.size())};
       }
       if (cr == std::string_view::npos || stopped_) break;
       rest.remove_prefix(cr + 1);

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -23,6 +24,12 @@ struct ScriptError {
   int line = 0;
   std::string reason;
 };
+
+/// Bytes of a bad line an error shows at most.
+inline constexpr std::size_t kShownLineBytes = 200;
+/// `reason` as an error shows it for a line of `line_bytes` bytes: a long line's reason cut to its
+/// first kShownLineBytes bytes and told the line's length.
+std::string clip_reason(std::string reason, std::size_t line_bytes);
 
 class Runner {
  public:

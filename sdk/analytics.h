@@ -83,6 +83,7 @@ class Analytics {
   std::mutex checks_mutex_;
   std::vector<std::thread> checks_;
   std::vector<Event> events_;
+  std::string write_error_;  // why the last event could not be written; empty when it was
   std::size_t written_ = 0;  // events_ before this index have been written (or dropped)
 };
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/files.h"
+#include "engine/runner.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -134,6 +136,25 @@ TEST_F(Skimlark, ScriptFileAndItsBadLine) {
   EXPECT_EQ(hostile.exit_code, 2);
   EXPECT_EQ(hostile.err.find('\x1b'), std::string::npos) << hostile.err;
   EXPECT_NE(hostile.err.find("\\u001b]0;owned\\u0007"), std::string::npos) << hostile.err;
+}
+
+// Standard input has the script files' cap, and a long bad line is shown by its start and length.
+TEST_F(Skimlark, StandardInputIsCappedAndALongBadLineIsShownByItsStart) {
+  RunResult endless = headless({"-"}, "frames 1\n" + std::string(engine::kScriptCap, 'x'));
+  EXPECT_EQ(endless.exit_code, 2);
+  EXPECT_EQ(endless.err, "skimlark: cannot read script '<stdin>': larger than the limit of " +
+                             std::to_string(engine::kScriptCap) + " bytes\n");
+
+  const std::string word(1 << 20, 'x');
+  for (const std::string& line : {"hop" + word, "click " + word, "frames " + word}) {
+    RunResult bad = headless({}, "frames 1\n" + line + "\n");
+    EXPECT_EQ(bad.exit_code, 2);
+    auto err = lines_of(bad.err);
+    ASSERT_EQ(err.size(), 1u);
+    EXPECT_LE(err[0].size(), engine::kShownLineBytes + 100) << err[0].substr(0, 300);
+    EXPECT_NE(err[0].find("(the line is " + std::to_string(line.size()) + " bytes long)"), std::string::npos)
+        << err[0].substr(0, 300);
+  }
 }
 
 TEST_F(Skimlark, BadSceneFileIsOneLineWithFileAndJsonPath) {

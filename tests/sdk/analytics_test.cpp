@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <thread>
 
+#include "engine/log.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -81,6 +84,43 @@ TEST(Analytics, NothingIsWrittenWhileCollectionStaysOff) {
     EXPECT_EQ(analytics.events().size(), 1u);
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "events.jsonl"));
+}
+
+// A file that cannot take events is said once per start, however many events follow; each run's
+// events are still shown.
+TEST(Analytics, AnEventsFileThatIsNotARegularFileIsReportedOncePerStart) {
+  if (test_support::kNoFifos) GTEST_SKIP() << test_support::kNoFifos;
+  const struct {
+    const char* what;
+    void (*make)(const std::filesystem::path& file, const std::filesystem::path& dir);
+    const char* reason;
+  } cases[] = {
+      {"a directory", [](const auto& file, const auto&) { std::filesystem::create_directory(file); },
+       "a directory, not a regular file"},
+      {"a FIFO", [](const auto& file, const auto&) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
+       "not a regular file"},
+      {"a link",
+       [](const auto& file, const auto& dir) {
+         test_support::write_file(dir / "elsewhere", "");
+         std::filesystem::create_symlink(dir / "elsewhere", file);
+       },
+       "a symbolic link, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    test_support::TempDir dir;
+    c.make(dir / "events.jsonl", dir.path());
+    for (int start = 0; start < 2; ++start) {
+      engine::LogCapture log;
+      Analytics analytics;
+      analytics.open(dir.path());
+      analytics.set_analytics_collection_enabled(true);
+      for (int i = 0; i < 5; ++i) analytics.log_event("VideoAd", {{"VAd", "VAds"}});
+      EXPECT_EQ(analytics.events().size(), 5u) << c.what;
+      ASSERT_EQ(log.lines().size(), 1u) << c.what;
+      EXPECT_NE(log.lines()[0].text.find(std::string("events.jsonl: ") + c.reason), std::string::npos)
+          << log.lines()[0].text;
+    }
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ namespace {
 using Args = std::vector<std::string>;
 using test_support::ChildResult;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 // The arguments as one line, for failure messages.
@@ -266,13 +267,14 @@ TEST_F(LocaleDbCli, ValidateReportsFailures) {
                                                         {"name": "b", "neutral": true, "parent": "a"},
                                                         {"name": "c-C", "parent": "zz"}])")});
   EXPECT_EQ(rules.exit_code, 1);
-  EXPECT_THAT(rules.out, HasSubstr("[error] Locale parent loop starting with a\n"));
-  EXPECT_THAT(rules.out, HasSubstr("[error] Locale c-C has a non-existing locale as its parent: 'zz'\n"));
-  EXPECT_THAT(rules.out, HasSubstr("validation failed (2 of 2 rules failed): "));
+  EXPECT_THAT(rules.err, HasSubstr("[error] Locale parent loop starting with a\n"));
+  EXPECT_THAT(rules.err, HasSubstr("[error] Locale c-C has a non-existing locale as its parent: 'zz'\n"));
+  EXPECT_THAT(rules.err, HasSubstr("validation failed (2 of 2 rules failed): "));
+  EXPECT_THAT(rules.out, Not(HasSubstr("[error]")));
 
   ChildResult broken = Exec({"validate", Write("broken.json", "{\"name\": \"fr\"}")});
   EXPECT_EQ(broken.exit_code, 1);
-  EXPECT_THAT(broken.out, HasSubstr("expected an array of locale records"));
+  EXPECT_THAT(broken.err, HasSubstr("expected an array of locale records"));
 
   ChildResult missing = Exec({"validate", (dir_ / "absent.json").string()});
   EXPECT_EQ(missing.exit_code, 1);
