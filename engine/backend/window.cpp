@@ -66,7 +66,7 @@ struct Window::Sdl {
   std::unique_ptr<Audio> audio;
   std::unique_ptr<Painter> painter;
   FrameClock clock;
-  Uint64 last = 0;
+  double last = 0;  // seconds_now() at the last frame that let time pass
   ~Sdl() {
     painter.reset();
     audio.reset();
@@ -141,7 +141,7 @@ std::unique_ptr<Window> Window::open(Scene& scene, const WindowOptions& options)
   sdl.ttf = TTF_Init() == 0;
   sdl.audio = std::make_unique<Audio>();
   sdl.painter = std::make_unique<Painter>(sdl.renderer, options.fonts);
-  sdl.last = SDL_GetPerformanceCounter();
+  sdl.last = w->seconds_now();
   w->update_view();
   return w;
 }
@@ -153,7 +153,13 @@ void Window::set_minimised(bool minimised) {
   sdl_->audio->pause(minimised);
   // Back: the time it was away is no game time, even when it ran no frame meanwhile (a page in
   // a hidden tab gets none, and hears of both changes on its first frame back).
-  if (!minimised) sdl_->last = SDL_GetPerformanceCounter();
+  if (!minimised) sdl_->last = seconds_now();
+}
+
+double Window::seconds_now() const {
+  if (options_.clock) return options_.clock();
+  return static_cast<double>(SDL_GetPerformanceCounter()) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 void Window::update_view() {
@@ -269,14 +275,13 @@ bool Window::draw(bool always) {
 void Window::frame(bool fixed) {
   handle_events();
   if (quit_) return;
-  const Uint64 ticks_per_second = SDL_GetPerformanceFrequency();
   if (minimised_ && !fixed) {
     // Nothing to show: wait for the window to come back without spending the processor (a
     // page's frames stop by themselves), and let none of this time reach the game.
 #ifndef __EMSCRIPTEN__
-    SDL_WaitEventTimeout(nullptr, 100);
+    if (!options_.clock) SDL_WaitEventTimeout(nullptr, 100);
 #endif
-    sdl_->last = SDL_GetPerformanceCounter();
+    sdl_->last = seconds_now();
     return;
   }
 #ifdef __EMSCRIPTEN__
@@ -288,12 +293,11 @@ void Window::frame(bool fixed) {
                                         : stored == 1 ? Problem::disk_full
                                                       : Problem::other);
 #endif
-  const Uint64 now = SDL_GetPerformanceCounter();
+  const double now = seconds_now();
   if (fixed) {
     scene_.step(static_cast<float>(kStep));
   } else {
-    const int steps =
-        sdl_->clock.advance(static_cast<double>(now - sdl_->last) / static_cast<double>(ticks_per_second));
+    const int steps = sdl_->clock.advance(now - sdl_->last);
     for (int i = 0; i < steps; ++i) scene_.step(static_cast<float>(kStep));
   }
   sdl_->last = now;
@@ -304,10 +308,9 @@ void Window::frame(bool fixed) {
   if (drawn) SDL_RenderPresent(sdl_->renderer);
 #ifndef __EMSCRIPTEN__
   // In a page the browser paces the frames.
-  if ((!sdl_->vsync || !drawn) && !fixed) {
+  if ((!sdl_->vsync || !drawn) && !fixed && !options_.clock) {
     // No vsync to pace us, or nothing shown: sleep out the rest of a step.
-    double spent =
-        static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(ticks_per_second);
+    double spent = seconds_now() - now;
     if (spent < kStep) SDL_Delay(static_cast<Uint32>((kStep - spent) * 1000.0));
   }
 #endif

@@ -6,6 +6,7 @@
 // to SDL.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,9 @@ struct WindowOptions {
   bool software = false;
   /// The body and display faces.
   Fonts fonts;
+  /// Real time in seconds, for tests: when set, the window reads it instead of the platform's
+  /// counter and does not sleep out the rest of a frame, so a test decides how much time passes.
+  std::function<double()> clock;
 };
 
 /// Exit code when there is no display to open a window on.
@@ -73,6 +77,8 @@ class Window {
   void set_minimised(bool minimised);
   // The canvas's place in the renderer's output, and the output's pixels per window point.
   void update_view();
+  /// Real time in seconds: the injected clock, else the platform's counter.
+  double seconds_now() const;
   Scene& scene_;
   WindowOptions options_;
   std::unique_ptr<Sdl> sdl_;

@@ -51,21 +51,23 @@ class Window : public ::testing::Test {
   void open() {
     engine::backend::WindowOptions options;
     options.software = true;
+    // The window's real time is the test's: however slow the machine, each frame sees the time
+    // the test let pass.
+    options.clock = [this] { return now; };
     window = engine::backend::Window::open(scene, options);
     ASSERT_TRUE(window) << "the off-screen video driver is missing";
   }
+  // Runs real-time frames, one for each 1/60 s of `seconds` the clock is moved on.
+  void run_for(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+      now += engine::backend::FrameClock::kStep;
+      window->frame(false);
+    }
+  }
   engine::Scene scene;
   std::unique_ptr<engine::backend::Window> window;
+  double now = 1000.0;  // the window's clock, in seconds
 };
-
-// Runs real-time frames for at least `seconds` of real time.
-void run_for(engine::backend::Window& window, double seconds) {
-  const Uint64 start = SDL_GetPerformanceCounter();
-  while (static_cast<double>(SDL_GetPerformanceCounter() - start) /
-             static_cast<double>(SDL_GetPerformanceFrequency()) <
-         seconds)
-    window.frame(false);
-}
 
 TEST_F(Window, MinimisedWindowStopsTheGameClockAndRestoringResumesIt) {
   // Music that loops, so that there is a sound to hold while minimised.
@@ -75,7 +77,7 @@ TEST_F(Window, MinimisedWindowStopsTheGameClockAndRestoringResumesIt) {
   music.play();
   ASSERT_NO_FATAL_FAILURE(open());
 
-  run_for(*window, 0.1);
+  run_for(0.1);
   EXPECT_GT(scene.time().game, 0.0);
 
   // SDL hands out an event pushed during its last poll from the poll after next: give each
@@ -85,7 +87,7 @@ TEST_F(Window, MinimisedWindowStopsTheGameClockAndRestoringResumesIt) {
   window->frame(false);
   ASSERT_TRUE(window->minimised());
   const double before = scene.time().game;
-  run_for(*window, 0.3);
+  run_for(0.3);
   EXPECT_EQ(scene.time().game, before) << "no step while minimised";
   // The sounds wait too (when a sound device, even SDL's dummy one, is open).
   const bool sound = Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
@@ -103,7 +105,7 @@ TEST_F(Window, MinimisedWindowStopsTheGameClockAndRestoringResumesIt) {
   // Back where it was: the minimised time is not caught up in a burst of steps.
   EXPECT_LT(scene.time().game - before,
             (engine::backend::FrameClock::kMaxSteps - 1) * engine::backend::FrameClock::kStep);
-  run_for(*window, 0.1);
+  run_for(0.1);
   EXPECT_GT(scene.time().game, before);
 }
 
@@ -111,12 +113,12 @@ TEST_F(Window, MinimisedWindowStopsTheGameClockAndRestoringResumesIt) {
 // at once: the time away must not reach the game either.
 TEST_F(Window, HiddenAndShownBetweenTwoFramesLetsNoTimeReachTheGame) {
   ASSERT_NO_FATAL_FAILURE(open());
-  run_for(*window, 0.1);
+  run_for(0.1);
 
   const double before = scene.time().game;
   push_window_event(SDL_WINDOWEVENT_HIDDEN);
   push_window_event(SDL_WINDOWEVENT_SHOWN);
-  SDL_Delay(300);
+  now += 0.3;
   window->frame(false);
   EXPECT_FALSE(window->minimised());
   EXPECT_LT(scene.time().game - before,
