@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,7 +60,8 @@ Logger& default_logger();
 
 /// Captures every line handed to the handler while it lives (tests, the runner's `dump`);
 /// restores the previous handler when destroyed. Lines are also forwarded to the previous
-/// handler when `forward` is true.
+/// handler when `forward` is true. Captures may end in any order: one that ends while a later
+/// one lives stays in the chain, passing lines on, until the later ones end too.
 class LogCapture {
  public:
   explicit LogCapture(bool forward = false);
@@ -68,16 +70,16 @@ class LogCapture {
   LogCapture& operator=(const LogCapture&) = delete;
 
   /// Every line captured so far, in order.
-  const std::vector<LogLine>& lines() const { return lines_; }
+  const std::vector<LogLine>& lines() const;
   /// Removes and returns the captured lines.
   std::vector<LogLine> take();
   /// Just the texts, in order.
   std::vector<std::string> texts() const;
 
+  struct State;
+
  private:
-  std::vector<LogLine> lines_;
-  LogHandler previous_;
-  bool forward_;
+  std::shared_ptr<State> state_;
 };
 
 }  // namespace engine

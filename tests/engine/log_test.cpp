@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using engine::LogCapture;
@@ -38,6 +40,20 @@ TEST(Log, NestedCapturesRestoreAndForward) {
   engine::default_logger().warning("outer again");
   EXPECT_EQ(outer.texts(), (std::vector<std::string>{"both", "outer again"}));
   EXPECT_EQ(engine::log_type_name(LogType::Warning), "warning");
+}
+
+// A capture that ends while a later one lives (a test's capture made before a runner, which
+// holds one, and ended first): the later one then passes lines on to what came before both.
+TEST(Log, CapturesEndingOutOfTurnPassLinesOn) {
+  LogCapture outer;
+  auto first = std::make_unique<LogCapture>(true);
+  auto second = std::make_unique<LogCapture>(true);
+  first.reset();
+  engine::default_logger().info("through the ended one");
+  EXPECT_EQ(second->texts(), (std::vector<std::string>{"through the ended one"}));
+  second.reset();
+  engine::default_logger().info("outer again");
+  EXPECT_EQ(outer.texts(), (std::vector<std::string>{"through the ended one", "outer again"}));
 }
 
 }  // namespace
