@@ -16,7 +16,7 @@ using engine::Runner;
 using nlohmann::ordered_json;
 
 // Records its hooks and counts calls of its one method.
-class Probe : public engine::Component {
+class RunnerProbe : public engine::Component {
  public:
   int presses = 0;
   std::string label;
@@ -32,9 +32,9 @@ class Probe : public engine::Component {
     static std::vector<std::string> list;
     return list;
   }
-  static void describe(engine::SchemaBuilder<Probe>& s) {
-    s.field("presses", &Probe::presses).field("label", &Probe::label);
-    s.method("Press", &Probe::Press).method("Shout", &Probe::Shout);
+  static void describe(engine::SchemaBuilder<RunnerProbe>& s) {
+    s.field("presses", &RunnerProbe::presses).field("label", &RunnerProbe::label);
+    s.method("Press", &RunnerProbe::Press).method("Shout", &RunnerProbe::Shout);
   }
 };
 
@@ -44,22 +44,22 @@ void build_scene(engine::Scene& scene) {
   engine::Object& button = scene.create_object("Start Button", &canvas);
   button.transform().local_position = {1.5f, 2.0f, 0.0f};
   button.transform().local_scale = {2.0f, 2.0f, 1.0f};
-  button.add_component<Probe>().label = "start";
+  button.add_component<RunnerProbe>().label = "start";
   engine::Object& ball = scene.create_object("ball");
   ball.set_tag("Player");
   ball.transform().local_position = {0.0f, 10.0f, 0.0f};
-  ball.add_component<Probe>();
+  ball.add_component<RunnerProbe>();
   engine::Object& wall = scene.create_template("blue wall");
   wall.set_tag("wallb");
-  wall.add_component<Probe>();
+  wall.add_component<RunnerProbe>();
 }
 
 class RunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::register_component<Probe>("Probe");
+    engine::register_component<RunnerProbe>("Probe");
     build_scene(scene);
-    Probe::hooks().clear();
+    RunnerProbe::hooks().clear();
   }
   // Runs `script`; returns the dump lines printed, parsed.
   std::vector<ordered_json> run(const std::string& script, engine::ScriptError* error = nullptr) {
@@ -75,7 +75,7 @@ class RunnerTest : public ::testing::Test {
     for (std::string line; std::getline(lines, line);) dumps.push_back(ordered_json::parse(line));
     return dumps;
   }
-  Probe& probe(const char* path) { return *scene.find_by_path(path)->get_component<Probe>(); }
+  RunnerProbe& probe(const char* path) { return *scene.find_by_path(path)->get_component<RunnerProbe>(); }
 
   engine::Scene scene;
   Runner runner{scene, 60};
@@ -186,10 +186,10 @@ TEST_F(RunnerTest, CallRunsRegisteredMethods) {
 }
 
 TEST_F(RunnerTest, ActivateAndDeactivateShowAndHideWithTheirHooks) {
-  Probe::hooks().clear();
+  RunnerProbe::hooks().clear();
   auto dumps = run("deactivate Canvas\ndump\nactivate Canvas\ndeactivate Canvas/Start Button\ndump\n");
-  EXPECT_EQ(Probe::hooks(), (std::vector<std::string>{"disable Start Button", "enable Start Button",
-                                                      "disable Start Button"}));
+  EXPECT_EQ(RunnerProbe::hooks(), (std::vector<std::string>{"disable Start Button", "enable Start Button",
+                                                            "disable Start Button"}));
   ASSERT_EQ(dumps.size(), 2u);
   EXPECT_EQ(dumps[0]["objects"][0]["active"], false);
   EXPECT_EQ(dumps[0]["objects"][1]["active"], false);
@@ -201,7 +201,7 @@ TEST_F(RunnerTest, DumpDescribesObjectsSettingsAndNewLogLines) {
   scene.settings().set_int("totalcoins", 120);
   scene.settings().set_string("PlayDate", "2024-01-01T00:00:00");
   runner.add_object_details([](const engine::Object& o, ordered_json& entry) {
-    if (auto* p = o.get_component<Probe>()) entry["label"] = p->label;
+    if (auto* p = o.get_component<RunnerProbe>()) entry["label"] = p->label;
   });
   auto dumps =
       run("call ball.Probe.Press\ncall ball.Probe.Shout\ndump\ncall Canvas/Start Button.Probe.Press\ndump\n");

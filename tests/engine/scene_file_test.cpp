@@ -50,7 +50,7 @@ struct engine::RecordSchema<Entry> {
 namespace {
 
 // Every kind of field, and what it saw of the scene when it was enabled.
-class Probe : public engine::Component {
+class FieldProbe : public engine::Component {
  public:
   int speed = 0;
   float rate = 0;
@@ -59,29 +59,30 @@ class Probe : public engine::Component {
   Direction direction = Direction::LeftToRight;
   engine::ObjectRef target;
   engine::ObjectRef spare;
-  engine::ComponentRef<Probe> peer;
+  engine::ComponentRef<FieldProbe> peer;
   engine::TextAsset asset;
   std::vector<Entry> entries;
   std::vector<std::string> seen_on_enable;  // names of the probes that were findable
 
   void on_enable() override {
-    for (Probe* p : scene().components_of_type<Probe>()) seen_on_enable.push_back(p->object().name());
+    for (FieldProbe* p : scene().components_of_type<FieldProbe>())
+      seen_on_enable.push_back(p->object().name());
   }
 
-  static void describe(engine::SchemaBuilder<Probe>& s) {
-    s.field("speed", &Probe::speed).field("rate", &Probe::rate).field("flag", &Probe::flag);
-    s.field("text", &Probe::text).field("direction", &Probe::direction);
-    s.field("target", &Probe::target);
-    s.field("spare", &Probe::spare, {.optional = true});
-    s.field("peer", &Probe::peer, {.optional = true});
-    s.field("asset", &Probe::asset).field("entries", &Probe::entries);
+  static void describe(engine::SchemaBuilder<FieldProbe>& s) {
+    s.field("speed", &FieldProbe::speed).field("rate", &FieldProbe::rate).field("flag", &FieldProbe::flag);
+    s.field("text", &FieldProbe::text).field("direction", &FieldProbe::direction);
+    s.field("target", &FieldProbe::target);
+    s.field("spare", &FieldProbe::spare, {.optional = true});
+    s.field("peer", &FieldProbe::peer, {.optional = true});
+    s.field("asset", &FieldProbe::asset).field("entries", &FieldProbe::entries);
   }
 };
 
 class SceneFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::register_component<Probe>("FieldProbe");
+    engine::register_component<FieldProbe>("FieldProbe");
     test_support::HookRecorder::register_type();
     test_support::HookRecorder::journal().clear();
   }
@@ -110,7 +111,7 @@ TEST_F(SceneFile, ReadsObjectsTemplatesAndEveryFieldKind) {
   Object* ball = scene.find("ball");
   ASSERT_NE(ball, nullptr);
   EXPECT_EQ(ball->tag(), "Player");
-  const Probe& p = *ball->get_component<Probe>();
+  const FieldProbe& p = *ball->get_component<FieldProbe>();
   EXPECT_EQ(p.speed, 7);
   EXPECT_EQ(p.rate, 0.5f);
   EXPECT_TRUE(p.flag);
@@ -121,12 +122,12 @@ TEST_F(SceneFile, ReadsObjectsTemplatesAndEveryFieldKind) {
   ASSERT_NE(wall, nullptr);
   EXPECT_TRUE(wall->is_template());
   EXPECT_EQ(p.spare.get(), wall);
-  EXPECT_EQ(p.peer.get(), wall->get_component<Probe>());
+  EXPECT_EQ(p.peer.get(), wall->get_component<FieldProbe>());
   EXPECT_EQ(p.asset.text, "hello file");
   ASSERT_EQ(p.entries.size(), 2u);
   EXPECT_EQ(p.entries[0].phrase, "hello");
   EXPECT_EQ(p.entries[1].count, 3);
-  EXPECT_EQ(wall->get_component<Probe>()->asset.text, "inline");
+  EXPECT_EQ(wall->get_component<FieldProbe>()->asset.text, "inline");
 
   const Object& screen = *p.target.get();
   EXPECT_FALSE(screen.active_in_hierarchy());
@@ -135,7 +136,7 @@ TEST_F(SceneFile, ReadsObjectsTemplatesAndEveryFieldKind) {
   EXPECT_EQ(screen.transform().local_euler.y, 90.0f);
 
   // Fields write back in the same form, references as paths.
-  const auto saved = nlohmann::ordered_json::parse(scene.editor_save(*ball->get_component<Probe>()));
+  const auto saved = nlohmann::ordered_json::parse(scene.editor_save(*ball->get_component<FieldProbe>()));
   EXPECT_EQ(saved["target"], "Canvas/Startscreen");
   EXPECT_EQ(saved["direction"], "RightToLeft");
   EXPECT_EQ(saved["asset"], (nlohmann::ordered_json{{"file", "greeting.txt"}}));
@@ -149,7 +150,7 @@ TEST_F(SceneFile, EachObjectGoesLiveWithItsChildrenBeforeTheNext) {
     {"name": "second", "components": [{"type": "HookRecorder", "label": "2"}, {"type": "FieldProbe", "target": "@first"}]},
     {"name": "third", "components": [{"type": "HookRecorder", "label": "3"}]}]})");
   auto seen = [&](const char* path) {
-    return scene.find_by_path(path)->get_component<Probe>()->seen_on_enable;
+    return scene.find_by_path(path)->get_component<FieldProbe>()->seen_on_enable;
   };
   EXPECT_EQ(seen("first"), (std::vector<std::string>{"first"}));
   EXPECT_EQ(seen("first/child"), (std::vector<std::string>{"first", "child"}));
@@ -317,7 +318,7 @@ TEST_F(SceneFile, TextAssetsStayInsideTheScenesFolder) {
   engine::load_scene_text(scene, R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe",
       "target": "@a", "asset": {"file": "sub/./ok.txt"}}]}]})",
                           "s.json", folder.string());
-  EXPECT_EQ(scene.find("a")->get_component<Probe>()->asset.text, "fine");
+  EXPECT_EQ(scene.find("a")->get_component<FieldProbe>()->asset.text, "fine");
 }
 
 // The folder may change while scenes load: a file or a folder on the way swapped for a link out
@@ -359,7 +360,7 @@ TEST_F(SceneFile, AnAssetSwappedForALinkWhileScenesLoadIsNeverReadOutside) {
       engine::load_scene_text(each, text, "s.json", folder.string());
       ++loaded;
       for (const auto& c : each.find("a")->components())
-        if (static_cast<Probe&>(*c).asset.text != "fine") ++outside;
+        if (static_cast<FieldProbe&>(*c).asset.text != "fine") ++outside;
     } catch (const LoadError& e) {
       ++refused;
       const std::string what = e.what();
