@@ -23,7 +23,8 @@ namespace app {
 
 std::unique_ptr<Session> Session::start(const Options& options, bool scripted, std::string& error) {
   scripted = scripted || options.headless;
-  engine::Platform& platform = engine::Platform::instance();
+  std::unique_ptr<Session> session(new Session());
+  engine::Platform& platform = session->platform_;
   platform.read_environment();
   // A headless run is the same every time unless asked otherwise; a player gets fresh random
   // numbers every game unless --seed asks for a repeat.
@@ -49,33 +50,39 @@ std::unique_ptr<Session> Session::start(const Options& options, bool scripted, s
 
   game::register_game_types();
   Brambleworks::Localization::register_localization_components();
-  std::unique_ptr<Session> session(new Session());
+  engine::Scene& run_scene = session->scene_;
+  run_scene.set_platform(platform);
+  run_scene.provide(session->ads_);
+  run_scene.provide(session->analytics_);
+  run_scene.provide(session->notifications_);
+  run_scene.provide(session->config_);
   if (scripted) {
-    engine::Runner& runner = session->runner_.emplace(session->scene_, options.fps);
+    engine::Runner& runner = session->runner_.emplace(run_scene, options.fps);
     engine::add_world_commands(runner);
     add_localization_commands(runner);
     game::add_game_runner_parts(runner);
     engine::add_layout_commands(runner);
   }
-  start_stand_ins(options, data_dir, session->runner());
-  game::GameConfig::instance().load(data_dir);
+  start_stand_ins(options, data_dir, {session->ads_, session->analytics_, session->notifications_},
+                  session->runner());
+  session->config_.load(data_dir);
   session->store_.emplace(data_dir / "settings.sqlite");
   platform.opener_log = data_dir / "opener.log";
-  session->scene_.set_settings(*session->store_);
+  run_scene.set_settings(*session->store_);
   // A script's dates follow its game time only.
   if (session->runner_)
     session->runner_->start_local_clock(options.now ? *options.now : platform.local_now());
-  engine::load_scene_file(session->scene_, scene);
+  engine::load_scene_file(run_scene, scene);
   // A game scene's own texts are shown in the language its controller writes its texts in,
   // chosen from the same system language (without a localization service the request does
   // nothing). Other scenes keep the locale their service chooses.
-  if (!session->scene_.components_of_type<game::move>().empty()) {
+  if (!run_scene.components_of_type<game::move>().empty()) {
     const std::string_view code = game::language_code(game::language_index(platform.system_language));
     Brambleworks::Localization::LocalizationService::CurrentLocale(
         Brambleworks::Localization::Locale::FromString(std::string(code)));
   }
   // What the scene's start-up scheduled is written once, now.
-  sdk::LocalNotifications::instance().flush();
+  session->notifications_.flush();
   return session;
 }
 

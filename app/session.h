@@ -3,7 +3,9 @@
 // One run of skimlark, headless or in the window, started the same way: the platform set up
 // from the options, the data directory found, every component type registered, the settings
 // store opened, the SDK stand-ins and the game's settings started, the scene loaded, and, for
-// a run driven by a script, the runner with every layer's lines.
+// a run driven by a script, the runner with every layer's lines. The session owns the services
+// of the run (the platform, the store, the stand-ins, the game's settings) and hands them to
+// the scene, where components reach them, and to the runner's lines.
 
 #include <filesystem>
 #include <memory>
@@ -11,9 +13,14 @@
 #include <string>
 
 #include "app/options.h"
+#include "engine/platform.h"
 #include "engine/runner.h"
 #include "engine/scene.h"
 #include "engine/settings_store.h"
+#include "game/config.h"
+#include "sdk/advertising.h"
+#include "sdk/analytics.h"
+#include "sdk/notifications.h"
 
 namespace app {
 
@@ -29,6 +36,9 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   engine::Scene& scene() { return scene_; }
+  engine::Platform& platform() { return platform_; }
+  /// The advertising stand-in the scene's components call.
+  sdk::Advertising& ads() { return ads_; }
   /// The script runner, or null for a run played by hand.
   engine::Runner* runner() { return runner_ ? &*runner_ : nullptr; }
   /// Makes every write so far survive a power cut.
@@ -36,10 +46,15 @@ class Session {
 
  private:
   Session() = default;
-  // The store outlives the scene that writes to it, but opens after the runner so that a line
-  // about a damaged store is in the first dump's log. The runner outlives the scene too, so
-  // that what components log as the scene goes is captured rather than printed after the
+  // The services outlive the scene that uses them. The store opens after the runner so that a
+  // line about a damaged store is in the first dump's log. The runner outlives the scene too,
+  // so that what components log as the scene goes is captured rather than printed after the
   // script's last line.
+  engine::Platform platform_;
+  sdk::Advertising ads_;
+  sdk::Analytics analytics_;
+  sdk::LocalNotifications notifications_{platform_};
+  game::GameConfig config_;
   std::optional<engine::SettingsStore> store_;
   std::optional<engine::Runner> runner_;
   engine::Scene scene_;

@@ -7,13 +7,14 @@
 
 namespace app {
 
-void start_stand_ins(const Options& options, const std::filesystem::path& data_dir, engine::Runner* runner) {
+void start_stand_ins(const Options& options, const std::filesystem::path& data_dir,
+                     sdk::StandInsRef stand_ins, engine::Runner* runner) {
   sdk::AdsMode mode = sdk::AdsMode::Timed;
   if (options.headless) mode = options.ads == AdsMode::Never ? sdk::AdsMode::Never : sdk::AdsMode::Ready;
-  sdk::Advertising::instance().reset(mode);
-  sdk::LocalNotifications::instance().open(data_dir);
-  sdk::Analytics::instance().open(data_dir);
-  if (runner) sdk::add_runner_commands(*runner);
+  stand_ins.ads.reset(mode);
+  stand_ins.notifications.open(data_dir);
+  stand_ins.analytics.open(data_dir);
+  if (runner) sdk::add_runner_commands(*runner, stand_ins);
 }
 
 }  // namespace app

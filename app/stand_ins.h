@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/options.h"
+#include "sdk/runner_commands.h"
 
 namespace engine {
 class Runner;
@@ -16,6 +17,7 @@ namespace app {
 /// stand-in's mode: --ads for a headless run, timed readiness and self-ending videos in the
 /// window. With a `runner`, also adds the `ad` line and the reminders, events, ads and links
 /// dump sections.
-void start_stand_ins(const Options& options, const std::filesystem::path& data_dir, engine::Runner* runner);
+void start_stand_ins(const Options& options, const std::filesystem::path& data_dir,
+                     sdk::StandInsRef stand_ins, engine::Runner* runner);
 
 }  // namespace app

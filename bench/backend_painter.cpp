@@ -20,6 +20,7 @@
 #include "engine/settings_store.h"
 #include "game/move.h"
 #include "game/register.h"
+#include "tests/game/services.h"
 
 namespace {
 
@@ -39,9 +40,10 @@ void hold_ball(engine::Object& ball) {
 void BM_DrawBusyFrame(benchmark::State& state) {
   game::register_game_types();
   Brambleworks::Localization::register_localization_components();
-  engine::Platform::instance().reset();
-  engine::Platform::instance().seed(42);
-  engine::Platform::instance().system_language = "English";
+  engine::Platform platform;
+  platform.seed(42);
+  platform.system_language = "English";
+  game_test::Services services(platform);
   TTF_Init();
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
@@ -54,6 +56,7 @@ void BM_DrawBusyFrame(benchmark::State& state) {
     store.set_int("playedbefore", 1);
     engine::Scene scene;
     scene.set_settings(store);
+    services.provide_to(scene);
     engine::load_scene_file(scene, SKIMLARK_SOURCE_DIR "/assets/scenes/game.json");
     engine::Object& ball_object = *scene.find("ball");
     game::move& ball = *ball_object.get_component<game::move>();

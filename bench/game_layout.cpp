@@ -14,6 +14,7 @@
 #include "engine/scene_file.h"
 #include "engine/settings_store.h"
 #include "game/register.h"
+#include "tests/game/services.h"
 
 namespace {
 
@@ -22,8 +23,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 void BM_CheckLayoutStartScreen(benchmark::State& state) {
   game::register_game_types();
   Brambleworks::Localization::register_localization_components();
-  engine::Platform::instance().reset();
-  engine::Platform::instance().system_language = "French";
+  engine::Platform platform;
+  platform.system_language = "French";
+  game_test::Services services(platform);
   std::unique_ptr<engine::TextMeasurer> measurer = engine::backend::make_default_ttf_text_measurer();
   if (!measurer) {
     state.SkipWithError("the window's fonts cannot be opened");
@@ -34,6 +36,7 @@ void BM_CheckLayoutStartScreen(benchmark::State& state) {
   store.set_int("playedbefore", 1);
   engine::Scene scene;
   scene.set_settings(store);
+  services.provide_to(scene);
   engine::load_scene_file(scene, SKIMLARK_SOURCE_DIR "/assets/scenes/game.json");
   for (int i = 0; i < 3; ++i) scene.step(kFrame);
   const engine::Layout layout = engine::Layout::of(scene);

@@ -22,6 +22,7 @@
 #include "engine/settings_store.h"
 #include "game/move.h"
 #include "game/register.h"
+#include "tests/game/services.h"
 
 namespace {
 
@@ -76,15 +77,17 @@ void step(engine::Scene& scene, game::move& ball, engine::Rigidbody& body, float
 void BM_GameRound(benchmark::State& state) {
   game::register_game_types();
   Brambleworks::Localization::register_localization_components();
-  engine::Platform::instance().reset();
-  engine::Platform::instance().seed(42);
-  engine::Platform::instance().system_language = "English";
+  engine::Platform platform;
+  platform.seed(42);
+  platform.system_language = "English";
   for (auto _ : state) {
     state.PauseTiming();
     engine::SettingsStore store;
     store.set_int("playedbefore", 1);
+    game_test::Services services(platform);
     engine::Scene scene;
     scene.set_settings(store);
+    services.provide_to(scene);
     engine::load_scene_file(scene, SKIMLARK_SOURCE_DIR "/assets/scenes/game.json");
     engine::Object* ball_object = scene.find("ball");
     game::move& ball = *ball_object->get_component<game::move>();

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the engine tells about the device: language, culture, local time, threads, random
-// numbers, links and text assets. One Platform serves the process; tests set its fields.
+// numbers, links and text assets. A run's session owns one; tests set its fields.
 
 #include <chrono>
 #include <cstdint>
@@ -46,9 +46,18 @@ class Stopwatch {
 /// one that ran main), 2, 3, ... for others in the order they first ask.
 int thread_id();
 
+/// The device as one run sees it. The program's session owns the run's platform and hands it
+/// to its scene (Scene::platform), where components ask it.
 class Platform {
  public:
-  /// The process's platform.
+  /// The defaults below: language "Unknown", culture "en-US", the real local clock, links
+  /// recorded, the random source at its default seed.
+  Platform();
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  /// The engine's default platform, which a scene uses until it is given another: for scenes
+  /// that tests and tools build without a session.
   static Platform& instance();
 
   /// The device's language as an English name ("English", "Portuguese", "Japanese"), or
@@ -88,7 +97,6 @@ class Platform {
   void reset();
 
  private:
-  Platform();
   std::mt19937 random_;
   std::vector<std::string> links_;
 };

@@ -17,18 +17,6 @@ namespace engine {
 
 namespace {
 
-// The members of a dump, in the order they are printed whatever order they were added in.
-// Sections with other names come after these and before "log", in the order they were added.
-constexpr std::string_view kDumpOrder[] = {"time",   "fields", "settings", "objects", "reminders",
-                                           "events", "ads",    "links",    "notice"};
-
-std::size_t dump_rank(std::string_view name) {
-  if (name == "log") return std::size(kDumpOrder) + 1;
-  for (std::size_t i = 0; i < std::size(kDumpOrder); ++i)
-    if (kDumpOrder[i] == name) return i;
-  return std::size(kDumpOrder);
-}
-
 // A float as the shortest decimal that reads back as the same float, so that 0.1f prints as
 // 0.1 rather than as the double nearest to it.
 nlohmann::ordered_json number(float value) {
@@ -177,11 +165,11 @@ Runner::Runner(Scene& scene, int fps) : scene_(scene), fps_(fps > 0 ? fps : 60) 
         return call_method(*component, std::string_view(target).substr(method_dot + 1));
     return "object '" + object->path() + "' has no component '" + component_name + "'";
   });
-  add_dump_section("time", [](Runner& r) -> nlohmann::ordered_json {
+  add_dump_section("time", DumpRank::kTime, [](Runner& r) -> nlohmann::ordered_json {
     // Microseconds are plenty and keep the sum of float frame times from printing as 1.0000000521.
     return std::round(r.scene().time().game * 1e6) / 1e6;
   });
-  add_dump_section("settings", [](Runner& r) {
+  add_dump_section("settings", DumpRank::kSettings, [](Runner& r) {
     nlohmann::ordered_json settings = nlohmann::ordered_json::object();
     for (const SettingsStore::Entry& e : r.scene().settings().entries()) {
       if (e.integer)
@@ -191,7 +179,7 @@ Runner::Runner(Scene& scene, int fps) : scene_(scene), fps_(fps > 0 ? fps : 60) 
     }
     return settings;
   });
-  add_dump_section("objects", [](Runner& r) {
+  add_dump_section("objects", DumpRank::kObjects, [](Runner& r) {
     nlohmann::ordered_json objects = nlohmann::ordered_json::array();
     for (const Object* o : r.scene().objects()) {
       if (o->is_template()) continue;
@@ -206,7 +194,7 @@ Runner::Runner(Scene& scene, int fps) : scene_(scene), fps_(fps > 0 ? fps : 60) 
     }
     return objects;
   });
-  add_dump_section("log", [](Runner& r) {
+  add_dump_section("log", DumpRank::kLog, [](Runner& r) {
     nlohmann::ordered_json lines = nlohmann::ordered_json::array();
     for (LogLine& line : r.capture_.take())
       lines.push_back({{"type", std::string(log_type_name(line.type))}, {"text", std::move(line.text)}});
@@ -215,22 +203,22 @@ Runner::Runner(Scene& scene, int fps) : scene_(scene), fps_(fps > 0 ? fps : 60) 
 }
 
 Runner::~Runner() {
-  if (clock_replaced_) Platform::instance().local_now = std::move(previous_clock_);
+  if (clock_platform_) clock_platform_->local_now = std::move(previous_clock_);
 }
 
 void Runner::add_command(std::string name, Command command) {
   commands_[std::move(name)] = std::move(command);
 }
 
-void Runner::add_dump_section(std::string name, DumpSection section) {
-  for (auto& [existing, s] : sections_)
-    if (existing == name) {
-      s = std::move(section);
+void Runner::add_dump_section(std::string name, int rank, DumpSection section) {
+  for (Section& existing : sections_)
+    if (existing.name == name) {
+      existing.write = std::move(section);
       return;
     }
-  sections_.emplace_back(std::move(name), std::move(section));
+  sections_.push_back({std::move(name), rank, std::move(section)});
   std::stable_sort(sections_.begin(), sections_.end(),
-                   [](const auto& a, const auto& b) { return dump_rank(a.first) < dump_rank(b.first); });
+                   [](const Section& a, const Section& b) { return a.rank < b.rank; });
 }
 
 void Runner::add_object_details(std::function<void(const Object&, nlohmann::ordered_json&)> details) {
@@ -240,9 +228,10 @@ void Runner::add_object_details(std::function<void(const Object&, nlohmann::orde
 void Runner::set_controller(std::function<Component*()> find) { controller_ = std::move(find); }
 
 void Runner::start_local_clock(LocalDateTime start) {
-  Platform& platform = Platform::instance();
-  if (!clock_replaced_) previous_clock_ = platform.local_now;
-  clock_replaced_ = true;
+  // The platform is remembered: the runner may outlive its scene, and gives the clock back.
+  Platform& platform = scene_.platform();
+  if (!clock_platform_) previous_clock_ = platform.local_now;
+  clock_platform_ = &platform;
   const double game_at_start = scene_.time().game;
   platform.local_now = [this, start, game_at_start] {
     return start.plus_seconds(static_cast<std::int64_t>(std::floor(scene_.time().game - game_at_start)));
@@ -259,7 +248,7 @@ void Runner::frame() {
 
 nlohmann::ordered_json Runner::dump() {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  for (auto& [name, section] : sections_) out[name] = section(*this);
+  for (Section& section : sections_) out[section.name] = section.write(*this);
   return out;
 }
 

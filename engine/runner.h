@@ -31,6 +31,16 @@ inline constexpr std::size_t kShownLineBytes = 200;
 /// first kShownLineBytes bytes and told the line's length.
 std::string clip_reason(std::string reason, std::size_t line_bytes);
 
+/// The ranks of the engine's own dump sections: the game time first, the settings and the
+/// objects next, the layout problems late and the log last; other layers' sections go between.
+struct DumpRank {
+  static constexpr int kTime = 0;
+  static constexpr int kSettings = 200;
+  static constexpr int kObjects = 300;
+  static constexpr int kLayout = 900;
+  static constexpr int kLog = 1000;
+};
+
 class Runner {
  public:
   /// A command: receives the words after the command name; returns an error text, or empty.
@@ -52,8 +62,10 @@ class Runner {
 
   /// Adds (or replaces) the command `name`.
   void add_command(std::string name, Command command);
-  /// Adds a dump section after the built-in ones (time, fields, settings, objects, ..., log).
-  void add_dump_section(std::string name, DumpSection section);
+  /// Adds (or replaces, keeping its place) the dump section `name`. A dump prints its sections
+  /// by rising `rank`, those of one rank in the order added; each layer picks the ranks of its
+  /// own sections beside the engine's (DumpRank).
+  void add_dump_section(std::string name, int rank, DumpSection section);
   /// Adds extra members to each object entry of `dump` (label text, slider direction, ...).
   void add_object_details(std::function<void(const Object&, nlohmann::ordered_json&)> details);
   /// Names the component that `call METHOD` (without an object) addresses: the game controller.
@@ -86,11 +98,16 @@ class Runner {
   int fps_;
   LogCapture capture_;
   std::map<std::string, Command, std::less<>> commands_;
-  std::vector<std::pair<std::string, DumpSection>> sections_;
+  struct Section {
+    std::string name;
+    int rank = 0;
+    DumpSection write;
+  };
+  std::vector<Section> sections_;  // by rank
   std::vector<std::function<void(const Object&, nlohmann::ordered_json&)>> details_;
   std::function<Component*()> controller_;
   std::function<LocalDateTime()> previous_clock_;
-  bool clock_replaced_ = false;
+  Platform* clock_platform_ = nullptr;  // whose clock start_local_clock replaced
   std::function<void()> frame_;
   bool stopped_ = false;
 };

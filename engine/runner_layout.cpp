@@ -21,7 +21,7 @@ void add_layout_commands(Runner& runner) {
     found->insert(found->end(), problems.begin(), problems.end());
     return {};
   });
-  runner.add_dump_section("layout", [found](Runner&) {
+  runner.add_dump_section("layout", DumpRank::kLayout, [found](Runner&) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
     auto tenth = [](float v) { return std::round(v * 10.0f) / 10.0f; };
     for (const LayoutProblem& p : *found) {

@@ -30,7 +30,10 @@ void pre_order(Object& object, F&& f) {
 }  // namespace
 
 Scene::Scene()
-    : scheduler_(*this), own_settings_(std::make_unique<SettingsStore>()), settings_(own_settings_.get()) {
+    : scheduler_(*this),
+      own_settings_(std::make_unique<SettingsStore>()),
+      settings_(own_settings_.get()),
+      platform_(&Platform::instance()) {
   live_scenes().push_back(this);
 }
 
@@ -58,7 +61,22 @@ Scene::~Scene() {
 
 Scene* Scene::current() { return live_scenes().empty() ? nullptr : live_scenes().back(); }
 
-bool Scene::edit_mode() const { return Platform::instance().edit_mode; }
+bool Scene::edit_mode() const { return platform_->edit_mode; }
+
+void Scene::set_service(const void* key, void* service) {
+  for (auto& [k, s] : services_)
+    if (k == key) {
+      s = service;
+      return;
+    }
+  services_.emplace_back(key, service);
+}
+
+void* Scene::get_service(const void* key) const {
+  for (const auto& [k, s] : services_)
+    if (k == key) return s;
+  return nullptr;
+}
 
 bool Scene::hooks_run(const Component& component) const {
   return !edit_mode() || component.runs_in_edit_mode();

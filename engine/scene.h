@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 
 namespace engine {
 
+class Platform;
 class SettingsStore;
 struct MethodInfo;
 
@@ -102,6 +104,33 @@ class Scene {
   /// Uses `store` (borrowed; must outlive the scene) instead of the in-memory one.
   void set_settings(SettingsStore& store) { settings_ = &store; }
 
+  /// What components ask about the device (language, clock, random numbers, links): the
+  /// engine's default platform unless set_platform was called.
+  Platform& platform() const { return *platform_; }
+  /// Uses `platform` (borrowed; must outlive the scene).
+  void set_platform(Platform& platform) { platform_ = &platform; }
+
+  /// Hands the scene a service of a layer above the engine (an SDK, the game's settings), for
+  /// its components to use: whoever runs the scene (the program's session, a test) provides what
+  /// its components need before loading them. Borrowed; must outlive the scene. One per type:
+  /// providing another of the same type replaces it.
+  template <class T>
+  void provide(T& service) {
+    set_service(&kServiceKey<T>, &service);
+  }
+  /// The service of type T provided to the scene, or null when none was.
+  template <class T>
+  T* find_service() const {
+    return static_cast<T*>(get_service(&kServiceKey<T>));
+  }
+  /// The service of type T provided to the scene; asserts that one was.
+  template <class T>
+  T& service() const {
+    T* found = find_service<T>();
+    assert(found && "the scene was given no service of this type");
+    return *found;
+  }
+
   /// Edit mode: only components that run in edit mode get hooks.
   bool edit_mode() const;
 
@@ -134,6 +163,12 @@ class Scene {
  private:
   friend class Object;
   friend class Component;
+  // One address per service type: the key of its entry in services_.
+  template <class T>
+  static constexpr char kServiceKey = 0;
+  void set_service(const void* key, void* service);
+  void* get_service(const void* key) const;
+
   /// Gives `owned` a slot, a new generation and the next creation serial.
   Object& place(std::unique_ptr<Object> owned);
   Object& new_object(std::string name, Object* parent, bool is_template);
@@ -189,6 +224,8 @@ class Scene {
   Scheduler scheduler_;
   std::unique_ptr<SettingsStore> own_settings_;
   SettingsStore* settings_ = nullptr;
+  Platform* platform_ = nullptr;
+  std::vector<std::pair<const void*, void*>> services_;
 };
 
 }  // namespace engine

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)quiet;
   fuzz::write_input("reminders.json", std::string_view(reinterpret_cast<const char*>(data), size));
   {
-    sdk::LocalNotifications notes;
+    sdk::LocalNotifications notes(engine::Platform::instance());
     notes.open(fuzz::data_dir());
     for (const sdk::ScheduledReminder& r : notes.scheduled())
       if (r.id < 1) std::abort();

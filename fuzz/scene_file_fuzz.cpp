@@ -10,6 +10,7 @@
 #include "engine/scene.h"
 #include "engine/scene_file.h"
 #include "game/register.h"
+#include "tests/game/services.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = [] {
@@ -18,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   }();
   (void)ready;
-  engine::Platform::instance().reset();
+  engine::Platform platform;
+  game_test::Services services(platform);
   engine::Scene scene;
+  services.provide_to(scene);
   try {
     engine::load_scene_text(scene, std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json",
                             "/nonexistent");

@@ -20,6 +20,7 @@
 #include "sdk/analytics.h"
 #include "sdk/notifications.h"
 #include "sdk/runner_commands.h"
+#include "tests/game/services.h"
 
 namespace {
 
@@ -52,16 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr int kFps = 10;
   const std::string_view script(reinterpret_cast<const char*>(data), size);
   if (asked_seconds(script, kFps) > 600) return 0;
-  engine::Platform::instance().reset();
-  engine::Platform::instance().record_links = true;
-  sdk::Advertising::instance().reset(sdk::AdsMode::Ready);
-  sdk::Analytics::instance().reset();
-  sdk::LocalNotifications::instance().reset();
-  game::GameConfig::instance() = game::GameConfig();
+  engine::Platform platform;
+  game_test::Services services(platform);
   engine::Scene scene;
+  services.provide_to(scene);
   engine::Runner runner(scene, kFps);
   engine::add_world_commands(runner);
-  sdk::add_runner_commands(runner);
+  sdk::add_runner_commands(runner, {services.ads, services.analytics, services.notifications});
   game::add_game_runner_parts(runner);
   runner.start_local_clock(engine::LocalDateTime{2026, 1, 5, 10, 0, 0});
   engine::load_scene_file(scene, SKIMLARK_SOURCE_DIR "/assets/scenes/game.json");
@@ -69,6 +67,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream out;
   const engine::ScriptError error = runner.run_script(in, out);
   if (error.line < 0 || (error.line > 0 && error.reason.empty())) std::abort();
-  sdk::Advertising::instance().reset();
   return 0;
 }

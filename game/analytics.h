@@ -5,6 +5,10 @@
 #include "engine/component.h"
 #include "engine/schema.h"
 
+namespace sdk {
+class Analytics;
+}
+
 namespace game {
 
 class analytics : public engine::Component {
@@ -15,8 +19,8 @@ class analytics : public engine::Component {
   static void describe(engine::SchemaBuilder<analytics>& s);
 };
 
-/// Logs "VideoAd" with its one parameter VAd = "VAds": once for every video the game asks the
-/// advertising SDK to show.
-void log_video_ad();
+/// Logs "VideoAd" with its one parameter VAd = "VAds" to `sdk_analytics`: once for every video
+/// the game asks the advertising SDK to show.
+void log_video_ad(sdk::Analytics& sdk_analytics);
 
 }  // namespace game

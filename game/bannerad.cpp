@@ -1,6 +1,7 @@
 #include "game/bannerad.h"
 
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "game/config.h"
 #include "sdk/advertising.h"
 
@@ -13,13 +14,13 @@ void Bannerad::describe(engine::SchemaBuilder<Bannerad>& s) {
 }
 
 void Bannerad::on_create() {
-  if (gameId.empty()) gameId = GameConfig::instance().ad_game_id;
-  sdk::Advertising::instance().initialise(gameId, testMode);
+  if (gameId.empty()) gameId = scene().service<GameConfig>().ad_game_id;
+  scene().service<sdk::Advertising>().initialise(gameId, testMode);
   start_routine(ShowBannerWhenReady());
 }
 
 engine::Routine Bannerad::ShowBannerWhenReady() {
-  sdk::Advertising& ads = sdk::Advertising::instance();
+  sdk::Advertising& ads = scene().service<sdk::Advertising>();
   while (!ads.is_ready(placementId)) {
     engine::default_logger().info("trying...");
     co_await engine::wait_seconds(0.5f);

@@ -6,11 +6,6 @@
 
 namespace game {
 
-GameConfig& GameConfig::instance() {
-  static GameConfig config;
-  return config;
-}
-
 void GameConfig::load(const std::filesystem::path& data_dir) {
   *this = GameConfig();
   const std::filesystem::path file = data_dir / "config.json";

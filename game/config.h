@@ -9,6 +9,7 @@
 
 namespace game {
 
+/// The program's session owns one and provides it to its scene, where the game reads it.
 struct GameConfig {
   /// The game's page in the store app.
   std::string store_link = "market://details?id=com.Orrinvale.Skimlark";
@@ -18,8 +19,6 @@ struct GameConfig {
   /// leaves theirs empty.
   std::string ad_game_id = "skimlark-stand-in";
 
-  /// The settings the game reads.
-  static GameConfig& instance();
   /// Back to the defaults, then reads `data_dir`/config.json when it exists. A file that is not
   /// a JSON object of texts logs a warning naming the file and what is wrong, and the defaults
   /// stay for whatever it could not give.

@@ -4,9 +4,9 @@
 
 namespace game {
 
-/// The device's local time now, through the platform's injectable clock.
-inline engine::LocalDateTime local_now() {
-  const auto& clock = engine::Platform::instance().local_now;
+/// The device's local time now, through `platform`'s injectable clock.
+inline engine::LocalDateTime local_now(const engine::Platform& platform) {
+  const auto& clock = platform.local_now;
   return clock ? clock() : engine::LocalDateTime{};
 }
 

@@ -229,7 +229,7 @@ static_assert(reset_writes_every_key_once());
 void move::on_start() {
   engine::SettingsStore& settings = scene().settings();
 
-  Lang = language_index(engine::Platform::instance().system_language);
+  Lang = language_index(scene().platform().system_language);
 
   // An absent key keeps the field's current value (its default or the scene's).
   for (const SavedKey& saved : kSavedKeys)
@@ -247,7 +247,7 @@ void move::on_start() {
   reserve_spawns();
   firstplay = true;
   start_adverts();
-  rand = engine::Platform::instance().random_range(3, 4);
+  rand = scene().platform().random_range(3, 4);
 
   numberoftimesplayed = saturating_add(numberoftimesplayed, 1);
   write_key("numberoftimesplayed", numberoftimesplayed);
@@ -274,7 +274,7 @@ void move::on_start() {
     show(ratescreen, true);
     show(Startscreen, false);
     numberoftimesplayed = 0;
-    ratenumber = engine::Platform::instance().random_range(5, 10);
+    ratenumber = scene().platform().random_range(5, 10);
     write_key("numberoftimesplayed", numberoftimesplayed);
     write_key("ratenumber", ratenumber);
   }

@@ -236,6 +236,9 @@ class move : public engine::Component, public sdk::AdvertisingListener {
   static void describe(engine::SchemaBuilder<move>& s);
 
  private:
+  // The advertising SDK this controller listens to while a video it asked for is on, so that
+  // it stops listening when it goes first.
+  sdk::Advertising* listening_to_ = nullptr;
   // Timed routines: each call makes one run; a run never loops but starts a fresh run.
   engine::Routine Spawn();
   /// Readies as many copies of each spawned template as the busiest pace can have on screen at

@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/scene.h"
 #include "game/analytics.h"
 #include "game/config.h"
 #include "game/move.h"
@@ -14,30 +15,33 @@ namespace {
 constexpr std::string_view kRewardedPlacement = "rewardedVideo";
 }
 
-move::~move() { sdk::Advertising::instance().remove_listener(this); }
+move::~move() {
+  if (listening_to_) listening_to_->remove_listener(this);
+}
 
 void move::start_adverts() {
-  if (gameId.empty()) gameId = GameConfig::instance().ad_game_id;
-  sdk::Advertising::instance().initialise(gameId);
+  if (gameId.empty()) gameId = scene().service<GameConfig>().ad_game_id;
+  scene().service<sdk::Advertising>().initialise(gameId);
 }
 
 void move::gameover_advert() {
-  sdk::Advertising& ads = sdk::Advertising::instance();
+  sdk::Advertising& ads = scene().service<sdk::Advertising>();
   // The count starts over whether or not an advert was ready; there is no retry.
   const bool ready = ads.is_ready();
   if (ready) ads.show();
   plays = 0;
-  rand = engine::Platform::instance().random_range(3, 4);
-  if (ready) log_video_ad();
+  rand = scene().platform().random_range(3, 4);
+  if (ready) log_video_ad(scene().service<sdk::Analytics>());
 }
 
 void move::request_video(bool move::*flag) {
-  sdk::Advertising& ads = sdk::Advertising::instance();
+  sdk::Advertising& ads = scene().service<sdk::Advertising>();
   if (!ads.is_ready(kRewardedPlacement)) return;
   ads.add_listener(this);
+  listening_to_ = &ads;
   ads.show(kRewardedPlacement);
   this->*flag = true;
-  log_video_ad();
+  log_video_ad(scene().service<sdk::Analytics>());
 }
 
 void move::Extracoins() { request_video(&move::morecoins); }
@@ -82,7 +86,8 @@ void move::OnAdFinished(std::string_view, sdk::ShowResult showResult) {
   } else {
     return;  // nothing was asked for: stay registered
   }
-  sdk::Advertising::instance().remove_listener(this);
+  scene().service<sdk::Advertising>().remove_listener(this);
+  listening_to_ = nullptr;
 }
 
 }  // namespace game

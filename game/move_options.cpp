@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/scene.h"
 #include "game/config.h"
 #include "game/move.h"
 
@@ -26,16 +27,16 @@ void move::Mute() {
   write_key("soundon", soundon);
 }
 
-void move::Rate() { engine::Platform::instance().open_link(GameConfig::instance().store_link); }
+void move::Rate() { scene().platform().open_link(scene().service<GameConfig>().store_link); }
 
 void move::Youtube() {
-  const std::string& channel = GameConfig::instance().video_channel;
+  const std::string& channel = scene().service<GameConfig>().video_channel;
   if (channel.empty()) {
     engine::default_logger().warning(
         "No video channel address is set (\"video_channel\" in config.json); nothing is opened.");
     return;
   }
-  engine::Platform::instance().open_link(channel);
+  scene().platform().open_link(channel);
 }
 
 void move::Ratescreenrate() {

@@ -56,7 +56,7 @@ engine::Routine move::Spawn() {
   loading = true;
   co_await engine::wait_seconds(gamespeed);
 
-  engine::Platform& platform = engine::Platform::instance();
+  engine::Platform& platform = scene().platform();
   rand1 = platform.random_range(2, 11);
   rand2 = platform.random_range(2, 11);
   rand3 = platform.random_range(2, 11);

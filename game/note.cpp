@@ -1,5 +1,6 @@
 #include "game/note.h"
 
+#include "engine/scene.h"
 #include "game/local_time.h"
 #include "sdk/notifications.h"
 
@@ -9,12 +10,12 @@ namespace {
 
 constexpr std::int64_t kDay = 24 * 60 * 60;
 
-void send(std::string_view text, std::int64_t days, std::string_view channel) {
+void send(engine::Scene& scene, std::string_view text, std::int64_t days, std::string_view channel) {
   sdk::Notification n;
   n.title = "Skimlark";
   n.text = std::string(text);
-  n.fire_time = local_now().plus_seconds(days * kDay);
-  sdk::LocalNotifications::instance().send_notification(n, channel);
+  n.fire_time = local_now(scene.platform()).plus_seconds(days * kDay);
+  scene.service<sdk::LocalNotifications>().send_notification(n, channel);
 }
 
 }  // namespace
@@ -34,12 +35,12 @@ void note::CreateNotifChannel() {
     channel.name = std::string(id) == "channel_id" ? "Default Channel" : "Default Channel2";
     channel.description = "Generic notifications";
     channel.importance = sdk::Importance::High;
-    sdk::LocalNotifications::instance().register_channel(channel);
+    scene().service<sdk::LocalNotifications>().register_channel(channel);
   }
 }
 
-void note::SendNotification() { send("COME BACK FOR SOME MORE FUN!!!!", 2, "channel_id"); }
+void note::SendNotification() { send(scene(), "COME BACK FOR SOME MORE FUN!!!!", 2, "channel_id"); }
 
-void note::SendNotification2() { send("COME BACK FOR YOUR DAILY REWARD!!!", 1, "channel_id2"); }
+void note::SendNotification2() { send(scene(), "COME BACK FOR YOUR DAILY REWARD!!!", 1, "channel_id2"); }
 
 }  // namespace game

@@ -49,7 +49,7 @@ void Reward::on_create() {
   mainscript = player ? player->get_component<move>() : nullptr;
   stringDate = settings.get_string("PlayDate", "");
   if (firstreward == 0) {
-    newDate = local_now();
+    newDate = local_now(scene().platform());
     settings.set_string("PlayDate", newDate.to_string());
     stringDate = settings.get_string("PlayDate", "");
   }
@@ -64,7 +64,7 @@ void Reward::on_create() {
   // is a day past that date again.
   auto parsed = engine::LocalDateTime::parse(stringDate);
   if (!parsed) {
-    newDate = local_now();
+    newDate = local_now(scene().platform());
     engine::default_logger().warning("The saved reward date \"" + stringDate +
                                      "\" cannot be read; it is replaced by " + newDate.to_string() +
                                      " and no reward is offered at this start.");
@@ -74,7 +74,7 @@ void Reward::on_create() {
     return;
   }
   oldDate = *parsed;
-  newDate = local_now();
+  newDate = local_now(scene().platform());
   call_later("Claim", 1.0f);
 }
 

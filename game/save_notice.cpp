@@ -7,7 +7,7 @@
 
 namespace game {
 
-void SaveNotice::on_start() { lang_ = language_index(engine::Platform::instance().system_language); }
+void SaveNotice::on_start() { lang_ = language_index(scene().platform().system_language); }
 
 void SaveNotice::on_frame() {
   using Problem = engine::SettingsStore::SaveProblem;

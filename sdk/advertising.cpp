@@ -30,11 +30,6 @@ std::optional<AdsMode> parse_ads_mode(std::string_view text) {
   return std::nullopt;
 }
 
-Advertising& Advertising::instance() {
-  static Advertising advertising;
-  return advertising;
-}
-
 Advertising::Advertising(AdsMode mode) : mode_(mode) {}
 
 void Advertising::reset(AdsMode mode) {

@@ -86,10 +86,7 @@ class Advertising {
   /// Timed mode: seconds a video plays before it finishes by itself.
   static constexpr float kShowSeconds = 4.0f;
 
-  /// The process's advertising SDK, which the game calls.
-  static Advertising& instance();
-
-  /// A fresh, uninitialised SDK (tests make their own).
+  /// A fresh, uninitialised SDK. The program's session owns one and provides it to its scene.
   explicit Advertising(AdsMode mode = AdsMode::Ready);
   Advertising(const Advertising&) = delete;
   Advertising& operator=(const Advertising&) = delete;

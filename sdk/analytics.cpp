@@ -19,11 +19,6 @@ nlohmann::ordered_json params_json(const std::vector<Parameter>& params) {
 
 }  // namespace
 
-Analytics& Analytics::instance() {
-  static Analytics analytics;
-  return analytics;
-}
-
 Analytics::~Analytics() {
   wait_for_checks();
   flush();

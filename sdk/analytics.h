@@ -36,10 +36,8 @@ struct Event {
 
 class Analytics {
  public:
-  /// The process's analytics SDK, which the game calls.
-  static Analytics& instance();
-
-  /// Keeps events in memory until open() names a data directory.
+  /// Keeps events in memory until open() names a data directory. The program's session owns one
+  /// and provides it to its scene.
   Analytics() = default;
   /// Waits for a check still running, then writes what collection allows.
   ~Analytics();

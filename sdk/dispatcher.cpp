@@ -7,9 +7,7 @@
 
 namespace sdk {
 
-Advertising& AdvertisingDispatcher::ads() const {
-  return advertising ? *advertising : Advertising::instance();
-}
+Advertising& AdvertisingDispatcher::ads() const { return scene().service<Advertising>(); }
 
 void AdvertisingDispatcher::on_frame() {
   Advertising& a = ads();

@@ -27,9 +27,6 @@ class AdvertisingDispatcher : public engine::Component {
   /// Shown once the banner is up; optional.
   engine::ObjectRef banner;
 
-  /// The stand-in it drives; the process's one unless a test sets another.
-  Advertising* advertising = nullptr;
-
   void on_frame() override;
   /// The video screen's skip control: ends the video as skipped.
   void Skip();

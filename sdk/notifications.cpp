@@ -110,11 +110,6 @@ std::optional<ScheduledReminder> read_reminder(const engine::json::Value& v) {
 
 }  // namespace
 
-LocalNotifications& LocalNotifications::instance() {
-  static LocalNotifications notifications;
-  return notifications;
-}
-
 LocalNotifications::~LocalNotifications() { flush(); }
 
 void LocalNotifications::reset() {
@@ -248,7 +243,7 @@ int LocalNotifications::send_notification(const Notification& notification, std:
   }
   if (!shown_dropped_) {
     shown_dropped_ = true;
-    const engine::LocalDateTime now = engine::Platform::instance().local_now();
+    const engine::LocalDateTime now = platform_->local_now();
     std::erase_if(reminders_, [&](const ScheduledReminder& r) {
       return r.notification.fire_time.to_seconds() < now.to_seconds();
     });

@@ -58,11 +58,10 @@ struct ScheduledReminder {
 
 class LocalNotifications {
  public:
-  /// The process's notification SDK, which the game calls.
-  static LocalNotifications& instance();
-
-  /// Keeps everything in memory until open() names a data directory.
-  LocalNotifications() = default;
+  /// Keeps everything in memory until open() names a data directory; reminders whose time has
+  /// passed on `platform`'s clock (borrowed; must outlive this) are dropped. The program's session
+  /// owns one and provides it to its scene.
+  explicit LocalNotifications(const engine::Platform& platform) : platform_(&platform) {}
   /// Writes what is not written yet.
   ~LocalNotifications();
   LocalNotifications(const LocalNotifications&) = delete;
@@ -104,6 +103,7 @@ class LocalNotifications {
   // Moves a damaged file aside with an error line naming `reason`; false when it cannot be moved.
   bool set_aside(std::string_view reason) const;
 
+  const engine::Platform* platform_;
   std::filesystem::path file_;
   std::vector<NotificationChannel> channels_;
   std::vector<ScheduledReminder> reminders_;

@@ -10,19 +10,25 @@
 
 namespace sdk {
 
-void add_runner_commands(engine::Runner& runner) {
-  runner.add_command("ad", [](engine::Runner&, const std::vector<std::string>& args) -> std::string {
+void add_runner_commands(engine::Runner& runner, StandInsRef stand_ins) {
+  Advertising& ads = stand_ins.ads;
+  Analytics& analytics = stand_ins.analytics;
+  LocalNotifications& notifications = stand_ins.notifications;
+  runner.add_command("ad", [&ads](engine::Runner&, const std::vector<std::string>& args) -> std::string {
     std::optional<ShowResult> result = args.size() == 1 ? parse_show_result(args[0]) : std::nullopt;
     if (!result) return "expected 'ad finished', 'ad skipped' or 'ad failed'";
-    if (!Advertising::instance().end_show(*result)) return "no advert is on show";
+    if (!ads.end_show(*result)) return "no advert is on show";
     return {};
   });
-  runner.add_dump_section("reminders",
-                          [](engine::Runner&) { return LocalNotifications::instance().reminders_json(); });
-  runner.add_dump_section("events", [](engine::Runner&) { return Analytics::instance().events_json(); });
-  runner.add_dump_section("ads", [](engine::Runner&) { return Advertising::instance().calls_json(); });
-  runner.add_dump_section("links", [](engine::Runner&) {
-    return nlohmann::ordered_json(engine::Platform::instance().opened_links());
+  // The stand-ins' records come after the scene's objects, in this order.
+  constexpr int kFirst = engine::DumpRank::kObjects + 100;
+  runner.add_dump_section("reminders", kFirst,
+                          [&notifications](engine::Runner&) { return notifications.reminders_json(); });
+  runner.add_dump_section("events", kFirst + 100,
+                          [&analytics](engine::Runner&) { return analytics.events_json(); });
+  runner.add_dump_section("ads", kFirst + 200, [&ads](engine::Runner&) { return ads.calls_json(); });
+  runner.add_dump_section("links", kFirst + 300, [](engine::Runner& r) {
+    return nlohmann::ordered_json(r.scene().platform().opened_links());
   });
 }
 

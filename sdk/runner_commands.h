@@ -9,8 +9,20 @@ class Runner;
 
 namespace sdk {
 
-/// Adds the `ad` command and the four dump sections to `runner`, reading the process's
-/// stand-ins (and the platform's opened links).
-void add_runner_commands(engine::Runner& runner);
+class Advertising;
+class Analytics;
+class LocalNotifications;
+
+/// The SDK stand-ins of one run, which the runner's lines and dumps read (borrowed; they must
+/// outlive the runner).
+struct StandInsRef {
+  Advertising& ads;
+  Analytics& analytics;
+  LocalNotifications& notifications;
+};
+
+/// Adds the `ad` command and the four dump sections to `runner`, reading `stand_ins` (and the
+/// links the scene's platform opened).
+void add_runner_commands(engine::Runner& runner, StandInsRef stand_ins);
 
 }  // namespace sdk

@@ -6,7 +6,6 @@
 
 #include "brambleworks/core/csv_parser.h"
 #include "brambleworks/core/po_parser.h"
-#include "brambleworks/scene/helpers.h"
 #include "brambleworks/scene/localization_service.h"
 #include "engine/files.h"
 #include "engine/platform.h"
@@ -78,7 +77,7 @@ std::filesystem::path FileTranslationSource::WatchedPath() const {
 }
 
 void FileTranslationSource::on_frame() {
-  if (!watch_files || !_reloadOnChange || Common::Helpers::IsEditMode() || !_textAsset.present ||
+  if (!watch_files || !_reloadOnChange || scene().edit_mode() || !_textAsset.present ||
       _textAsset.name.empty())
     return;
   double now = scene().time().real;

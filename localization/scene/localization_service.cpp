@@ -6,11 +6,9 @@
 #include <cstdio>
 #include <exception>
 
-#include "brambleworks/core/culture_util.h"
 #include "brambleworks/core/languages_data.h"
 #include "brambleworks/core/locales_data.h"
 #include "brambleworks/core/pseudo_locale.h"
-#include "brambleworks/scene/helpers.h"
 #include "brambleworks/scene/locale_field.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
@@ -213,7 +211,8 @@ bool LocalizationService::LoadLocaleFromPrefs() {
 }
 
 bool LocalizationService::DoDetectAndApplySystemLocale(bool useDefaultIfFailed) {
-  std::string name = Locale::NormalizeLocaleName(std::string_view(CultureUtil::SystemCultureInfo().Name));
+  // The culture of the platform this scene was given (the run's, with --culture applied).
+  std::string name = Locale::NormalizeLocaleName(std::string_view(scene().platform().current_culture));
   return SelectLocale(name, useDefaultIfFailed, true);
 }
 
@@ -242,7 +241,7 @@ void LocalizationService::Clear() {
 
 void LocalizationService::OnServiceRegister() {
   Clear();
-  if (!Common::Helpers::IsEditMode()) {
+  if (!scene().edit_mode()) {
     if (_saveLocale) LoadLocaleFromPrefs();
     if (_autoDetectLocale) DetectAndApplySystemLocale(true);
   }

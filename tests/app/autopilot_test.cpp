@@ -158,7 +158,7 @@ TEST(Autopilot, PlaysTheWholeGameByPressesAlone) {
   {
     GamePlay play("2026-01-05T10:00:00", dir / "data");
     // In the window's way: placements ready after a moment, videos that end by themselves.
-    sdk::Advertising::instance().reset(sdk::AdsMode::Timed);
+    play.ads().reset(sdk::AdsMode::Timed);
     Player p(play);
     play.line("frames 1");
 

@@ -30,6 +30,8 @@ class GamePlay {
   /// The state as `dump` prints it.
   Json dump();
   engine::Scene& scene() { return session_->scene(); }
+  /// The run's advertising stand-in.
+  sdk::Advertising& ads() { return session_->ads(); }
 
   /// The dump entry of the object at `path`, or null.
   static const Json* object(const Json& dump, const std::string& path);

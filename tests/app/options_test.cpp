@@ -78,13 +78,12 @@ TEST(Options, DataDirectoryFallsBackThroughXdgAndHome) {
 }
 
 TEST(Options, LanguageOverrideTakesNamesOrCodes) {
-  engine::Platform& platform = engine::Platform::instance();
   const struct {
     const char* lang;
     const char* system_language;
   } cases[] = {{"pt", "Portuguese"}, {"DE", "German"}, {"Italian", "Italian"}, {"Klingon", "Klingon"}};
   for (const auto& c : cases) {
-    platform.reset();
+    engine::Platform platform;
     app::Options o;
     o.lang = c.lang;
     o.culture = "pt-BR";
@@ -92,7 +91,6 @@ TEST(Options, LanguageOverrideTakesNamesOrCodes) {
     EXPECT_EQ(platform.system_language, c.system_language);
     EXPECT_EQ(platform.current_culture, "pt-BR");
   }
-  platform.reset();
 }
 
 }  // namespace

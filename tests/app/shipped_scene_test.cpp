@@ -88,13 +88,13 @@ TEST(ShippedScene, AdvertScreenAndBannerAreThereAndBound) {
   play.line("release");
   play.line("frames 1");
   EXPECT_FALSE(GamePlay::shown(play.dump(), screen));
-  EXPECT_FALSE(sdk::Advertising::instance().view().showing);
+  EXPECT_FALSE(play.ads().view().showing);
 }
 
 TEST(ShippedScene, AdvertCoversTheGameExactlyWhileItsVideoPlaysAndTakesNoOtherPress) {
   GamePlay play;
   // As in the window: placements ready after a while, a video that ends by itself.
-  sdk::Advertising::instance().reset(sdk::AdsMode::Timed);
+  play.ads().reset(sdk::AdsMode::Timed);
   play.line("frames 1");
   play.line("press Canvas/howtoplay/How to play OK");
   play.line("release");
@@ -118,7 +118,7 @@ TEST(ShippedScene, AdvertCoversTheGameExactlyWhileItsVideoPlaysAndTakesNoOtherPr
   Json during;
   for (int frame = 0; frame < 60 * 6; ++frame) {
     play.line("frames 1");
-    const bool showing = sdk::Advertising::instance().view().showing;
+    const bool showing = play.ads().view().showing;
     ASSERT_EQ(screen->active_in_hierarchy(), showing) << "frame " << frame;
     if (!showing) continue;
     if (covered_frames++ == 10) {

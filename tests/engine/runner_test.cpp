@@ -224,19 +224,17 @@ TEST_F(RunnerTest, DumpDescribesObjectsSettingsAndNewLogLines) {
 
 TEST_F(RunnerTest, DumpMembersKeepTheirOrderWhateverOrderTheyWereAdded) {
   auto constant = [](int v) { return [v](Runner&) { return ordered_json(v); }; };
-  runner.add_dump_section("links", constant(1));
-  runner.add_dump_section("custom", constant(2));
-  runner.add_dump_section("fields", constant(3));
-  runner.add_dump_section("ads", constant(4));
-  runner.add_dump_section("reminders", constant(5));
-  runner.add_dump_section("events", constant(6));
-  runner.add_dump_section("fields", constant(7));  // replaces, keeps its place
+  runner.add_dump_section("late", 950, constant(1));
+  runner.add_dump_section("second", 100, constant(2));
+  runner.add_dump_section("fields", 100, constant(3));
+  runner.add_dump_section("between", 250, constant(4));
+  runner.add_dump_section("second", 100, constant(7));  // replaces, keeps its place
   ordered_json dump = runner.dump();
   std::vector<std::string> keys;
   for (const auto& item : dump.items()) keys.push_back(item.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"time", "fields", "settings", "objects", "reminders", "events",
-                                            "ads", "links", "custom", "log"}));
-  EXPECT_EQ(dump["fields"], 7);
+  EXPECT_EQ(keys, (std::vector<std::string>{"time", "second", "fields", "settings", "between", "objects",
+                                            "late", "log"}));
+  EXPECT_EQ(dump["second"], 7);
 }
 
 TEST_F(RunnerTest, SameScriptGivesTheSameDumps) {

@@ -49,9 +49,12 @@ engine::AnimatorState named_state(std::string_view name) {
 
 }  // namespace
 
-GameWorld::GameWorld(engine::SettingsStore& store) {
+GameWorld::GameWorld(engine::SettingsStore& store, Services* given)
+    : own_services(given ? nullptr : std::make_unique<Services>(engine::Platform::instance())),
+      services(given ? *given : *own_services) {
   game::register_game_types();
   scene.set_settings(store);
+  services.provide_to(scene);
 
   ball_object = &scene.create_object("ball");
   ball_object->set_tag("Player");

@@ -12,6 +12,7 @@
 #include "engine/settings_store.h"
 #include "engine/widgets.h"
 #include "game/move.h"
+#include "tests/game/services.h"
 
 namespace game_test {
 
@@ -19,9 +20,10 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 
 class GameWorld {
  public:
-  /// Builds the scene on `store` (borrowed). The controller's start-up runs at the first
-  /// frame, so a test may change its scene values before then.
-  explicit GameWorld(engine::SettingsStore& store);
+  /// Builds the scene on `store` and `services` (both borrowed; by default fresh services of its
+  /// own on the engine's default platform). The controller's start-up runs at the first frame,
+  /// so a test may change its scene values before then.
+  explicit GameWorld(engine::SettingsStore& store, Services* services = nullptr);
 
   /// Runs `n` frames of 1/60 s.
   void frames(int n = 1);
@@ -35,6 +37,8 @@ class GameWorld {
   /// Requests destruction of every live spawned copy left of `x` (keeps long spawn runs small).
   void clear_copies(float x = 1e9f);
 
+  std::unique_ptr<Services> own_services;
+  Services& services;
   engine::Scene scene;
   game::move* ball = nullptr;
   engine::Object* ball_object = nullptr;

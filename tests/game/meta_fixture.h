@@ -1,7 +1,8 @@
 #pragma once
 
-// A fixture for the screens around the rounds: a fixed clock, a seeded random source, fresh SDK
-// stand-ins and default settings, and a store that survives several start-ups of the game.
+// A fixture for the screens around the rounds: a platform of its own with a fixed clock and a
+// seeded random source, fresh SDK stand-ins and default settings (what a session gives a run),
+// and a store that survives several start-ups of the game.
 
 #include <gtest/gtest.h>
 
@@ -10,41 +11,26 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/settings_store.h"
-#include "game/config.h"
 #include "game/reward.h"
 #include "sdk/advertising.h"
 #include "sdk/analytics.h"
-#include "sdk/notifications.h"
 #include "tests/game/game_world.h"
 
 namespace game_test {
 
 class MetaTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::Platform& p = engine::Platform::instance();
-    p.reset();
-    p.seed(7);
-    p.system_language = "English";
-    p.local_now = [this] { return now; };
-    sdk::Advertising::instance().reset(sdk::AdsMode::Ready);
-    sdk::Analytics::instance().reset();
-    sdk::LocalNotifications::instance().reset();
-    game::GameConfig::instance() = game::GameConfig();
-    for (const auto& entry : store.entries()) store.delete_key(entry.key);
-  }
-  void TearDown() override {
-    world.reset();
-    sdk::Advertising::instance().reset();
-    sdk::Analytics::instance().reset();
-    engine::Platform::instance().reset();
+  MetaTest() {
+    platform.seed(7);
+    platform.system_language = "English";
+    platform.local_now = [this] { return now; };
   }
 
   /// A new start-up of the game on the same store: a fresh scene with the controller and, when
   /// `with_reward`, the daily reward's component pointing at the ball. Runs the first frame.
   GameWorld& start(bool with_reward = true) {
     world.reset();
-    world = std::make_unique<GameWorld>(store);
+    world = std::make_unique<GameWorld>(store, &services);
     // The animators know every state the controller plays, as the game scene's do.
     for (const char* state : {"normal", "flash", "Yellow", "flash yellow", "Green", "flash green", "Purple",
                               "flash purple", "Pink", "flash pink"})
@@ -62,13 +48,15 @@ class MetaTest : public ::testing::Test {
   }
 
   /// Ends the advert on show with `result` and hands the notifications to the listeners.
-  static void end_ad(sdk::ShowResult result) {
-    ASSERT_TRUE(sdk::Advertising::instance().end_show(result)) << "no advert on show";
-    sdk::Advertising::instance().deliver();
+  void end_ad(sdk::ShowResult result) {
+    ASSERT_TRUE(services.ads.end_show(result)) << "no advert on show";
+    services.ads.deliver();
   }
-  static std::size_t events() { return sdk::Analytics::instance().events().size(); }
+  std::size_t events() const { return services.analytics.events().size(); }
 
   engine::LocalDateTime now{2026, 3, 1, 10, 0, 0};
+  engine::Platform platform;
+  Services services{platform};
   engine::SettingsStore store;
   std::unique_ptr<GameWorld> world;
   game::Reward* reward = nullptr;

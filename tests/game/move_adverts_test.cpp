@@ -11,89 +11,89 @@ using sdk::ShowResult;
 class Adverts : public MetaTest {
  protected:
   game::move& m() { return *world->ball; }
-  sdk::Advertising& ads() { return sdk::Advertising::instance(); }
+  sdk::Advertising& ads() { return services.ads; }
 };
 
 // Each of the three requests with each result: what is paid, which flag stays and whether the
 // controller stays registered for later results.
-TEST_F(Adverts, EachRequestWithEachResult) {
-  struct Case {
-    const char* request;
-    void (game::move::*handler)();
-    bool game::move::*flag;
-    ShowResult result;
-    int coins_after;
-    int tokens_after;
-    bool flag_after;
-    bool registered_after;
-  };
-  const Case cases[] = {
-      {"Extracoins", &game::move::Extracoins, &game::move::morecoins, ShowResult::Finished, 25, 0, false,
-       false},
-      {"Extracoins", &game::move::Extracoins, &game::move::morecoins, ShowResult::Skipped, 0, 0, true, true},
-      {"Extracoins", &game::move::Extracoins, &game::move::morecoins, ShowResult::Failed, 0, 0, true, true},
-      {"Videolife", &game::move::Videolife, &game::move::videolife, ShowResult::Finished, 0, 0, false, false},
-      {"Videolife", &game::move::Videolife, &game::move::videolife, ShowResult::Skipped, 0, 0, true, true},
-      {"Videolife", &game::move::Videolife, &game::move::videolife, ShowResult::Failed, 0, 0, true, true},
-      {"Doubblerewards", &game::move::Doubblerewards, &game::move::rewardvideo, ShowResult::Finished, 80, 0,
-       false, false},
-      {"Doubblerewards", &game::move::Doubblerewards, &game::move::rewardvideo, ShowResult::Skipped, 40, 0,
-       false, true},
-      {"Doubblerewards", &game::move::Doubblerewards, &game::move::rewardvideo, ShowResult::Failed, 0, 0,
-       true, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.request) + " " + std::string(sdk::show_result_name(c.result)));
-    SetUp();
-    game_test::GameWorld& w = start(false);
-    m().daliyreward = 40;
-    m().getcoins = true;
-    w.object("dailyrewardscreen").set_active(true);
-    w.object("endscreen").set_active(true);
-    w.object("mainscreen").set_active(false);
-    engine::LogCapture log;
+struct RequestCase {
+  const char* request;
+  void (game::move::*handler)();
+  bool game::move::*flag;
+  ShowResult result;
+  int coins_after;
+  int tokens_after;
+  bool flag_after;
+  bool registered_after;
+};
+const RequestCase kRequestCases[] = {
+    {"Extracoins", &game::move::Extracoins, &game::move::morecoins, ShowResult::Finished, 25, 0, false,
+     false},
+    {"Extracoins", &game::move::Extracoins, &game::move::morecoins, ShowResult::Skipped, 0, 0, true, true},
+    {"Extracoins", &game::move::Extracoins, &game::move::morecoins, ShowResult::Failed, 0, 0, true, true},
+    {"Videolife", &game::move::Videolife, &game::move::videolife, ShowResult::Finished, 0, 0, false, false},
+    {"Videolife", &game::move::Videolife, &game::move::videolife, ShowResult::Skipped, 0, 0, true, true},
+    {"Videolife", &game::move::Videolife, &game::move::videolife, ShowResult::Failed, 0, 0, true, true},
+    {"Doubblerewards", &game::move::Doubblerewards, &game::move::rewardvideo, ShowResult::Finished, 80, 0,
+     false, false},
+    {"Doubblerewards", &game::move::Doubblerewards, &game::move::rewardvideo, ShowResult::Skipped, 40, 0,
+     false, true},
+    {"Doubblerewards", &game::move::Doubblerewards, &game::move::rewardvideo, ShowResult::Failed, 0, 0, true,
+     true},
+};
 
-    (m().*c.handler)();
-    bool& flag = m().*c.flag;
-    EXPECT_TRUE(flag);
-    EXPECT_EQ(events(), 1u) << "VideoAd once per request, before the outcome is known";
-    EXPECT_EQ(ads().calls().back(), (sdk::AdCall{"show", "rewardedVideo", {}, false}));
-    end_ad(c.result);
+class AdvertsRequest : public Adverts, public ::testing::WithParamInterface<RequestCase> {};
 
-    EXPECT_EQ(m().totalcoins, c.coins_after);
-    EXPECT_EQ(store.get_int("totalcoins", 0), c.coins_after);
-    EXPECT_EQ(m().totaltokens, c.tokens_after);
-    EXPECT_EQ(flag, c.flag_after);
-    EXPECT_EQ(ads().has_listener(&m()), c.registered_after);
-    EXPECT_EQ(events(), 1u);
-    const bool failed = c.result == ShowResult::Failed;
-    EXPECT_EQ(log.texts(), failed ? std::vector<std::string>{"The ad did not finish due to an error."}
-                                  : std::vector<std::string>{});
+TEST_P(AdvertsRequest, EachRequestWithEachResult) {
+  const RequestCase& c = GetParam();
+  game_test::GameWorld& w = start(false);
+  m().daliyreward = 40;
+  m().getcoins = true;
+  w.object("dailyrewardscreen").set_active(true);
+  w.object("endscreen").set_active(true);
+  w.object("mainscreen").set_active(false);
+  engine::LogCapture log;
 
-    const std::string request = c.request;
-    if (request == "Doubblerewards") {
-      EXPECT_EQ(w.shown("dailyrewardscreen"), failed) << "a failed video leaves the plain take possible";
-      EXPECT_EQ(m().daliyreward, c.result == ShowResult::Finished ? 80 : 40)
-          << "the doubled offer stays doubled";
-      if (!failed) {
-        EXPECT_EQ(w.text("totalcoin"), "Coins " + std::to_string(c.coins_after));
-      }
-      EXPECT_EQ(m().getcoins, failed);
+  (m().*c.handler)();
+  bool& flag = m().*c.flag;
+  EXPECT_TRUE(flag);
+  EXPECT_EQ(events(), 1u) << "VideoAd once per request, before the outcome is known";
+  EXPECT_EQ(ads().calls().back(), (sdk::AdCall{"show", "rewardedVideo", {}, false}));
+  end_ad(c.result);
+
+  EXPECT_EQ(m().totalcoins, c.coins_after);
+  EXPECT_EQ(store.get_int("totalcoins", 0), c.coins_after);
+  EXPECT_EQ(m().totaltokens, c.tokens_after);
+  EXPECT_EQ(flag, c.flag_after);
+  EXPECT_EQ(ads().has_listener(&m()), c.registered_after);
+  EXPECT_EQ(events(), 1u);
+  const bool failed = c.result == ShowResult::Failed;
+  EXPECT_EQ(log.texts(), failed ? std::vector<std::string>{"The ad did not finish due to an error."}
+                                : std::vector<std::string>{});
+
+  const std::string request = c.request;
+  if (request == "Doubblerewards") {
+    EXPECT_EQ(w.shown("dailyrewardscreen"), failed) << "a failed video leaves the plain take possible";
+    EXPECT_EQ(m().daliyreward, c.result == ShowResult::Finished ? 80 : 40)
+        << "the doubled offer stays doubled";
+    if (!failed) {
+      EXPECT_EQ(w.text("totalcoin"), "Coins " + std::to_string(c.coins_after));
     }
-    if (request == "Videolife" && c.result == ShowResult::Finished) {
-      EXPECT_TRUE(w.shown("mainscreen"));
-      EXPECT_FALSE(w.shown("endscreen"));
-      EXPECT_EQ(w.overlay().state, "blank");
-      EXPECT_FALSE(m().gamestart);
-      w.seconds(1.05);
-      EXPECT_TRUE(m().gamestart) << "the round continues 1 s later";
-    }
-    TearDown();
+    EXPECT_EQ(m().getcoins, failed);
+  }
+  if (request == "Videolife" && c.result == ShowResult::Finished) {
+    EXPECT_TRUE(w.shown("mainscreen"));
+    EXPECT_FALSE(w.shown("endscreen"));
+    EXPECT_EQ(w.overlay().state, "blank");
+    EXPECT_FALSE(m().gamestart);
+    w.seconds(1.05);
+    EXPECT_TRUE(m().gamestart) << "the round continues 1 s later";
   }
 }
+INSTANTIATE_TEST_SUITE_P(Cases, AdvertsRequest, ::testing::ValuesIn(kRequestCases));
 
 TEST_F(Adverts, ExtraCoinsLabelIsEnglishWhateverTheLanguage) {
-  engine::Platform::instance().system_language = "German";
+  platform.system_language = "German";
   start(false);
   m().Extracoins();
   end_ad(ShowResult::Finished);
@@ -142,44 +142,46 @@ TEST_F(Adverts, NoReadyVideoMeansNoFlagNoShowAndNoEvent) {
   for (const sdk::AdCall& call : ads().calls()) EXPECT_NE(call.call, "show");
 }
 
-TEST_F(Adverts, GameOverAdvertEveryThirdOrFourthGameOver) {
-  struct Case {
-    const char* name;
-    sdk::AdsMode mode;
-    bool working;
-    bool shown;
+struct GameOverCase {
+  const char* name;
+  sdk::AdsMode mode;
+  bool working;
+  bool shown;
+};
+
+class AdvertsGameOver : public Adverts, public ::testing::WithParamInterface<GameOverCase> {};
+
+TEST_P(AdvertsGameOver, GameOverAdvertEveryThirdOrFourthGameOver) {
+  const GameOverCase& c = GetParam();
+  ads().reset(c.mode);
+  start(false);
+  m().rand = 3;
+  const auto gameover = [&] {
+    m().plays2 = false;
+    m().working = c.working;
+    m().Gameover();
   };
-  for (const Case& c : {Case{"ready", sdk::AdsMode::Ready, false, true},
-                        Case{"none ready", sdk::AdsMode::Never, false, false},
-                        Case{"automatic restart", sdk::AdsMode::Ready, true, false}}) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    ads().reset(c.mode);
-    start(false);
-    m().rand = 3;
-    const auto gameover = [&] {
-      m().plays2 = false;
-      m().working = c.working;
-      m().Gameover();
-    };
-    gameover();
-    gameover();
-    EXPECT_EQ(m().plays, 2);
-    EXPECT_FALSE(ads().showing());
-    gameover();
-    EXPECT_EQ(ads().showing().has_value(), c.shown);
-    EXPECT_EQ(events(), c.shown ? 1u : 0u);
-    if (c.working) {
-      EXPECT_EQ(m().plays, 3) << "the automatic restart mode keeps counting";
-      EXPECT_EQ(m().rand, 3);
-    } else {
-      EXPECT_EQ(m().plays, 0) << "the count starts over, advert or not";
-      EXPECT_TRUE(m().rand == 3 || m().rand == 4);
-    }
-    EXPECT_FALSE(ads().has_listener(&m())) << "the game-over advert registers no listener";
-    TearDown();
+  gameover();
+  gameover();
+  EXPECT_EQ(m().plays, 2);
+  EXPECT_FALSE(ads().showing());
+  gameover();
+  EXPECT_EQ(ads().showing().has_value(), c.shown);
+  EXPECT_EQ(events(), c.shown ? 1u : 0u);
+  if (c.working) {
+    EXPECT_EQ(m().plays, 3) << "the automatic restart mode keeps counting";
+    EXPECT_EQ(m().rand, 3);
+  } else {
+    EXPECT_EQ(m().plays, 0) << "the count starts over, advert or not";
+    EXPECT_TRUE(m().rand == 3 || m().rand == 4);
   }
+  EXPECT_FALSE(ads().has_listener(&m())) << "the game-over advert registers no listener";
 }
+INSTANTIATE_TEST_SUITE_P(Cases, AdvertsGameOver,
+                         ::testing::Values(GameOverCase{"ready", sdk::AdsMode::Ready, false, true},
+                                           GameOverCase{"none ready", sdk::AdsMode::Never, false, false},
+                                           GameOverCase{"automatic restart", sdk::AdsMode::Ready, true,
+                                                        false}));
 
 TEST_F(Adverts, BannerShowsOnceItsPlacementIsReady) {
   ads().reset(sdk::AdsMode::Timed);
@@ -194,7 +196,7 @@ TEST_F(Adverts, BannerShowsOnceItsPlacementIsReady) {
   world->seconds(0.55);
   EXPECT_TRUE(ads().view().banner_visible);
   EXPECT_EQ(ads().view().banner_placement, "BannerAd");
-  EXPECT_EQ(ads().calls().front().game_id, game::GameConfig::instance().ad_game_id);
+  EXPECT_EQ(ads().calls().front().game_id, services.config.ad_game_id);
   const auto tries = log.texts().size();
   world->seconds(2.0);
   EXPECT_EQ(log.texts().size(), tries) << "the routine ends once the banner is up";

@@ -8,45 +8,49 @@ using game_test::MetaTest;
 
 class Options : public MetaTest {};
 
-TEST_F(Options, MuteFlipsTheSwitchAndItsCaptionInTheInterfaceLanguage) {
-  for (const auto& [language, on, off] : {std::tuple{"English", "Sounds on.", "Sounds off."},
-                                          std::tuple{"German", "Klingt an.", "Klingt aus."}}) {
-    SCOPED_TRACE(language);
-    SetUp();
-    engine::Platform::instance().system_language = language;
-    game::move& m = *start(false).ball;
-    EXPECT_EQ(world->text("mutebuttontext"), off);
+class OptionsMuteCaption
+    : public Options,
+      public ::testing::WithParamInterface<std::tuple<const char*, const char*, const char*>> {};
+
+TEST_P(OptionsMuteCaption, MuteFlipsTheSwitchAndItsCaptionInTheInterfaceLanguage) {
+  const auto& [language, on, off] = GetParam();
+  platform.system_language = language;
+  game::move& m = *start(false).ball;
+  EXPECT_EQ(world->text("mutebuttontext"), off);
+  m.Mute();
+  EXPECT_EQ(m.soundon, 0);
+  EXPECT_EQ(store.get_int("soundon", -1), 0);
+  EXPECT_EQ(world->text("mutebuttontext"), on) << "the caption names what the next press does";
+
+  start(false);
+  EXPECT_EQ(world->ball->soundon, 0) << "the switch survives a restart";
+  EXPECT_EQ(world->text("mutebuttontext"), on);
+  world->ball->Mute();
+  EXPECT_EQ(world->ball->soundon, 1);
+  EXPECT_EQ(world->text("mutebuttontext"), off);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, OptionsMuteCaption,
+                         ::testing::Values(std::tuple<const char*, const char*, const char*>{"English",
+                                                                                             "Sounds on.",
+                                                                                             "Sounds off."},
+                                           std::tuple<const char*, const char*, const char*>{
+                                               "German", "Klingt an.", "Klingt aus."}));
+
+class OptionsSoundSwitch : public Options, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OptionsSoundSwitch, SoundsPlayOnlyWhenTheSwitchIsExactlyOne) {
+  const int soundon = GetParam();
+  store.set_int("soundon", soundon);
+  game::move& m = *start(false).ball;
+  m.daliyreward = 20;
+  m.Claim();
+  EXPECT_EQ(world->sound("coinholder").plays_requested, soundon == 1 ? 1 : 0);
+  if (soundon == 2) {
     m.Mute();
-    EXPECT_EQ(m.soundon, 0);
-    EXPECT_EQ(store.get_int("soundon", -1), 0);
-    EXPECT_EQ(world->text("mutebuttontext"), on) << "the caption names what the next press does";
-
-    start(false);
-    EXPECT_EQ(world->ball->soundon, 0) << "the switch survives a restart";
-    EXPECT_EQ(world->text("mutebuttontext"), on);
-    world->ball->Mute();
-    EXPECT_EQ(world->ball->soundon, 1);
-    EXPECT_EQ(world->text("mutebuttontext"), off);
-    TearDown();
+    EXPECT_EQ(m.soundon, 2) << "an unknown value makes the switch do nothing";
   }
 }
-
-TEST_F(Options, SoundsPlayOnlyWhenTheSwitchIsExactlyOne) {
-  for (int soundon : {1, 0, 2}) {
-    SCOPED_TRACE(soundon);
-    SetUp();
-    store.set_int("soundon", soundon);
-    game::move& m = *start(false).ball;
-    m.daliyreward = 20;
-    m.Claim();
-    EXPECT_EQ(world->sound("coinholder").plays_requested, soundon == 1 ? 1 : 0);
-    if (soundon == 2) {
-      m.Mute();
-      EXPECT_EQ(m.soundon, 2) << "an unknown value makes the switch do nothing";
-    }
-    TearDown();
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Cases, OptionsSoundSwitch, ::testing::Values(1, 0, 2));
 
 TEST_F(Options, TheRatingPromptFirstShowsAtTheFifthStartUp) {
   store.set_int("playedbefore", 1);
@@ -71,8 +75,7 @@ TEST_F(Options, TheRatingPromptFirstShowsAtTheFifthStartUp) {
 
   world->ball->Ratescreenrate();
   EXPECT_EQ(store.get_int("rateshow", -1), 1);
-  EXPECT_EQ(engine::Platform::instance().opened_links(),
-            std::vector<std::string>{"market://details?id=com.Orrinvale.Skimlark"});
+  EXPECT_EQ(platform.opened_links(), std::vector<std::string>{"market://details?id=com.Orrinvale.Skimlark"});
   for (int startup = 0; startup < 12; ++startup) EXPECT_FALSE(start(false).shown("ratescreen"));
 }
 
@@ -80,15 +83,15 @@ TEST_F(Options, LinksComeFromTheSettings) {
   game::move& m = *start(false).ball;
   engine::LogCapture log;
   m.Youtube();
-  EXPECT_TRUE(engine::Platform::instance().opened_links().empty()) << "no channel address is set";
+  EXPECT_TRUE(platform.opened_links().empty()) << "no channel address is set";
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].type, engine::LogType::Warning);
 
-  game::GameConfig::instance().video_channel = "https://video.example/@makers";
-  game::GameConfig::instance().store_link = "market://details?id=other";
+  services.config.video_channel = "https://video.example/@makers";
+  services.config.store_link = "market://details?id=other";
   m.Youtube();
   m.Rate();
-  EXPECT_EQ(engine::Platform::instance().opened_links(),
+  EXPECT_EQ(platform.opened_links(),
             (std::vector<std::string>{"https://video.example/@makers", "market://details?id=other"}));
 }
 

@@ -39,27 +39,26 @@ const ColorCase kColors[] = {
      "flash pink", "Player Color Pink Owned"},
 };
 
-TEST_F(Store, ExactlyTheColourPriceBuysAndSelectsIt) {
-  for (const ColorCase& c : kColors) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    game::move& m = open_store(100);
-    (m.*c.handler)();
-    EXPECT_EQ(m.totalcoins, 0);
-    EXPECT_EQ(m.*c.owned, 1);
-    EXPECT_EQ(m.playercolor, c.id);
-    EXPECT_EQ(m.color, c.state);
-    EXPECT_EQ(m.colorflash, c.flash);
-    EXPECT_EQ(store.get_int("totalcoins", -1), 0);
-    EXPECT_EQ(store.get_int(c.key, -1), 1);
-    EXPECT_EQ(store.get_int("playercolor", -1), c.id);
-    EXPECT_EQ(world->text(c.caption_label), c.caption);
-    EXPECT_EQ(world->text("totalcoin"), "Coins 0");
-    EXPECT_EQ(world->ball_animator().state, c.state) << "the new colour plays at once";
-    EXPECT_FALSE(store_open());
-    TearDown();
-  }
+class StoreColour : public Store, public ::testing::WithParamInterface<ColorCase> {};
+
+TEST_P(StoreColour, ExactlyTheColourPriceBuysAndSelectsIt) {
+  const ColorCase& c = GetParam();
+  game::move& m = open_store(100);
+  (m.*c.handler)();
+  EXPECT_EQ(m.totalcoins, 0);
+  EXPECT_EQ(m.*c.owned, 1);
+  EXPECT_EQ(m.playercolor, c.id);
+  EXPECT_EQ(m.color, c.state);
+  EXPECT_EQ(m.colorflash, c.flash);
+  EXPECT_EQ(store.get_int("totalcoins", -1), 0);
+  EXPECT_EQ(store.get_int(c.key, -1), 1);
+  EXPECT_EQ(store.get_int("playercolor", -1), c.id);
+  EXPECT_EQ(world->text(c.caption_label), c.caption);
+  EXPECT_EQ(world->text("totalcoin"), "Coins 0");
+  EXPECT_EQ(world->ball_animator().state, c.state) << "the new colour plays at once";
+  EXPECT_FALSE(store_open());
 }
+INSTANTIATE_TEST_SUITE_P(Cases, StoreColour, ::testing::ValuesIn(kColors));
 
 TEST_F(Store, OneCoinShortChangesNothingAndTheStoreStaysOpen) {
   game::move& m = open_store(99);

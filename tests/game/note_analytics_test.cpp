@@ -20,16 +20,16 @@ class Reminders : public MetaTest {
 
 TEST_F(Reminders, EveryStartUpSchedulesTwoMoreReminders) {
   test_support::TempDir dir;
-  sdk::LocalNotifications::instance().open(dir.path());
-  engine::Platform::instance().system_language = "French";  // the texts stay English
+  services.notifications.open(dir.path());
+  platform.system_language = "French";  // the texts stay English
   start(false);
   add_note();
   now = now.plus_seconds(3600);
-  sdk::LocalNotifications::instance().open(dir.path());  // a later start-up reads the file
+  services.notifications.open(dir.path());  // a later start-up reads the file
   start(false);
   add_note();
 
-  const auto& channels = sdk::LocalNotifications::instance().channels();
+  const auto& channels = services.notifications.channels();
   ASSERT_EQ(channels.size(), 2u);
   EXPECT_EQ(channels[0].id, "channel_id");
   EXPECT_EQ(channels[0].name, "Default Channel");
@@ -40,7 +40,7 @@ TEST_F(Reminders, EveryStartUpSchedulesTwoMoreReminders) {
     EXPECT_EQ(c.importance, sdk::Importance::High);
     EXPECT_FALSE(c.can_show_badge || c.enable_lights || c.enable_vibration || c.can_bypass_dnd);
   }
-  EXPECT_EQ(sdk::LocalNotifications::instance().reminders_json(), nlohmann::ordered_json::parse(R"([
+  EXPECT_EQ(services.notifications.reminders_json(), nlohmann::ordered_json::parse(R"([
     {"title": "Skimlark", "text": "COME BACK FOR SOME MORE FUN!!!!", "fire_time": "2026-03-03T10:00:00", "channel": "channel_id"},
     {"title": "Skimlark", "text": "COME BACK FOR YOUR DAILY REWARD!!!", "fire_time": "2026-03-02T10:00:00", "channel": "channel_id2"},
     {"title": "Skimlark", "text": "COME BACK FOR SOME MORE FUN!!!!", "fire_time": "2026-03-03T11:00:00", "channel": "channel_id"},
@@ -48,20 +48,23 @@ TEST_F(Reminders, EveryStartUpSchedulesTwoMoreReminders) {
   ])"));
 }
 
-TEST_F(Reminders, AnalyticsStartUpSwitchesCollectionOnEvenWhenTheCheckReportsAProblem) {
-  for (auto status : {sdk::DependencyStatus::Available, sdk::DependencyStatus::UnavailableOther}) {
-    SetUp();
-    sdk::Analytics::instance().set_simulated_status(status);
-    start(false);
-    world->scene.create_object("analytics").add_component<game::analytics>();
-    sdk::Analytics::instance().wait_for_checks();
-    EXPECT_TRUE(sdk::Analytics::instance().collection_enabled());
-    game::log_video_ad();
-    EXPECT_EQ(sdk::Analytics::instance().events_json(),
-              nlohmann::ordered_json::parse(R"([{"name": "VideoAd", "params": {"VAd": "VAds"}}])"));
-    TearDown();
-  }
+class RemindersAnalyticsStatus : public Reminders,
+                                 public ::testing::WithParamInterface<sdk::DependencyStatus> {};
+
+TEST_P(RemindersAnalyticsStatus, AnalyticsStartUpSwitchesCollectionOnEvenWhenTheCheckReportsAProblem) {
+  const sdk::DependencyStatus status = GetParam();
+  services.analytics.set_simulated_status(status);
+  start(false);
+  world->scene.create_object("analytics").add_component<game::analytics>();
+  services.analytics.wait_for_checks();
+  EXPECT_TRUE(services.analytics.collection_enabled());
+  game::log_video_ad(services.analytics);
+  EXPECT_EQ(services.analytics.events_json(),
+            nlohmann::ordered_json::parse(R"([{"name": "VideoAd", "params": {"VAd": "VAds"}}])"));
 }
+INSTANTIATE_TEST_SUITE_P(Cases, RemindersAnalyticsStatus,
+                         ::testing::Values(sdk::DependencyStatus::Available,
+                                           sdk::DependencyStatus::UnavailableOther));
 
 TEST(GameConfig, DefaultsAndTheDataDirectorysOverrides) {
   test_support::TempDir dir;

@@ -77,25 +77,24 @@ TEST_F(DailyReward, AClockSetBackLessThanADayOffersNothingUntilADayPastTheRefere
 
 // Winding the clock back by days must not bring the reward sooner: the saved date stays, and
 // nothing is offered until the clock is a day past it again.
-TEST_F(DailyReward, AClockSetBackDaysOffersNothingUntilADayPastTheReference) {
-  for (std::int64_t back_days : {2, 3, 10}) {
-    SCOPED_TRACE(back_days);
-    SetUp();
-    start_at(0);
-    start_at(24);
-    ASSERT_EQ(store.get_int("daynum", -1), 3);
-    const std::string reference = store.get_string("PlayDate");
-    const std::int64_t back = 24 - back_days * 24;
-    for (std::int64_t hours : {back, back + 24, back + 48, back + 24 * back_days - 1, std::int64_t{47}}) {
-      SCOPED_TRACE(hours);
-      EXPECT_EQ(start_at(hours), (Offer{0, 0, false}));
-      EXPECT_EQ(store.get_string("PlayDate"), reference);
-      EXPECT_EQ(store.get_int("daynum", -1), 3);
-    }
-    EXPECT_EQ(start_at(48), (Offer{80, 0, true})) << "a day past the reference continues the streak";
-    TearDown();
+class DailyRewardClockSetBack : public DailyReward, public ::testing::WithParamInterface<std::int64_t> {};
+
+TEST_P(DailyRewardClockSetBack, AClockSetBackDaysOffersNothingUntilADayPastTheReference) {
+  const std::int64_t back_days = GetParam();
+  start_at(0);
+  start_at(24);
+  ASSERT_EQ(store.get_int("daynum", -1), 3);
+  const std::string reference = store.get_string("PlayDate");
+  const std::int64_t back = 24 - back_days * 24;
+  for (std::int64_t hours : {back, back + 24, back + 48, back + 24 * back_days - 1, std::int64_t{47}}) {
+    SCOPED_TRACE(hours);
+    EXPECT_EQ(start_at(hours), (Offer{0, 0, false}));
+    EXPECT_EQ(store.get_string("PlayDate"), reference);
+    EXPECT_EQ(store.get_int("daynum", -1), 3);
   }
+  EXPECT_EQ(start_at(48), (Offer{80, 0, true})) << "a day past the reference continues the streak";
 }
+INSTANTIATE_TEST_SUITE_P(Cases, DailyRewardClockSetBack, ::testing::Values(2, 3, 10));
 
 TEST_F(DailyReward, ExactlyTwentyCoinsSetTheBeginnerPace) {
   start_at(0);
@@ -121,25 +120,25 @@ TEST_F(DailyReward, ClaimAddsTheOfferOnceAndClosesTheScreen) {
   EXPECT_EQ(world->sound("coinholder").plays_requested, 1);
 }
 
-TEST_F(DailyReward, AnUnreadableDateIsReplacedAndTheStreakResumesNextDay) {
-  for (const char* stored : {"01/03/2026 10:00:00", "3/1/2026 10:00:00 AM", ""}) {
-    SCOPED_TRACE(stored);
-    SetUp();
-    store.set_int("firstreward", 1);
-    store.set_int("daynum", 3);
-    store.set_string("PlayDate", stored);
-    engine::LogCapture log;
-    EXPECT_EQ(start_at(0), (Offer{0, 0, false})) << "nothing at the start that finds it";
-    const auto& lines = log.lines();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const engine::LogLine& l) {
-      return l.type == engine::LogType::Warning && l.text.find("cannot be read") != std::string::npos;
-    }));
-    EXPECT_EQ(store.get_string("PlayDate"), "2026-03-01T10:00:00");
-    EXPECT_EQ(start_at(24), (Offer{80, 0, true})) << "the next day continues the streak";
-    EXPECT_EQ(store.get_int("daynum", -1), 4);
-    TearDown();
-  }
+class DailyRewardUnreadableDate : public DailyReward, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DailyRewardUnreadableDate, AnUnreadableDateIsReplacedAndTheStreakResumesNextDay) {
+  const char* stored = GetParam();
+  store.set_int("firstreward", 1);
+  store.set_int("daynum", 3);
+  store.set_string("PlayDate", stored);
+  engine::LogCapture log;
+  EXPECT_EQ(start_at(0), (Offer{0, 0, false})) << "nothing at the start that finds it";
+  const auto& lines = log.lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const engine::LogLine& l) {
+    return l.type == engine::LogType::Warning && l.text.find("cannot be read") != std::string::npos;
+  }));
+  EXPECT_EQ(store.get_string("PlayDate"), "2026-03-01T10:00:00");
+  EXPECT_EQ(start_at(24), (Offer{80, 0, true})) << "the next day continues the streak";
+  EXPECT_EQ(store.get_int("daynum", -1), 4);
 }
+INSTANTIATE_TEST_SUITE_P(Cases, DailyRewardUnreadableDate,
+                         ::testing::Values("01/03/2026 10:00:00", "3/1/2026 10:00:00 AM", ""));
 
 TEST_F(DailyReward, TheDeveloperResetStartsOverWithTheFirstReward) {
   start_at(0);

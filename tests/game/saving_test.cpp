@@ -39,6 +39,7 @@
 #include "sdk/advertising.h"
 #include "sdk/analytics.h"
 #include "sdk/notifications.h"
+#include "tests/game/services.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -204,15 +205,9 @@ TEST(Saving, KilledDuringPurchasesKeepsEveryPurchaseWhole) {
 class SavingGame : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Platform& p = engine::Platform::instance();
-    p.reset();
-    p.seed(1);
-    p.system_language = "English";
-    p.local_now = [] { return engine::LocalDateTime{2026, 1, 5, 10, 0, 0}; };
-    sdk::Advertising::instance().reset(sdk::AdsMode::Ready);
-    sdk::Analytics::instance().reset();
-    sdk::LocalNotifications::instance().reset();
-    game::GameConfig::instance() = game::GameConfig();
+    platform.seed(1);
+    platform.system_language = "English";
+    platform.local_now = [] { return engine::LocalDateTime{2026, 1, 5, 10, 0, 0}; };
     game::register_game_types();
     Brambleworks::Localization::register_localization_components();
   }
@@ -224,7 +219,6 @@ class SavingGame : public ::testing::Test {
     for (auto at = mounts.rbegin(); at != mounts.rend(); ++at) ::umount2(at->c_str(), MNT_DETACH);
     mounts.clear();
 #endif
-    engine::Platform::instance().reset();
   }
 
   // A small file system of its own, so that it can fill up or turn read-only; only root mounts.
@@ -259,6 +253,7 @@ class SavingGame : public ::testing::Test {
     store = std::make_unique<engine::SettingsStore>(file);
     scene = std::make_unique<engine::Scene>();
     scene->set_settings(*store);
+    services.provide_to(*scene);
     runner = std::make_unique<engine::Runner>(*scene, 60);
     engine::add_world_commands(*runner);
     game::add_game_runner_parts(*runner);
@@ -311,6 +306,8 @@ class SavingGame : public ::testing::Test {
   fs::path mounted;
   std::vector<fs::path> mounts;  // unmounted in reverse order, whatever the test's outcome
   std::unique_ptr<engine::SettingsStore> store;
+  engine::Platform platform;
+  game_test::Services services{platform};
   std::unique_ptr<engine::Scene> scene;
   std::unique_ptr<engine::Runner> runner;
 };
@@ -319,7 +316,7 @@ TEST_F(SavingGame, AFullDiskShowsTheNoticeAndSavesEverythingWhenSpaceReturns) {
   if (!mount_small_disk()) GTEST_SKIP() << "a full disk needs a small tmpfs, which only root can mount";
   const fs::path file = mounted / "settings.sqlite";
   seed_store(file);
-  engine::Platform::instance().system_language = "German";
+  platform.system_language = "German";
   start(file);
   run("frames 2\n");
   EXPECT_TRUE(dump()["notice"].is_null());

@@ -24,13 +24,13 @@ struct AdScene {
   explicit AdScene(sdk::AdsMode mode) : ads(mode) {
     engine::register_engine_components();
     sdk::register_sdk_components();
+    scene.provide(ads);
     engine::Object& screen = scene.create_object("Advert screen");
     countdown = &scene.create_object("Advert countdown", &screen).add_component<engine::Label>();
     screen.set_active(false);
     engine::Object& banner = scene.create_object("Banner");
     banner.set_active(false);
     auto d = std::make_unique<sdk::AdvertisingDispatcher>();
-    d->advertising = &ads;
     d->screen = &screen;
     d->countdown = countdown;
     d->banner = &banner;

@@ -36,13 +36,13 @@ void write_file(const std::filesystem::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
 }
 
-// The stand-in asks the platform's clock which reminders have been shown; tests set it.
+// The stand-in asks its platform's clock which reminders have been shown; tests set it.
 struct Clock {
   explicit Clock(LocalDateTime at) { set(at); }
-  ~Clock() { engine::Platform::instance().reset(); }
   void set(LocalDateTime at) {
-    engine::Platform::instance().local_now = [at] { return at; };
+    platform.local_now = [at] { return at; };
   }
+  engine::Platform platform;
 };
 
 TEST(LocalNotifications, ALaterStartSeesEarlierChannelsAndReminders) {
@@ -50,13 +50,13 @@ TEST(LocalNotifications, ALaterStartSeesEarlierChannelsAndReminders) {
   const LocalDateTime ten{2026, 3, 1, 10, 0, 0};
   Clock clock(ten);
   {
-    LocalNotifications first;
+    LocalNotifications first{clock.platform};
     first.open(dir.path());
     first.register_channel(channel("channel_id"));
     EXPECT_EQ(first.send_notification(reminder("one", ten), "channel_id"), 1);
     EXPECT_EQ(first.send_notification(reminder("two", ten.plus_seconds(60)), "channel_id"), 2);
   }
-  LocalNotifications second;
+  LocalNotifications second{clock.platform};
   second.open(dir.path());
   ASSERT_EQ(second.channels().size(), 1u);
   EXPECT_EQ(second.channels()[0], channel("channel_id"));
@@ -70,8 +70,9 @@ TEST(LocalNotifications, ALaterStartSeesEarlierChannelsAndReminders) {
 }
 
 TEST(LocalNotifications, AnUnregisteredChannelSchedulesNothing) {
+  Clock clock(LocalDateTime{2026, 3, 1, 10, 0, 0});
   engine::LogCapture log;
-  LocalNotifications notes;
+  LocalNotifications notes{clock.platform};
   EXPECT_EQ(notes.send_notification(reminder("lost", {}), "channel_id"), -1);
   EXPECT_TRUE(notes.scheduled().empty());
   ASSERT_EQ(log.lines().size(), 1u);
@@ -80,6 +81,7 @@ TEST(LocalNotifications, AnUnregisteredChannelSchedulesNothing) {
 }
 
 TEST(LocalNotifications, ADamagedFileIsMovedAsideAndANewOneStarted) {
+  Clock clock(LocalDateTime{2026, 3, 1, 10, 0, 0});
   const std::pair<const char*, std::string> cases[] = {
       {"not JSON", "{\"channels\": ["},
       {"wrong shape", R"({"channels": 3, "reminders": []})"},
@@ -92,7 +94,7 @@ TEST(LocalNotifications, ADamagedFileIsMovedAsideAndANewOneStarted) {
     test_support::TempDir dir;
     write_file(dir / "reminders.json", text);
     engine::LogCapture log;
-    LocalNotifications notes;
+    LocalNotifications notes{clock.platform};
     notes.open(dir.path());
     EXPECT_TRUE(notes.scheduled().empty());
     ASSERT_EQ(log.lines().size(), 1u);
@@ -102,7 +104,7 @@ TEST(LocalNotifications, ADamagedFileIsMovedAsideAndANewOneStarted) {
 
     notes.register_channel(channel("channel_id"));
     notes.flush();
-    LocalNotifications again;
+    LocalNotifications again{clock.platform};
     again.open(dir.path());
     EXPECT_EQ(again.channels().size(), 1u) << "the new file reads back";
   }
@@ -111,6 +113,7 @@ TEST(LocalNotifications, ADamagedFileIsMovedAsideAndANewOneStarted) {
 // A FIFO or a link named reminders.json is not read (which would block start-up, or read
 // outside the data directory): it is moved aside and a new file started.
 TEST(LocalNotifications, AFileThatIsNotRegularIsMovedAsideWithoutBeingRead) {
+  Clock clock(LocalDateTime{2026, 3, 1, 10, 0, 0});
   if (test_support::kNoFifos) GTEST_SKIP() << test_support::kNoFifos;
   const struct {
     const char* name;
@@ -126,7 +129,7 @@ TEST(LocalNotifications, AFileThatIsNotRegularIsMovedAsideWithoutBeingRead) {
     else
       std::filesystem::create_symlink(dir / "outside.json", file);
     engine::LogCapture log;
-    LocalNotifications notes;
+    LocalNotifications notes{clock.platform};
     notes.open(dir.path());
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].text, "The file " + file.string() + " is damaged (" + c.reason +
@@ -146,7 +149,7 @@ TEST(LocalNotifications, AStartDropsShownRemindersAndWritesOnce) {
   const LocalDateTime ten{2026, 3, 1, 10, 0, 0};
   Clock clock(ten);
   {
-    LocalNotifications first;
+    LocalNotifications first{clock.platform};
     first.open(dir.path());
     first.register_channel(channel("channel_id"));
     first.send_notification(reminder("in a day", ten.plus_seconds(86400)), "channel_id");
@@ -156,7 +159,7 @@ TEST(LocalNotifications, AStartDropsShownRemindersAndWritesOnce) {
   }
   const auto written = std::filesystem::last_write_time(dir / "reminders.json");
   clock.set(ten.plus_seconds(86400 + 1));
-  LocalNotifications second;
+  LocalNotifications second{clock.platform};
   second.open(dir.path());
   EXPECT_EQ(second.scheduled().size(), 2u) << "nothing is dropped before the start schedules";
   second.send_notification(reminder("again", ten.plus_seconds(3 * 86400)), "channel_id");
@@ -176,7 +179,7 @@ TEST(LocalNotifications, IdentifiersAndFireTimesStayInRange) {
     write_file(dir / "reminders.json", std::string(R"({"channels": [], "reminders": [{"id": )") + id +
                                            R"(, "channel": "c", "fire_time": "2026-03-02T10:00:00"}]})");
     engine::LogCapture log;
-    LocalNotifications notes;
+    LocalNotifications notes{clock.platform};
     notes.open(dir.path());
     EXPECT_TRUE(notes.scheduled().empty());
     EXPECT_TRUE(std::filesystem::exists(dir / "reminders.json.damaged-1"));
@@ -184,7 +187,7 @@ TEST(LocalNotifications, IdentifiersAndFireTimesStayInRange) {
   test_support::TempDir dir;
   write_file(dir / "reminders.json", R"({"channels": [{"id": "c"}], "reminders": [{"id": 2147483647,
       "channel": "c", "fire_time": "2026-03-02T10:00:00"}]})");
-  LocalNotifications notes;
+  LocalNotifications notes{clock.platform};
   notes.open(dir.path());
   ASSERT_EQ(notes.scheduled().size(), 1u);
   engine::LogCapture log;
@@ -195,7 +198,7 @@ TEST(LocalNotifications, IdentifiersAndFireTimesStayInRange) {
   EXPECT_EQ(notes.scheduled()[1].notification.fire_time, (LocalDateTime{9999, 12, 31, 23, 59, 59}));
   ASSERT_EQ(log.lines().size(), 1u);
   notes.flush();
-  LocalNotifications again;
+  LocalNotifications again{clock.platform};
   again.open(dir.path());
   EXPECT_EQ(again.scheduled().size(), 2u) << "the file reads back";
 }
