@@ -2,14 +2,12 @@
 // latch `itembought` is false only while the store is open and nothing was done yet.
 
 #include "game/move.h"
+#include "game/prices.h"
 #include "game/saturating.h"
 
 namespace game {
 
 namespace {
-constexpr int kColorPrice = 100;
-constexpr int kTokenPrice = 100;
-constexpr int kMultiplierPrice = 1000;
 constexpr int kMultiplierCap = 32;
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "game/prices.h"
+
 namespace game {
 namespace {
 
@@ -12,6 +14,62 @@ struct Entry {
   Text id;
   Row row;
 };
+
+// A caption that quotes a number, put together at compile time so that it is static text like
+// every other entry: `before`, the number in plain decimal digits, `after`.
+struct Quoted {
+  char data[64] = {};
+  std::size_t size = 0;
+  constexpr Quoted(std::string_view before, int number, std::string_view after) {
+    char digits[12];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + number % 10);
+      number /= 10;
+    } while (number > 0);
+    if (before.size() + static_cast<std::size_t>(count) + after.size() > sizeof data)
+      throw "a quoted caption is longer than its room";  // fails the build, which evaluates this
+    for (char c : before) data[size++] = c;
+    while (count > 0) data[size++] = digits[--count];
+    for (char c : after) data[size++] = c;
+  }
+  constexpr std::string_view view() const { return {data, size}; }
+};
+
+// The colours' price captions, made from the price. Rows: yellow, green, purple, pink; columns
+// as in kEntries.
+constexpr Quoted kColorPriceCaptions[4][6] = {
+    {{"Player Color Yellow ", kColorPrice, " Coins."},
+     {"Jugadora Color Amarillo ", kColorPrice, " Monedas."},
+     {"Joueur couleur jaune ", kColorPrice, " pièces."},
+     {"Jogador Cor Amarelo ", kColorPrice, " Moedas."},
+     {"Spielerfarbe Gelb ", kColorPrice, " Münzen."},
+     {"Colore giocatore giallo ", kColorPrice, " monete."}},
+    {{"Player Color Green ", kColorPrice, " Coins."},
+     {"Jugadora Color Verde ", kColorPrice, " Monedas."},
+     {"Joueur couleur vert ", kColorPrice, " pièces."},
+     {"Jogador Cor Verde ", kColorPrice, " Moedas."},
+     {"Spielerfarbe Grün ", kColorPrice, " Münzen."},
+     {"Colore giocatore verde ", kColorPrice, " monete."}},
+    {{"Player Color Purple ", kColorPrice, " Coins."},
+     {"Jugadora Color Púrpura ", kColorPrice, " Monedas."},
+     {"Joueur couleur violet ", kColorPrice, " pièces."},
+     {"Jogador Cor Roxo ", kColorPrice, " Moedas."},
+     {"Spielerfarbe Lila ", kColorPrice, " Münzen."},
+     {"Colore giocatore viola ", kColorPrice, " monete."}},
+    {{"Player Color Pink ", kColorPrice, " Coins."},
+     {"Jugadora Color Rosa ", kColorPrice, " Monedas."},
+     {"Joueur couleur rose ", kColorPrice, " pièces."},
+     {"Jogador Cor Rosa ", kColorPrice, " Moedas."},
+     {"Spielerfarbe Pink ", kColorPrice, " Münzen."},
+     {"Colore giocatore rosa ", kColorPrice, " monete."}},
+};
+
+constexpr Row price_row(int colour) {
+  Row row;
+  for (std::size_t lang = 0; lang < row.size(); ++lang) row[lang] = kColorPriceCaptions[colour][lang].view();
+  return row;
+}
 
 // Keyed by id, so that a row can be added anywhere without shifting the others.
 // Columns: English, Spanish, French, Portuguese, German, Italian.
@@ -34,21 +92,10 @@ constexpr Entry kEntries[] = {
     {Text::multiplier_store,
      {"Multiplier: ", "Multiplicadora: ", "Multiplicateur: ", "multiplicador: ", "Multiplikator: ",
       "moltiplicatore: "}},
-    {Text::color_yellow_price,
-     {"Player Color Yellow 100 Coins.", "Jugadora Color Amarillo 100 Monedas.",
-      "Joueur couleur jaune 100 pièces.", "Jogador Cor Amarelo 100 Moedas.", "Spielerfarbe Gelb 100 Münzen.",
-      "Colore giocatore giallo 100 monete."}},
-    {Text::color_green_price,
-     {"Player Color Green 100 Coins.", "Jugadora Color Verde 100 Monedas.", "Joueur couleur vert 100 pièces.",
-      "Jogador Cor Verde 100 Moedas.", "Spielerfarbe Grün 100 Münzen.",
-      "Colore giocatore verde 100 monete."}},
-    {Text::color_purple_price,
-     {"Player Color Purple 100 Coins.", "Jugadora Color Púrpura 100 Monedas.",
-      "Joueur couleur violet 100 pièces.", "Jogador Cor Roxo 100 Moedas.", "Spielerfarbe Lila 100 Münzen.",
-      "Colore giocatore viola 100 monete."}},
-    {Text::color_pink_price,
-     {"Player Color Pink 100 Coins.", "Jugadora Color Rosa 100 Monedas.", "Joueur couleur rose 100 pièces.",
-      "Jogador Cor Rosa 100 Moedas.", "Spielerfarbe Pink 100 Münzen.", "Colore giocatore rosa 100 monete."}},
+    {Text::color_yellow_price, price_row(0)},
+    {Text::color_green_price, price_row(1)},
+    {Text::color_purple_price, price_row(2)},
+    {Text::color_pink_price, price_row(3)},
     {Text::color_yellow_owned,
      {"Player Color Yellow Owned", "Jugadora Color Amarillo Propiedad", "Joueur Couleur Jaune Possédé",
       "Jogador cor amarela propriedade.", "Spielerfarbe Gelb im Besitz.",

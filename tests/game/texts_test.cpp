@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <string_view>
+
+#include "game/prices.h"
 
 namespace {
 
@@ -40,6 +44,41 @@ TEST(Texts, EntriesKeepTheirExactPunctuation) {
   for (const Case& c : cases)
     EXPECT_EQ(game::text(c.id, c.lang), c.expected)
         << "text " << static_cast<int>(c.id) << ", language " << c.lang;
+}
+
+// Every colour caption quotes the colour's price, and reads exactly as written in each language.
+TEST(Texts, ColourCaptionsQuoteTheColourPrice) {
+  struct Case {
+    Text id;
+    std::array<const char*, 6> expected;
+  };
+  const Case cases[] = {
+      {Text::color_yellow_price,
+       {"Player Color Yellow 100 Coins.", "Jugadora Color Amarillo 100 Monedas.",
+        "Joueur couleur jaune 100 pièces.", "Jogador Cor Amarelo 100 Moedas.",
+        "Spielerfarbe Gelb 100 Münzen.", "Colore giocatore giallo 100 monete."}},
+      {Text::color_green_price,
+       {"Player Color Green 100 Coins.", "Jugadora Color Verde 100 Monedas.",
+        "Joueur couleur vert 100 pièces.", "Jogador Cor Verde 100 Moedas.", "Spielerfarbe Grün 100 Münzen.",
+        "Colore giocatore verde 100 monete."}},
+      {Text::color_purple_price,
+       {"Player Color Purple 100 Coins.", "Jugadora Color Púrpura 100 Monedas.",
+        "Joueur couleur violet 100 pièces.", "Jogador Cor Roxo 100 Moedas.", "Spielerfarbe Lila 100 Münzen.",
+        "Colore giocatore viola 100 monete."}},
+      {Text::color_pink_price,
+       {"Player Color Pink 100 Coins.", "Jugadora Color Rosa 100 Monedas.", "Joueur couleur rose 100 pièces.",
+        "Jogador Cor Rosa 100 Moedas.", "Spielerfarbe Pink 100 Münzen.",
+        "Colore giocatore rosa 100 monete."}},
+  };
+  const std::string price = " " + std::to_string(game::kColorPrice) + " ";
+  for (const Case& c : cases) {
+    for (int lang = 0; lang < 6; ++lang) {
+      SCOPED_TRACE(c.expected[lang]);
+      const std::string_view caption = game::text(c.id, lang);
+      EXPECT_EQ(caption, c.expected[lang]);
+      EXPECT_NE(caption.find(price), std::string_view::npos);
+    }
+  }
 }
 
 TEST(Texts, OutOfRangeIndexSelectsEnglish) {
