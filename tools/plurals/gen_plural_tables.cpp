@@ -3,7 +3,6 @@
 // web build) answers as ICU does. Built by the desktop build as gen-plural-tables; see
 // tools/README.md for how to rerun it.
 
-#include <unicode/uloc.h>
 #include <unicode/ures.h>
 #include <unicode/ustring.h>
 
@@ -16,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "brambleworks/core/locales_data.h"
 #include "brambleworks/core/plural_rules.h"
+#include "table_locales.h"
 
 namespace L = Brambleworks::Localization;
 
@@ -107,16 +106,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: gen-plural-tables OUTPUT.inc\n";
     return 2;
   }
-  // The names asked about: every built-in locale, every ICU locale as a language tag.
-  std::set<std::string> names;
-  for (const L::Locale& locale : L::Database::LocalesData::data())
-    if (locale.Name()) names.insert(*locale.Name());
-  for (int32_t i = 0; i < uloc_countAvailable(); ++i) {
-    char tag[ULOC_FULLNAME_CAPACITY];
-    UErrorCode status = U_ZERO_ERROR;
-    uloc_toLanguageTag(uloc_getAvailable(i), tag, sizeof tag, true, &status);
-    if (U_SUCCESS(status)) names.insert(tag);
-  }
+  const std::set<std::string> names = plural_tables::table_locale_names();
 
   // The rule sets as ICU's data holds them, without their samples.
   UErrorCode status = U_ZERO_ERROR;

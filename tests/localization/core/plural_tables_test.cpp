@@ -4,7 +4,6 @@
 #include "plural_tables.h"
 
 #include <gtest/gtest.h>
-#include <unicode/uloc.h>
 
 #include <cstdint>
 #include <limits>
@@ -12,27 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "brambleworks/core/locales_data.h"
 #include "brambleworks/core/plural_rules.h"
+#include "tools/plurals/table_locales.h"
 
 // The generated tables stand in for ICU where it is absent: here they must give ICU's plural
 // categories and written counts for every built-in locale and every locale ICU knows.
 
 namespace Brambleworks::Localization {
 namespace {
-
-std::set<std::string> every_locale_name() {
-  std::set<std::string> names;
-  for (const Locale& locale : Database::LocalesData::data())
-    if (locale.Name()) names.insert(*locale.Name());
-  for (int32_t i = 0; i < uloc_countAvailable(); ++i) {
-    char tag[ULOC_FULLNAME_CAPACITY];
-    UErrorCode status = U_ZERO_ERROR;
-    uloc_toLanguageTag(uloc_getAvailable(i), tag, sizeof tag, true, &status);
-    if (U_SUCCESS(status)) names.insert(tag);
-  }
-  return names;
-}
 
 std::vector<std::int64_t> counts() {
   std::vector<std::int64_t> out;
@@ -49,7 +35,7 @@ std::vector<std::int64_t> counts() {
 TEST(PluralTables, CategoriesAndCountsAsIcuForEveryLocale) {
   const std::vector<std::int64_t> numbers = counts();
   int mismatches = 0;
-  for (const std::string& name : every_locale_name()) {
+  for (const std::string& name : plural_tables::table_locale_names()) {
     std::shared_ptr<const PluralRules> icu = PluralRules::For(name, nullptr);
     std::string rules_locale;
     const int set = PluralTables::RuleSetFor(name, rules_locale);
