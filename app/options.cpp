@@ -1,7 +1,9 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <string_view>
 
 namespace app {
 
@@ -11,6 +13,120 @@ template <class T>
 bool parse_number(std::string_view text, T& out) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+// One row per option: its names, the value it takes (none for a switch), how the usage line and
+// the option list show it, and how it is read. parse_options and usage() both read this table,
+// so that an option is added, renamed or explained in one place.
+struct OptionRow {
+  std::string_view name;      // "--scene"
+  std::string_view alias;     // a short name, or empty
+  std::string_view value;     // the value's name in the option list ("PATH"); empty: a switch
+  std::string_view synopsis;  // the option on the usage line; empty: left off it
+  std::string_view help;      // the option list's text; "\n" starts a continuation line
+  // Takes the option (with `value` when it has one) into `o`; returns why it cannot, or "".
+  std::string (*read)(Options& o, const std::string& value);
+};
+
+template <class T>
+std::string read_text(T& out, const std::string& value, std::string_view empty_error) {
+  if (value.empty()) return std::string(empty_error);
+  out = value;
+  return {};
+}
+
+constexpr OptionRow kOptions[] = {
+    {"--headless", "", "", "[--headless]", "run without a window, driven by the script",
+     [](Options& o, const std::string&) {
+       o.headless = true;
+       return std::string();
+     }},
+    {"--scene", "", "PATH", "[--scene PATH]",
+     "the scene file to run (default: the game scene, scenes/game.json of the\n"
+     "game's data)",
+     [](Options& o, const std::string& v) { return read_text(o.scene, v, "--scene needs a file path"); }},
+    {"--assets", "", "DIR", "[--assets DIR]",
+     "the game's data: scenes/ (default: $SKIMLARK_ASSETS, else ../share/skimlark\n"
+     "from the program's folder, else the assets/ folder of the source tree the\n"
+     "program was built in)",
+     [](Options& o, const std::string& v) { return read_text(o.assets, v, "--assets needs a directory"); }},
+    {"--data-dir", "", "DIR", "[--data-dir DIR]",
+     "where the settings store and other saved data live\n"
+     "(default: $XDG_DATA_HOME/skimlark, else ~/.local/share/skimlark)",
+     [](Options& o, const std::string& v) {
+       return read_text(o.data_dir, v, "--data-dir needs a directory");
+     }},
+    {"--seed", "", "N", "[--seed N]", "seed of the random numbers (a headless run without it uses 0)",
+     [](Options& o, const std::string& v) {
+       std::uint64_t seed = 0;
+       if (!parse_number(v, seed))
+         return "--seed takes a whole number from 0 to 18446744073709551615, not '" + v + "'";
+       o.seed = seed;
+       return std::string();
+     }},
+    {"--lang", "", "LANGUAGE", "[--lang LANGUAGE]",
+     "the system language, as an English name (Portuguese) or a code (pt);\n"
+     "default: from LANGUAGE, LC_ALL, LC_MESSAGES or LANG",
+     [](Options& o, const std::string& v) {
+       return read_text(o.lang, v, "--lang needs a language, like Portuguese or pt");
+     }},
+    {"--culture", "", "TAG", "[--culture TAG]",
+     "the current culture, like pt-BR; default: from the same variables",
+     [](Options& o, const std::string& v) {
+       return read_text(o.culture, v, "--culture needs a tag, like pt-BR");
+     }},
+    {"--now", "", "TIME", "[--now YYYY-MM-DDTHH:MM:SS]",
+     "local time at the start, YYYY-MM-DDTHH:MM:SS; a headless run's clock then\n"
+     "moves with game time only",
+     [](Options& o, const std::string& v) {
+       o.now = engine::LocalDateTime::parse(v);
+       if (!o.now) return "--now takes a local time YYYY-MM-DDTHH:MM:SS, not '" + v + "'";
+       return std::string();
+     }},
+    {"--fps", "", "N", "[--fps N]", "frames per second of the fixed frame step (default 60)",
+     [](Options& o, const std::string& v) {
+       if (!parse_number(v, o.fps) || o.fps < 1 || o.fps > 1000)
+         return "--fps takes a whole number of frames per second from 1 to 1000, not '" + v + "'";
+       return std::string();
+     }},
+    {"--ads", "", "MODE", "[--ads ready|never]", "headless adverts: ready (placements are ready) or never",
+     [](Options& o, const std::string& v) {
+       if (v == "ready")
+         o.ads = AdsMode::Ready;
+       else if (v == "never")
+         o.ads = AdsMode::Never;
+       else
+         return "--ads takes ready or never, not '" + v + "'";
+       return std::string();
+     }},
+    {"--frames", "", "N", "", "the window runs N frames of 1/60 s, then closes",
+     [](Options& o, const std::string& v) {
+       if (!parse_number(v, o.frames) || o.frames < 1 || o.frames > 1000000)
+         return "--frames takes a whole number of frames from 1 to 1000000, not '" + v + "'";
+       return std::string();
+     }},
+    {"--screenshot", "", "FILE", "", "the window saves its last frame (with --frames) as a PNG file",
+     [](Options& o, const std::string& v) {
+       if (v.empty()) return std::string("--screenshot needs a file path");
+       o.screenshot = v;
+       return std::string();
+     }},
+    {"--help", "-h", "", "", "print this text",
+     [](Options& o, const std::string&) {
+       o.help = true;
+       return std::string();
+     }},
+    {"--version", "", "", "", "print the version",
+     [](Options& o, const std::string&) {
+       o.version = true;
+       return std::string();
+     }},
+};
+
+const OptionRow* find_option(std::string_view name) {
+  for (const OptionRow& row : kOptions)
+    if (row.name == name || (!row.alias.empty() && row.alias == name)) return &row;
+  return nullptr;
 }
 
 }  // namespace
@@ -30,88 +146,33 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
         inline_value = arg.substr(eq + 1);
       }
     }
-    auto value = [&](std::string& out) {
-      if (inline_value) {
-        out = *inline_value;
-        return true;
-      }
-      if (i + 1 >= args.size()) {
+    if (const OptionRow* row = find_option(name)) {
+      std::string value;
+      if (row->value.empty()) {
+        if (inline_value) {
+          result.error = name + " takes no value";
+          return result;
+        }
+      } else if (inline_value) {
+        value = *inline_value;
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
         result.error = name + " needs a value";
-        return false;
+        return result;
       }
-      out = args[++i];
-      return true;
-    };
-    auto fail = [&](const std::string& why) {
-      result.error = why;
-      return result;
-    };
-    auto flag = [&] {
-      if (inline_value) result.error = name + " takes no value";
-      return !inline_value;
-    };
-
-    std::string v;
-    if (name == "--help" || name == "-h") {
-      if (!flag()) return result;
-      o.help = true;
-    } else if (name == "--version") {
-      if (!flag()) return result;
-      o.version = true;
-    } else if (name == "--headless") {
-      if (!flag()) return result;
-      o.headless = true;
-    } else if (name == "--scene") {
-      if (!value(o.scene)) return result;
-      if (o.scene.empty()) return fail("--scene needs a file path");
-    } else if (name == "--data-dir") {
-      if (!value(o.data_dir)) return result;
-      if (o.data_dir.empty()) return fail("--data-dir needs a directory");
-    } else if (name == "--assets") {
-      if (!value(o.assets)) return result;
-      if (o.assets.empty()) return fail("--assets needs a directory");
-    } else if (name == "--seed") {
-      if (!value(v)) return result;
-      std::uint64_t seed = 0;
-      if (!parse_number(v, seed))
-        return fail("--seed takes a whole number from 0 to 18446744073709551615, not '" + v + "'");
-      o.seed = seed;
-    } else if (name == "--lang") {
-      if (!value(o.lang)) return result;
-      if (o.lang.empty()) return fail("--lang needs a language, like Portuguese or pt");
-    } else if (name == "--culture") {
-      if (!value(o.culture)) return result;
-      if (o.culture.empty()) return fail("--culture needs a tag, like pt-BR");
-    } else if (name == "--now") {
-      if (!value(v)) return result;
-      o.now = engine::LocalDateTime::parse(v);
-      if (!o.now) return fail("--now takes a local time YYYY-MM-DDTHH:MM:SS, not '" + v + "'");
-    } else if (name == "--fps") {
-      if (!value(v)) return result;
-      if (!parse_number(v, o.fps) || o.fps < 1 || o.fps > 1000)
-        return fail("--fps takes a whole number of frames per second from 1 to 1000, not '" + v + "'");
-    } else if (name == "--ads") {
-      if (!value(v)) return result;
-      if (v == "ready")
-        o.ads = AdsMode::Ready;
-      else if (v == "never")
-        o.ads = AdsMode::Never;
-      else
-        return fail("--ads takes ready or never, not '" + v + "'");
-    } else if (name == "--screenshot") {
-      if (!value(v)) return result;
-      if (v.empty()) return fail("--screenshot needs a file path");
-      o.screenshot = v;
-    } else if (name == "--frames") {
-      if (!value(v)) return result;
-      if (!parse_number(v, o.frames) || o.frames < 1 || o.frames > 1000000)
-        return fail("--frames takes a whole number of frames from 1 to 1000000, not '" + v + "'");
+      result.error = row->read(o, value);
+      if (!result.error.empty()) return result;
     } else if (arg == "-" || arg.empty() || arg[0] != '-') {
-      if (have_script) return fail("only one script may be given; '" + o.script + "' and '" + arg + "'");
+      if (have_script) {
+        result.error = "only one script may be given; '" + o.script + "' and '" + arg + "'";
+        return result;
+      }
       o.script = arg;
       have_script = true;
     } else {
-      return fail("unknown option '" + arg + "' (see --help)");
+      result.error = "unknown option '" + arg + "' (see --help)";
+      return result;
     }
   }
   if (o.headless && (!o.screenshot.empty() || o.frames > 0))
@@ -134,38 +195,43 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
 std::string version_line() { return std::string("skimlark ") + SKIMLARK_VERSION + '\n'; }
 
 std::string usage() {
-  return R"(Usage: skimlark [--headless] [--scene PATH] [--assets DIR] [--data-dir DIR] [--seed N]
-                [--lang LANGUAGE] [--culture TAG] [--now YYYY-MM-DDTHH:MM:SS] [--fps N]
-                [--ads ready|never] [SCRIPT|-]
-       skimlark [--scene PATH] ... [--frames N [--screenshot FILE.png]]
-
-Plays Skimlark in a window, or with --headless runs the scene with no window, driven by the
+  // The usage line: the options that show on it, wrapped before the hundredth column.
+  std::string out = "Usage: skimlark";
+  std::size_t line_start = 0;
+  auto add = [&](std::string_view word) {
+    if (out.size() - line_start + 1 + word.size() > 100) {
+      out += '\n';
+      line_start = out.size();
+      out.append(15, ' ');
+    }
+    out.append(" ").append(word);
+  };
+  for (const OptionRow& row : kOptions)
+    if (!row.synopsis.empty()) add(row.synopsis);
+  add("[SCRIPT|-]");
+  out += "\n       skimlark [--scene PATH] ... [--frames N [--screenshot FILE.png]]\n\n";
+  out += R"(Plays Skimlark in a window, or with --headless runs the scene with no window, driven by the
 script (a file, or standard input for "-" or when none is given), printing each dump as one
 JSON line on standard output. A SCRIPT without --headless runs in the window, its presses going
 through the window's own events. In the window, Escape or the close button quits.
 
-Options:
-  --headless         run without a window, driven by the script
-  --scene PATH       the scene file to run (default: the game scene, scenes/game.json of the
-                     game's data)
-  --assets DIR       the game's data: scenes/ (default: $SKIMLARK_ASSETS, else ../share/skimlark
-                     from the program's folder, else the assets/ folder of the source tree the
-                     program was built in)
-  --data-dir DIR     where the settings store and other saved data live
-                     (default: $XDG_DATA_HOME/skimlark, else ~/.local/share/skimlark)
-  --seed N           seed of the random numbers (a headless run without it uses 0)
-  --lang LANGUAGE    the system language, as an English name (Portuguese) or a code (pt);
-                     default: from LANGUAGE, LC_ALL, LC_MESSAGES or LANG
-  --culture TAG      the current culture, like pt-BR; default: from the same variables
-  --now TIME         local time at the start, YYYY-MM-DDTHH:MM:SS; a headless run's clock then
-                     moves with game time only
-  --fps N            frames per second of the fixed frame step (default 60)
-  --ads MODE         headless adverts: ready (placements are ready) or never
-  --frames N         the window runs N frames of 1/60 s, then closes
-  --screenshot FILE  the window saves its last frame (with --frames) as a PNG file
-  -h, --help         print this text
-  --version          print the version
-
+)";
+  out += "Options:\n";
+  // Each option's names and value in a column of 19, its help beside them.
+  constexpr std::size_t kColumn = 19;
+  for (const OptionRow& row : kOptions) {
+    std::string names = "  ";
+    if (!row.alias.empty()) names.append(row.alias).append(", ");
+    names.append(row.name);
+    if (!row.value.empty()) names.append(" ").append(row.value);
+    names.resize(std::max(names.size() + 1, kColumn + 2), ' ');
+    out += names;
+    std::string_view help = row.help;
+    for (std::size_t nl; (nl = help.find('\n')) != std::string_view::npos; help.remove_prefix(nl + 1))
+      out.append(help.substr(0, nl)).append("\n").append(kColumn + 2, ' ');
+    out.append(help).append("\n");
+  }
+  out += R"(
 Script lines, one command each, run in order between frames; "#" starts a comment:
   frames N                       run N frames (at most a day of them at --fps)
   wait SECONDS                   run as many frames as that much game time takes (at most 86400)
@@ -200,6 +266,7 @@ Script lines, one command each, run in order between frames; "#" starts a commen
 A bad script line stops the run with its line number; a bad scene file or script exits with
 code 2.
 )";
+  return out;
 }
 
 std::filesystem::path resolve_data_dir(const Options& options,
