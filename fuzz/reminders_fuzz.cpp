@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     n.fire_time = engine::LocalDateTime{9999, 12, 31, 12, 0, 0}.plus_seconds(2 * 86400);
     if (notes.send_notification(n, "channel_id") < 1) std::abort();
     notes.flush();
-    sdk::LocalNotifications again;
+    sdk::LocalNotifications again(engine::Platform::instance());
     again.open(fuzz::data_dir());
     if (again.scheduled().size() != notes.scheduled().size() || again.channels() != notes.channels())
       std::abort();
