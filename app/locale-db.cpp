@@ -307,7 +307,8 @@ Brambleworks::Localization::CoverageReport SceneReport(const std::string& path, 
   // A game's scene holds the game's components too. The scene is opened as an editor opens it,
   // so that only the package's components run: the game's start-up needs a data directory.
   game::register_game_types();
-  engine::Platform::instance().edit_mode = true;
+  engine::Platform platform;
+  platform.edit_mode = true;
   // Loading and the first frame log what the scene does; only what needs fixing is shown.
   engine::set_log_handler([](engine::LogType type, std::string_view line, const engine::Object*) {
     if (type != engine::LogType::Info)
@@ -316,6 +317,7 @@ Brambleworks::Localization::CoverageReport SceneReport(const std::string& path, 
   CoverageReport report;
   {
     engine::Scene scene;
+    scene.set_platform(platform);
     try {
       engine::load_scene_file(scene, path);
       scene.step(1.0f / 60.0f);

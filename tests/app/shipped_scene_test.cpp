@@ -4,14 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/physics.h"
+#include "engine/platform.h"
 #include "engine/scene.h"
+#include "engine/scene_file.h"
 #include "engine/widgets.h"
+#include "game/prices.h"
+#include "game/register.h"
+#include "game/texts.h"
+#include "localization/register.h"
 #include "sdk/advertising.h"
 #include "sdk/dispatcher.h"
 #include "tests/app/game_play.h"
@@ -215,6 +223,54 @@ TEST(ShippedScene, LocalizationDemoFitsItsCanvasAndItsButtonsWork) {
   EXPECT_EQ((*GamePlay::object(dumps[1], "Canvas/Arrow"))["scale"][0], -1);  // mirrored
   for (const Json& d : dumps)
     for (const Json& line : d["log"]) EXPECT_NE(line["type"], "error") << line["text"];
+}
+
+}  // namespace
+
+namespace {
+
+// Every store caption the shipped scene and its texts table hold quotes the price the store
+// charges: the colour captions as the game's text table makes them, the token and multiplier
+// captions in each language of the table.
+TEST(StoreCaptions, TheShippedSceneQuotesThePricesTheStoreCharges) {
+  game::register_game_types();
+  Brambleworks::Localization::register_localization_components();
+  engine::Platform platform;
+  engine::Scene scene;
+  scene.set_platform(platform);
+  platform.edit_mode = true;  // only the file's own texts, as written
+  engine::load_scene_file(scene, "assets/scenes/game.json");
+  std::vector<std::string> captions;
+  for (const engine::Object* o : scene.objects())
+    if (const auto* label = o->get_component<engine::Label>()) captions.push_back(label->text);
+  auto shown = [&](std::string_view caption) {
+    return std::find(captions.begin(), captions.end(), caption) != captions.end();
+  };
+  for (game::Text row : {game::Text::color_yellow_price, game::Text::color_green_price,
+                         game::Text::color_purple_price, game::Text::color_pink_price})
+    EXPECT_TRUE(shown(game::text(row, 0))) << game::text(row, 0);
+
+  const std::pair<std::string_view, int> quoted[] = {{"buy-token", game::kTokenPrice},
+                                                     {"double-multiplier", game::kMultiplierPrice}};
+  std::ifstream table("assets/scenes/game_texts.csv");
+  ASSERT_TRUE(table) << "assets/scenes/game_texts.csv";
+  int rows = 0;
+  for (std::string line; std::getline(table, line);) {
+    for (const auto& [phrase, price] : quoted) {
+      if (line.rfind(std::string(phrase) + ",", 0) != 0) continue;
+      ++rows;
+      std::istringstream cells(line.substr(phrase.size() + 1));
+      int languages = 0;
+      for (std::string cell; std::getline(cells, cell, ',');) {
+        ++languages;
+        EXPECT_NE(cell.find(" " + std::to_string(price) + " "), std::string::npos) << phrase << ": " << cell;
+      }
+      EXPECT_EQ(languages, 6) << phrase;
+    }
+  }
+  EXPECT_EQ(rows, 2);
+  EXPECT_TRUE(shown("Life token: " + std::to_string(game::kTokenPrice) + " coins"));
+  EXPECT_TRUE(shown("Double the multiplier: " + std::to_string(game::kMultiplierPrice) + " coins"));
 }
 
 }  // namespace

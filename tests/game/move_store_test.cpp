@@ -1,14 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "engine/scene_file.h"
-#include "game/prices.h"
-#include "game/register.h"
-#include "game/texts.h"
 #include "tests/game/meta_fixture.h"
 
 namespace {
@@ -153,33 +144,6 @@ TEST_F(Store, PurchasesSurviveARestart) {
   EXPECT_EQ(again.dmultiplier, 20);
   EXPECT_EQ(again.totalcoins, 200);
   EXPECT_EQ(world->text("pinkbuttontext"), "Player Color Pink Owned");
-}
-
-}  // namespace
-
-namespace {
-
-// The shipped scene's store captions, as the file has them before the controller rewrites the
-// colour captions, quote the prices the store charges.
-TEST(StoreCaptions, TheShippedSceneQuotesThePricesTheStoreCharges) {
-  game::register_game_types();
-  engine::Platform platform;
-  game_test::Services services(platform);
-  engine::Scene scene;
-  services.provide_to(scene);
-  engine::load_scene_file(scene, "assets/scenes/game.json");
-  std::vector<std::string> captions;
-  for (const engine::Object* o : scene.objects())
-    if (const auto* label = o->get_component<engine::Label>()) captions.push_back(label->text);
-  auto has = [&](std::string_view caption) {
-    return std::find(captions.begin(), captions.end(), caption) != captions.end();
-  };
-  for (game::Text row : {game::Text::color_yellow_price, game::Text::color_green_price,
-                         game::Text::color_purple_price, game::Text::color_pink_price}) {
-    EXPECT_TRUE(has(game::text(row, 0))) << game::text(row, 0);
-  }
-  EXPECT_TRUE(has("Life token: " + std::to_string(game::kTokenPrice) + " coins"));
-  EXPECT_TRUE(has("Double the multiplier: " + std::to_string(game::kMultiplierPrice) + " coins"));
 }
 
 }  // namespace
