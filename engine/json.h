@@ -1,17 +1,15 @@
 #pragma once
 
-// The engine's JSON reader: one small adapter over simdjson, so that every loader (scene files,
-// locale tables, scripts' data) reads JSON the same way and reports faults the same way. The
-// library stays behind this header: a Value is an opaque handle into its Document. Tables of
-// flat records (the locale tables) are first read in one pass by read_flat_records, and read as
-// a Document only when that pass does not take them, to decide on them and report the fault.
+// The engine's JSON reader: one small adapter over simdjson, so that every loader above the
+// engine (scene files, the game's settings, scripts' data) reads JSON the same way and reports
+// faults the same way. The library stays behind this header: a Value is an opaque handle into
+// its Document.
 // Writing JSON goes through the library (nlohmann::json), behind json::Writer in headers.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -105,48 +103,5 @@ class Document {
   std::unique_ptr<Parser> parser_;
   Value root_;
 };
-
-/// One record of read_flat_records: bit i of `present` when the record gives text member i as a
-/// string (its text, unescaped, is then in the sink's texts, see FlatRecordSink::start); bit i of
-/// `flags` when it gives flag member i as true.
-struct FlatRecord {
-  static constexpr int kMaxTexts = 8;
-  static constexpr int kMaxFlags = 8;
-  std::uint8_t present = 0;
-  std::uint8_t flags = 0;
-  /// The sink's room (see FlatRecordSink::room) where the texts are, back to back in member order.
-  const char* in_room = nullptr;
-};
-
-/// Receives the records of read_flat_records as they are read, in array order.
-class FlatRecordSink {
- public:
-  /// Called once before the first record, with about the number of records to come. Returns
-  /// where each record's texts are written (one view per text member, the absent ones empty),
-  /// which must hold for the whole reading.
-  virtual std::string_view* start(std::size_t expected) = 0;
-  /// Room for at least `size` characters, where the texts of the record handed over next are
-  /// written; it must hold until then.
-  virtual char* room(std::size_t size) = 0;
-  virtual void add(const FlatRecord& record) = 0;
-
- protected:
-  ~FlatRecordSink() = default;
-};
-
-/// The members a flat record reads: texts (a string or null each) and flags (true, false or
-/// null each). Each name is shorter than 16 bytes and has no escapes.
-struct FlatRecordLayout {
-  std::span<const std::string_view> texts;
-  std::span<const std::string_view> flags;
-};
-
-/// Reads `text` as an array of objects in one pass, without building a document, handing each to
-/// `sink`. The first of each member named by `layout` is read; any other member may hold any
-/// value. Takes the text only when all of it is valid JSON and every record well-formed, and
-/// says nothing of why it does not (read it as a Document to find out); the sink may have been
-/// given records before that. Values nested much deeper than any record reads are left to the
-/// Document too.
-bool read_flat_records(std::string_view text, const FlatRecordLayout& layout, FlatRecordSink& sink);
 
 }  // namespace engine::json

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "brambleworks/scene/register.h"
 #include "engine/physics.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
@@ -19,7 +20,6 @@
 #include "game/prices.h"
 #include "game/register.h"
 #include "game/texts.h"
-#include "localization/register.h"
 #include "sdk/advertising.h"
 #include "sdk/dispatcher.h"
 #include "tests/app/game_play.h"
