@@ -56,7 +56,7 @@ void StoreFeedback::describe(engine::SchemaBuilder<StoreFeedback>& s) {
 
 void VideoOffer::on_frame() {
   if (auto* button = object().get_component<engine::Button>())
-    button->dimmed = !sdk::Advertising::instance().would_show_now();
+    button->dimmed = !scene().service<sdk::Advertising>().would_show_now();
 }
 
 void VideoOffer::describe(engine::SchemaBuilder<VideoOffer>&) {}
