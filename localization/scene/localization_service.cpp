@@ -1,6 +1,7 @@
 #include "brambleworks/scene/localization_service.h"
 
 #include "brambleworks/scene/engine_host_services.h"
+#include "resolved_texts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -57,6 +58,10 @@ Locale NamedRecord(const std::string& name) {
 }
 }  // namespace
 
+LocalizationService::LocalizationService() : _resolved(std::make_unique<ResolvedTexts>()) {}
+
+LocalizationService::~LocalizationService() = default;
+
 LocalizationService::LocalizationService(const Options& options)
     : _databasePreset(options.database),
       _localeDatabaseAsset{options.customDatabaseName, options.customDatabaseJson,
@@ -65,7 +70,8 @@ LocalizationService::LocalizationService(const Options& options)
       _currentLocale(
           NamedRecord(options.currentLocale.empty() ? options.defaultLocale : options.currentLocale)),
       _autoDetectLocale(options.autoDetectLocale),
-      _saveLocale(options.saveLocale) {
+      _saveLocale(options.saveLocale),
+      _resolved(std::make_unique<ResolvedTexts>()) {
   for (const std::string& name : options.locales) _locales.push_back(NamedRecord(name));
 }
 
@@ -77,7 +83,8 @@ LocalizationService::LocalizationService(const LocalizationService& other)
       _defaultLocale(other._defaultLocale),
       _currentLocale(other._currentLocale),
       _autoDetectLocale(other._autoDetectLocale),
-      _saveLocale(other._saveLocale) {}
+      _saveLocale(other._saveLocale),
+      _resolved(std::make_unique<ResolvedTexts>()) {}
 
 void LocalizationService::Init() {
   if (!_localeDatabase) _localeDatabase = std::make_shared<LocaleDatabase>();
@@ -543,13 +550,13 @@ LocalizationService::Resolved LocalizationService::Resolve(std::string_view phra
   if (!current || current->empty()) return {"Error: current locale is null or empty"};
   EnsureLookupChain(false);
   std::size_t hash = Source::OrderedTextMap<PhraseEntry>::hash_of(phrase);
-  if (auto kept = _resolved.find(phrase, hash, s_textsGeneration)) return {*kept};
+  if (auto kept = _resolved->find(phrase, hash, s_textsGeneration)) return {*kept};
   const auto* entry = _translationSources->find_entry(phrase, hash);
   if (!entry) return {std::string_view(), true};
   bool keep = true;
   std::optional<std::string_view> text = Walk(phrase, hash, entry->second, keep);
   // The registry's copy of the phrase stays in place until the registry changes.
-  if (keep) _resolved.insert(entry->first, hash, s_textsGeneration, text);
+  if (keep) _resolved->insert(entry->first, hash, s_textsGeneration, text);
   return {text, false, keep};
 }
 

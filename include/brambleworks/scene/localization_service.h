@@ -18,7 +18,6 @@
 #include <utility>
 #include <vector>
 
-#include "brambleworks/core/detail/resolved_texts.h"
 #include "brambleworks/core/listener_list.h"
 #include "brambleworks/core/locale.h"
 #include "brambleworks/core/locale_database.h"
@@ -32,6 +31,8 @@
 #include "engine/schema.h"
 
 namespace Brambleworks::Localization {
+
+class ResolvedTexts;
 
 class LocalizationService : public Common::Service::Service<LocalizationService> {
  public:
@@ -71,7 +72,8 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
     bool saveLocale = false;
   };
 
-  LocalizationService() = default;
+  LocalizationService();
+  ~LocalizationService() override;
   /// A service with `options`, to add with engine::Object::add_component.
   explicit LocalizationService(const Options& options);
   LocalizationService(const LocalizationService& other);
@@ -361,7 +363,7 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   // that adding another does not move it); emptied when a phrase is added.
   mutable Source::OrderedTextMap<std::unique_ptr<std::string>> _unknownPhrases;
   // What a look-up gives for each phrase looked up since the last change (s_textsGeneration).
-  mutable ResolvedTexts _resolved;
+  std::unique_ptr<ResolvedTexts> _resolved;
   // Phrases interned by look-ups with a PhraseId, whose index is the position here (kept for the
   // service's life). An id is checked against the phrase it is used with, so one made by
   // another service is as good as any other stale id.

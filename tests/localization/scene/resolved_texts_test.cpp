@@ -1,4 +1,4 @@
-#include "brambleworks/core/detail/resolved_texts.h"
+#include "resolved_texts.h"
 
 #include <gtest/gtest.h>
 
