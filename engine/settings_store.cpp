@@ -53,7 +53,14 @@ namespace {
 using Failure = SettingsFailure;
 
 Failure failure_of(sqlite3* db, int code) {
-  return Failure{code, db ? sqlite3_errmsg(db) : sqlite3_errstr(code), db ? sqlite3_system_errno(db) : 0};
+  Failure failure{code, db ? sqlite3_errmsg(db) : sqlite3_errstr(code), db ? sqlite3_system_errno(db) : 0};
+  // An I/O error's message says nothing more: its extended code and the system's reason do.
+  if ((code & 0xff) == SQLITE_IOERR) {
+    failure.message += " (SQLite code " + std::to_string(code);
+    if (failure.system_errno) failure.message += ", " + std::string(std::strerror(failure.system_errno));
+    failure.message += ")";
+  }
+  return failure;
 }
 
 std::filesystem::path sidecar(const std::filesystem::path& file, const char* suffix) {

@@ -301,6 +301,30 @@ TEST(SettingsStore, AnUnmakeablePlacePlaysFromMemory) {
   EXPECT_NE(log.lines()[0].text.find("cannot be written"), std::string::npos) << log.lines()[0].text;
 }
 
+// SQLite gives a new log and index the store's own mode, so a store once made read-only leaves
+// them so after it is writable again; they get the store's permissions back, with a warning.
+TEST(SettingsStore, ALogAndIndexLeftReadOnlyGetTheStoresPermissionsBack) {
+  test_support::TempDir dir;
+  auto file = dir / "settings.sqlite";
+  { SettingsStore(file).set_int("totalcoins", 7); }
+  for (const char* suffix : {"-wal", "-shm"}) {
+    write_file(file.string() + suffix, "");
+    ::chmod((file.string() + suffix).c_str(), 0444);
+  }
+  engine::LogCapture log;
+  SettingsStore store(file);
+  store.set_int("totalcoins", 8);
+  EXPECT_EQ(store.save_problem(), SettingsStore::SaveProblem::none);
+  for (const char* suffix : {"-wal", "-shm"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat((file.string() + suffix).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u) << suffix;
+  }
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_EQ(log.lines()[0].type, engine::LogType::Warning);
+  EXPECT_EQ(SettingsStore(file).get_int("totalcoins"), 8);
+}
+
 // The log file deleted while the game runs: the next commit notices, copies what the open
 // connection still sees into the store, and reopens it; a kill after that loses nothing.
 TEST(SettingsStore, ALogFileThatVanishesIsNoticedAtTheNextCommit) {

@@ -515,6 +515,10 @@ TEST_F(SavingGame, DiskFaultsAndDamageKeepEveryPurchase) {
       {"a directory as the store", false, false, 0,
        [](SavingGame&, const fs::path&, const fs::path& file) { fs::create_directories(file / "inside"); },
        nothing, "", true, true},
+      {"a read-only folder at first launch", false, false, 0,
+       [&](SavingGame& t, const fs::path& folder, const fs::path&) { make_read_only(t, folder, true); },
+       [&](SavingGame& t, const fs::path& folder, const fs::path&) { make_writable(t, folder, true); },
+       read_only, true, false},
       {"a full disk at first launch", true, false, 256, fill, unfill, kFull, true, false},
       {"a 200 KB disk through 300 purchases", true, true, 200, nothing, nothing, "", false, false, 300},
   };
