@@ -48,6 +48,7 @@ class BaseTranslationSource : public Common::BrambleBehaviour, public ITranslati
   bool runs_in_edit_mode() const override { return true; }
 
  protected:
+  /// The service the source connects to.
   using ServiceKey = Common::Service::ServiceKey<LocalizationService>;
   bool IsConnectedTo(const ServiceKey& service) override;
   void ConnectTo(const ServiceKey& service) override;
@@ -58,6 +59,7 @@ class BaseTranslationSource : public Common::BrambleBehaviour, public ITranslati
   bool ConnectLocalization();
   /// Unregisters every pair under the same conditions. Returns whether it ran.
   bool DisconnectLocalization();
+  /// Whether the source is connected to the service.
   bool IsConnectedLocalization() const;
   /// Whether connecting or disconnecting may run: the object is in the main stage, the
   /// component is enabled and the service is registered.

@@ -18,7 +18,9 @@ class BrambleBehaviour : public engine::Component {
   /// The LoggerConfig of this object's runtime class.
   LoggerConfig& loggerConfig() const { return SceneObjectLoggerExt::GetLoggerByType(typeid(*this)).config; }
 
-  /// Static lines of class T (see SceneObjectLoggerExt).
+  /// Static lines of class T, as information, warning or error, with or without a context object
+  /// (see SceneObjectLoggerExt).
+  ///@{
   template <class T, class... Args>
   static void LogLog(std::string_view format, const Args&... args) {
     SceneObjectLoggerExt::LogLog<T>(format, args...);
@@ -43,10 +45,12 @@ class BrambleBehaviour : public engine::Component {
   static void LogError(const engine::Component* sceneObj, std::string_view format, const Args&... args) {
     SceneObjectLoggerExt::LogError<T>(sceneObj, format, args...);
   }
+  ///@}
 
  protected:
-  /// Object lines about this component.
+  /// Object lines about this component, as information, warning or error.
   // The unnamed `int&...` pack keeps LogLog<T>(...) meaning the static forms above.
+  ///@{
   template <int&..., class... Args>
   void LogLog(std::string_view format, const Args&... args) const {
     SceneObjectLoggerExt::LogLog(*this, format, args...);
@@ -59,6 +63,7 @@ class BrambleBehaviour : public engine::Component {
   void LogError(std::string_view format, const Args&... args) const {
     SceneObjectLoggerExt::LogError(*this, format, args...);
   }
+  ///@}
 
   /// Calls `a` once after `delay` seconds of game time, as a routine of this component.
   engine::RoutineHandle RunDelayed(float delay, std::function<void()> a) {

@@ -27,7 +27,11 @@ struct TemplatePhrase {
 
 /// What a merge did, for its summary line.
 struct MergeSummary {
+  /// How many entries the merge kept as they were, added, marked fuzzy, made obsolete, brought
+  /// back from obsolete and dropped.
+  ///@{
   int kept = 0, added = 0, fuzzy = 0, obsolete = 0, revived = 0, dropped = 0;
+  ///@}
 };
 
 /// Reads a template: a PO template, or a CSV table when `file` ends in ".csv". Throws

@@ -63,6 +63,7 @@ class ComponentLocalizer : public Common::BrambleBehaviour, public ILocalization
   virtual void OnLocaleChange(const Locale& /*locale*/) { UpdateComponent(); }
 
  protected:
+  /// The service the localizer connects to.
   using ServiceKey = Common::Service::ServiceKey<LocalizationService>;
 
   bool IsConnectedTo(const ServiceKey& service) override {
@@ -84,14 +85,17 @@ class ComponentLocalizer : public Common::BrambleBehaviour, public ILocalization
     _connected[service.type] = false;
   }
 
+  /// Adds the localizer's listeners to the service (its locale-change listener here).
   virtual void RegisterToLocalization() {
     LocalizationService::AddLocaleChangeListener(
         LocalizationService::LocaleChangeDelegate::Listener::bind<&ComponentLocalizer::OnLocaleChange>(this));
   }
+  /// Removes what RegisterToLocalization added.
   virtual void UnregisterFromLocalization() {
     LocalizationService::RemoveLocaleChangeListener(
         LocalizationService::LocaleChangeDelegate::Listener::bind<&ComponentLocalizer::OnLocaleChange>(this));
   }
+  /// Whether the localizer is connected to the service.
   bool IsConnectedLocalization() { return IsConnectedTo(ServiceKey::template of<LocalizationService>()); }
 
   engine::ComponentRef<CT> _component;
@@ -106,6 +110,7 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
   using TranslationListener = LocalizationService::TranslationChangeDelegate::Listener;
 
  public:
+  /// The phrase key the localizer shows (phrase_key.h: with its context).
   const std::string& phrase() const { return _phrase; }
   /// Sets the phrase; when connected, moves the translation listener to it and refreshes.
   void phrase(const std::optional<std::string>& value) {
@@ -160,6 +165,7 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
     return args;
   }
 
+  /// Looks the phrase up (for the count when it has one) and puts the text on the widget.
   void UpdateComponent() final {
     if (LocalizationService::UsesMessages() &&
         LocalizationService::TryGetPhraseMessage(_phrase, messageArguments(), _translation))
@@ -201,6 +207,7 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
   int _count = 0;
 
  protected:
+  /// Adds the locale-change listener and the phrase's translation listener.
   void RegisterToLocalization() override {
     using LocaleListener = LocalizationService::LocaleChangeDelegate::Listener;
     LocaleListener onLocaleChange = LocaleListener::bind<&Base::OnLocaleChange>(this);
@@ -213,6 +220,7 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
     LocalizationService::AddLocaleChangeListener(onLocaleChange);
     LocalizationService::AddTranslationChangeListener(_phrase, Listener());
   }
+  /// Removes what RegisterToLocalization added, and a count change not delivered yet.
   void UnregisterFromLocalization() override {
     LocalizationService::RemoveLocaleChangeListener(
         LocalizationService::LocaleChangeDelegate::Listener::bind<&Base::OnLocaleChange>(this));
@@ -285,8 +293,11 @@ template <class T>
 class LocalizedAssetData {
  public:
   LocalizedAssetData() = default;
+  /// The asset `data` for the locale `locale`.
   LocalizedAssetData(std::string locale, T data) : _locale(std::move(locale)), _data(std::move(data)) {}
+  /// The locale's name.
   const std::string& locale() const { return _locale; }
+  /// The asset.
   const T& data() const { return _data; }
 
   std::string _locale;
@@ -305,6 +316,7 @@ class AssetMapComponentLocalizer : public ComponentLocalizer<LT, CT> {
     for (const LAD& entry : _assetList)
       if (!entry.locale().empty()) _assets[entry.locale()] = entry.data();
   }
+  /// Puts the current locale's asset, else the default asset, on the driven component.
   void UpdateComponent() override {
     if (!this->component()) return;
     std::optional<std::string> name = LocalizationService::CurrentLocale().Name();

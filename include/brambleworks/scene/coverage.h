@@ -18,7 +18,7 @@ namespace Brambleworks::Localization {
 
 /// One phrase a localizer uses, with the objects that use it.
 struct UsedPhrase {
-  std::string phrase;
+  std::string phrase;                ///< the phrase key (phrase_key.h: with its context)
   std::vector<std::string> objects;  ///< object paths, in scene order
   bool counted = false;              ///< some localizer shows it for a count (plural texts)
   std::string default_text;          ///< the default locale's text, for translators; may be empty
@@ -26,30 +26,37 @@ struct UsedPhrase {
 
 /// Where one used phrase's text comes from in one locale.
 struct PhraseCoverage {
+  /// The locale's own text, a neutral parent's (or, for a pseudo-locale, the default locale's),
+  /// or none: a player would see an error text.
   enum class Status { Translated, Parent, Missing };
-  std::string phrase;
-  Status status = Status::Missing;
-  std::string via;  ///< for Parent: the locale whose text is used
+  std::string phrase;               ///< the phrase key
+  Status status = Status::Missing;  ///< where the text comes from
+  std::string via;                  ///< for Parent: the locale whose text is used
 };
 
+/// The coverage of one enabled locale.
 struct LocaleCoverage {
-  std::string locale;
+  std::string locale;   ///< its name
   bool pseudo = false;  ///< a pseudo-locale (en-XA, ar-XB), whose texts come from the default locale
   std::vector<PhraseCoverage> phrases;  ///< one per used phrase, in the order of `used`
+  /// How many used phrases have each status.
+  ///@{
   int translated = 0, parent = 0, missing = 0;
+  ///@}
   /// The plural categories the locale uses for whole numbers.
   std::vector<PluralCategory> categories;
   /// Share of used phrases with a text of the locale's own, 0 to 100 (100 when none is used).
   double percent = 100.0;
 };
 
+/// The coverage of a scene.
 struct CoverageReport {
-  std::string default_locale;
+  std::string default_locale;           ///< the service's default locale
   std::vector<UsedPhrase> used;         ///< in the order localizers are met in the scene
   std::vector<LocaleCoverage> locales;  ///< the service's enabled locales, in its order
   std::vector<std::string> unused;      ///< phrases sources hold that no localizer uses
-  /// Whether some used phrase has no text in some enabled locale, even through its parents and
-  /// the default locale.
+  /// Whether a player would see an error text: some used phrase has no text in some enabled
+  /// locale, not even through its neutral parents.
   bool any_missing() const;
 };
 

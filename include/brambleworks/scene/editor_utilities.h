@@ -6,6 +6,7 @@ class Object;
 
 namespace Brambleworks::Common {
 
+/// Questions the editor asks of objects.
 class EditorUtilities {
  public:
   /// Whether `go` belongs to the main stage (not an isolated editing stage). The running program

@@ -21,6 +21,8 @@ class LocaleDatabase;
 
 namespace Brambleworks::Localization::Source {
 
+/// A translation source that reads a text asset: a CSV table (CsvTranslationSource) or one
+/// locale's PO file (PoTranslationSource); problems are logged with file, line and reason.
 class FileTranslationSource : public BaseTranslationSource {
  public:
   /// Process-wide switch for reloading changed files; the windowed game turns it on. Headless
@@ -29,6 +31,7 @@ class FileTranslationSource : public BaseTranslationSource {
   /// Seconds of real time between two looks at a watched file's modification time.
   static constexpr double kWatchInterval = 1.0;
 
+  /// The asset the texts are read from.
   const engine::TextAsset& textAsset() const { return _textAsset; }
   /// Replaces the asset and reloads: disconnect, import, normalise, connect.
   void textAsset(engine::TextAsset value);

@@ -12,12 +12,13 @@ namespace Brambleworks::Common::Service {
 /// IServiceComponent<T>: its type, for keying connection flags, and its registry.
 template <class T>
 struct ServiceKey {
-  std::type_index type;
+  std::type_index type;  ///< ST's type
   /// ST::Instance() as a T (may search, as Instance() does).
   T* (*instance)();
   /// ST::IsReady().
   bool (*is_ready)();
 
+  /// The key of the service type ST.
   template <class ST>
   static ServiceKey of() {
     static_assert(std::is_base_of_v<T, ST>, "ST must be the service type or derive from it");

@@ -11,6 +11,7 @@
 
 namespace Brambleworks::Localization {
 
+/// A component whose method SwitchLocale (a button's click) requests its locale.
 class LocaleSwitcher : public Common::BrambleBehaviour {
  public:
   /// The locale to request (a name or English name the service's database knows).

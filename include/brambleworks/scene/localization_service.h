@@ -34,6 +34,10 @@ namespace Brambleworks::Localization {
 
 class ResolvedTexts;
 
+/// The localization service: one enabled instance in the loaded scenes serves the package. It
+/// holds the locale database, the enabled, default and current locales, which source holds each
+/// phrase's text in each locale, and the listeners; it answers look-ups in the current locale with
+/// fallback through its neutral parents. Most calls are static and act on the registered instance.
 class LocalizationService : public Common::Service::Service<LocalizationService> {
  public:
   /// Which locale database the service uses (saved by name).
@@ -58,8 +62,10 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
     DatabasePreset database = DatabasePreset::Locales;
     /// For DatabasePreset::Custom: the database as JSON (LocaleDatabase::LoadFromJson's form),
     /// and the name its error lines give it.
+    ///@{
     std::string customDatabaseJson;
     std::string customDatabaseName;
+    ///@}
     /// The locales players may choose, by name, in the order a locale switcher offers them.
     std::vector<std::string> locales;
     /// The locale used when no other is chosen or found.
@@ -76,22 +82,31 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   ~LocalizationService() override;
   /// A service with `options`, to add with engine::Object::add_component.
   explicit LocalizationService(const Options& options);
+  /// A copy of the scene fields (as a template's copy is made); the rest starts empty.
   LocalizationService(const LocalizationService& other);
 
   /// Creates whichever of the database, the enabled-locale list, the registry, the changed set
   /// and the listener map is missing; keeps existing ones.
   void Init();
 
+  /// The preset the database comes from.
   DatabasePreset databasePreset() const { return _databasePreset; }
+  /// The locale database (after Init).
   const LocaleDatabase& localeDatabase() const { return *_localeDatabase; }
   /// A live read-only view of the enabled locales.
   const std::vector<Locale>& GetLocales() const { return _locales; }
   /// Replaces the enabled-locale list.
   void locales(std::vector<Locale> value) { _locales = std::move(value); }
+  /// Whether the service starts in the device's culture.
+  ///@{
   bool autoDetectLocale() const { return _autoDetectLocale; }
   void autoDetectLocale(bool value) { _autoDetectLocale = value; }
+  ///@}
+  /// Whether the player's choice is saved and restored.
+  ///@{
   bool saveLocale() const { return _saveLocale; }
   void saveLocale(bool value) { _saveLocale = value; }
+  ///@}
 
   void OnServiceRegister() override;
   void OnServiceUnregister() override;
@@ -102,17 +117,29 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   static std::optional<std::string> DefaultLocale();
   /// Sets the registered instance's default locale (no selection, no event, no saving).
   static void DefaultLocale(const std::optional<std::string>& value);
+  /// The same as DefaultLocale, by their older names.
+  ///@{
   static std::optional<std::string> DefaultLanguage() { return DefaultLocale(); }
   static void DefaultLanguage(const std::optional<std::string>& value) { DefaultLocale(value); }
+  ///@}
   /// The registered instance's current locale; without one, the record converted from a null name.
   static Locale CurrentLocale();
   /// Requests `value` as the current locale (with neutral fallback, without default fallback).
   static void CurrentLocale(const Locale& value);
+  /// The same as CurrentLocale, by their older names.
+  ///@{
   static Locale CurrentLanguage() { return CurrentLocale(); }
   static void CurrentLanguage(const Locale& value) { CurrentLocale(value); }
+  ///@}
 
+  /// Adds or removes a listener of the current locale, called with the new locale after each
+  /// switch (and at the first frame).
+  ///@{
   static void AddLocaleChangeListener(LocaleChangeDelegate::Listener action);
   static void RemoveLocaleChangeListener(LocaleChangeDelegate::Listener action);
+  ///@}
+  /// The same, by their deprecated names.
+  ///@{
   [[deprecated("use AddLocaleChangeListener instead")]] static void AddLanguageChangeListener2(
       LocaleChangeDelegate::Listener action) {
     AddLocaleChangeListener(action);
@@ -121,20 +148,29 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
       LocaleChangeDelegate::Listener action) {
     RemoveLocaleChangeListener(action);
   }
+  ///@}
 
   /// Applies the device's culture as the current locale; false without a registered instance.
   static bool DetectAndApplySystemLocale(bool useDefaultIfFailed);
   /// The registered instance's database, or null.
   static const LocaleDatabase* GetLocaleDatabase();
 
+  /// Adds or removes a listener of `phrase`, called with the phrase, the locale and the text when
+  /// a text the look-up of the phrase may give changes (at the service's next frame).
+  ///@{
   static void AddTranslationChangeListener(std::string_view phrase,
                                            TranslationChangeDelegate::Listener action);
   static void RemoveTranslationChangeListener(std::string_view phrase,
                                               TranslationChangeDelegate::Listener action);
+  ///@}
+  /// Registers or unregisters `source` as the one holding the text of `phrase` in `locale`
+  /// (translation sources do it as they connect and disconnect).
+  ///@{
   static void AddLocalizationSource(std::string_view phrase, std::string_view locale,
                                     ITranslationSource* source);
   static void RemoveLocalizationSource(std::string_view phrase, std::string_view locale,
                                        ITranslationSource* source);
+  ///@}
   /// The phrase's text in the current locale, null when its source has none, or an error text.
   static std::optional<std::string> GetPhraseTranslation(std::string_view phrase);
   /// The same, written into `out` (reusing its buffer).
@@ -148,7 +184,7 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   }
   /// Where a service interned a phrase, so that its look-ups need not hash and search for it.
   struct PhraseId {
-    std::size_t index = static_cast<std::size_t>(-1);  // none yet
+    std::size_t index = static_cast<std::size_t>(-1);  ///< the place; none yet
   };
   /// The same, for a caller that looks the same phrase up again and again (a localizer): `id`
   /// keeps where the service interned `phrase`; an empty or stale one (made by another service,
@@ -196,9 +232,11 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   /// locale's way; otherwise exactly what GetPhraseTranslation gives. A message that does not
   /// parse is reported once (source, phrase, locale) and the default locale's text is shown in its
   /// place, formatted; when that fails too, an error text.
+  ///@{
   static void GetPhraseMessage(std::string_view phrase, const MessageArgs& args,
                                std::optional<std::string>& out);
   static std::optional<std::string> GetPhraseMessage(std::string_view phrase, const MessageArgs& args);
+  ///@}
   /// The same when the phrase's text is an ICU message; false, leaving `out` alone, when it is
   /// not (or there is no service), for a caller that shows other texts its own way (a count).
   static bool TryGetPhraseMessage(std::string_view phrase, const MessageArgs& args,

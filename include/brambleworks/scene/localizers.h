@@ -75,6 +75,7 @@ class ImageTransformLocalizer : public ComponentLocalizer<ImageTransformLocalize
 /// holds, else left-to-right.
 class SliderDirectionLocalizer : public ComponentLocalizer<SliderDirectionLocalizer, engine::Slider> {
  public:
+  /// Whether the slider runs against the locale's direction.
   bool reverse() const { return _reverse; }
   /// Stores the flag and updates the slider at once, connected or not.
   void reverse(bool value);

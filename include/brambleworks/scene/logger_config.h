@@ -8,6 +8,7 @@ namespace Brambleworks::Common {
 /// What the prefix of a class's log lines shows. Shared by every line of that class: a change of
 /// a field changes every later line.
 struct LoggerConfig {
+  /// A config printing the parts whose flags are set.
   LoggerConfig(std::string className, bool logClassName, bool logObjectName, bool logThreadId,
                bool logGameTime)
       : className(std::move(className)),

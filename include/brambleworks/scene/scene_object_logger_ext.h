@@ -26,17 +26,19 @@ namespace Brambleworks::Common {
 
 /// A class's logger and its config; both live for the whole run.
 struct ClassLogger {
-  engine::Logger& logger;
-  LoggerConfig& config;
+  engine::Logger& logger;  ///< where the lines go, with its switch and filter
+  LoggerConfig& config;    ///< what their prefix shows
 };
 
+/// The package's log lines: one engine logger and one LoggerConfig per class, and lines prefixed
+/// with thread, game time, class and object (see the top of this header).
 class SceneObjectLoggerExt {
  public:
   /// One registry entry: the class's logger (enabled, every type let through, writing to the
   /// engine's log handler) and its shared config.
   struct Entry {
-    std::unique_ptr<engine::Logger> logger;
-    std::shared_ptr<LoggerConfig> config;
+    std::unique_ptr<engine::Logger> logger;  ///< the class's logger
+    std::shared_ptr<LoggerConfig> config;    ///< the class's config
   };
 
   /// Every class registered so far. Entries are added on first use and never replaced or removed.
@@ -44,16 +46,19 @@ class SceneObjectLoggerExt {
 
   /// The logger and config of `type`, registering it first (class name = its simple name,
   /// every flag set).
+  ///@{
   static ClassLogger GetLoggerByType(std::type_index type);
   template <class T>
   static ClassLogger GetLoggerByType() {
     return GetLoggerByType(typeid(T));
   }
+  ///@}
 
   /// Object line about `sceneObj` (class part from its runtime class), as information, warning or
   /// error. `format` is a composite format text filled from `args`.
   // The unnamed `int&...` pack keeps explicit template arguments away from these forms, so that
   // LogLog<T>(...) always means a static line of class T.
+  ///@{
   template <int&..., class... Args>
   static void LogLog(const engine::Component& sceneObj, std::string_view format, const Args&... args) {
     Log(sceneObj, engine::LogType::Info, format, args...);
@@ -66,8 +71,10 @@ class SceneObjectLoggerExt {
   static void LogError(const engine::Component& sceneObj, std::string_view format, const Args&... args) {
     Log(sceneObj, engine::LogType::Error, format, args...);
   }
+  ///@}
 
   /// Static line of class T with no context object.
+  ///@{
   template <class T, class... Args>
   static void LogLog(std::string_view format, const Args&... args) {
     LogStatic<T>(engine::LogType::Info, nullptr, format, args...);
@@ -80,7 +87,9 @@ class SceneObjectLoggerExt {
   static void LogError(std::string_view format, const Args&... args) {
     LogStatic<T>(engine::LogType::Error, nullptr, format, args...);
   }
+  ///@}
   /// Static line of class T with `sceneObj` (may be null) as the line's context.
+  ///@{
   template <class T, class... Args>
   static void LogLog(const engine::Component* sceneObj, std::string_view format, const Args&... args) {
     LogStatic<T>(engine::LogType::Info, sceneObj, format, args...);
@@ -93,6 +102,7 @@ class SceneObjectLoggerExt {
   static void LogError(const engine::Component* sceneObj, std::string_view format, const Args&... args) {
     LogStatic<T>(engine::LogType::Error, sceneObj, format, args...);
   }
+  ///@}
 
   /// A static line of the class `type`, already formatted, unless its logger filters `level` out.
   static void LogStaticLine(std::type_index type, engine::LogType level, std::string message) {
@@ -102,8 +112,10 @@ class SceneObjectLoggerExt {
 
   /// The simple name of a class from its mangled name: no namespaces, no template arguments
   /// ("Brambleworks::Common::Service::Service<X>" gives "Service").
+  ///@{
   static std::string SimpleClassName(const std::type_info& type);
   static std::string SimpleClassName(std::type_index type);
+  ///@}
 
  private:
   /// Registers `type` unless it has an entry; returns its entry.

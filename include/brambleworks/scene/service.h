@@ -89,6 +89,7 @@ class Service : public BrambleBehaviour {
     LogLog<T>(value, "[Static] registering global instance to {0}.", value->name());
     value->OnServiceRegister();
   }
+  /// Registers `instance` (SetInstance).
   static void RegisterInstance(T* instance) { SetInstance(instance); }
   /// Withdraws `instance` if it is the registered one; otherwise warns and changes nothing.
   static void UnregisterInstance(T* instance) {

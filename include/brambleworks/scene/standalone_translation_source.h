@@ -12,25 +12,33 @@
 
 namespace Brambleworks::Localization::Source {
 
+/// A translation source whose texts are saved in the scene (or added in code with
+/// AddTranslation).
 class StandaloneTranslationSource : public BaseTranslationSource {
  public:
   /// One saved (locale, text) pair.
   struct StringPair {
-    std::string locale;
-    std::string translation;
+    std::string locale;       ///< the locale's name
+    std::string translation;  ///< its text
+    /// An empty pair.
     StringPair() = default;
+    /// The text `v` of the locale `k`.
     StringPair(std::string k, std::string v) : locale(std::move(k)), translation(std::move(v)) {}
+    /// Member by member.
     friend bool operator==(const StringPair&, const StringPair&) = default;
   };
   /// One saved phrase with its pairs, and its context when it has one (phrase_key.h): a phrase in
   /// two contexts is saved as two entries.
   struct TranslationData {
-    std::string phrase;
-    std::vector<StringPair> translations;
-    std::string context;
+    std::string phrase;                    ///< the phrase, without its context
+    std::vector<StringPair> translations;  ///< its texts by locale, in order
+    std::string context;                   ///< its context, empty for none
+    /// An empty entry.
     TranslationData() = default;
+    /// The phrase `p` in the context `c` with the texts `ts`.
     TranslationData(std::string p, std::vector<StringPair> ts, std::string c = {})
         : phrase(std::move(p)), translations(std::move(ts)), context(std::move(c)) {}
+    /// Member by member.
     friend bool operator==(const TranslationData&, const TranslationData&) = default;
   };
 
@@ -69,16 +77,20 @@ void register_standalone_translation_source();
 }  // namespace Brambleworks::Localization::Source
 
 namespace engine {
+/// A saved pair in scene files: {"locale": ..., "translation": ...}.
 template <>
 struct RecordSchema<Brambleworks::Localization::Source::StandaloneTranslationSource::StringPair> {
+  /// The record.
   using R = Brambleworks::Localization::Source::StandaloneTranslationSource::StringPair;
   static void describe(RecordBuilder<R>& b) {
     b.field("locale", &R::locale);
     b.field("translation", &R::translation);
   }
 };
+/// A saved entry in scene files: {"phrase": ..., "translations": [...], "context": ...}.
 template <>
 struct RecordSchema<Brambleworks::Localization::Source::StandaloneTranslationSource::TranslationData> {
+  /// The record.
   using R = Brambleworks::Localization::Source::StandaloneTranslationSource::TranslationData;
   static void describe(RecordBuilder<R>& b) {
     b.field("phrase", &R::phrase);
