@@ -17,9 +17,10 @@ std::map<std::type_index, SceneObjectLoggerExt::Entry>& registry() {
   return loggers;
 }
 
-// The game clock of the running scene, in seconds; 0 when no scene runs.
-float game_time() {
-  engine::Scene* scene = engine::Scene::current();
+// The game clock, in seconds, of the scene of the component a line is about; for a line about no
+// component, of the running scene, and 0 when none runs.
+float game_time(const engine::Component* about) {
+  const engine::Scene* scene = about ? &about->scene() : engine::Scene::current();
   return scene ? static_cast<float>(scene->time().game) : 0.0f;
 }
 
@@ -86,7 +87,7 @@ void SceneObjectLoggerExt::Write(const ClassLogger& entry, engine::LogType type,
     line += "] ";
   }
   if (config.logGameTime) {
-    float now = game_time();
+    float now = game_time(sceneObj);
     line += '[';
     if (is_static) {
       FormatArg(now).append_to(line, "0.00");
