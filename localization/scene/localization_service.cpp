@@ -1,7 +1,6 @@
 #include "brambleworks/scene/localization_service.h"
 
 #include "brambleworks/scene/engine_host_services.h"
-#include "resolved_texts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -58,10 +57,6 @@ Locale NamedRecord(const std::string& name) {
 }
 }  // namespace
 
-LocalizationService::LocalizationService() : _resolved(std::make_unique<ResolvedTexts>()) {}
-
-LocalizationService::~LocalizationService() = default;
-
 LocalizationService::LocalizationService(const Options& options)
     : _databasePreset(options.database),
       _localeDatabaseAsset{options.customDatabaseName, options.customDatabaseJson,
@@ -70,8 +65,7 @@ LocalizationService::LocalizationService(const Options& options)
       _currentLocale(
           NamedRecord(options.currentLocale.empty() ? options.defaultLocale : options.currentLocale)),
       _autoDetectLocale(options.autoDetectLocale),
-      _saveLocale(options.saveLocale),
-      _resolved(std::make_unique<ResolvedTexts>()) {
+      _saveLocale(options.saveLocale) {
   for (const std::string& name : options.locales) _locales.push_back(NamedRecord(name));
 }
 
@@ -83,8 +77,7 @@ LocalizationService::LocalizationService(const LocalizationService& other)
       _defaultLocale(other._defaultLocale),
       _currentLocale(other._currentLocale),
       _autoDetectLocale(other._autoDetectLocale),
-      _saveLocale(other._saveLocale),
-      _resolved(std::make_unique<ResolvedTexts>()) {}
+      _saveLocale(other._saveLocale) {}
 
 void LocalizationService::Init() {
   if (!_localeDatabase) _localeDatabase = std::make_shared<LocaleDatabase>();
@@ -550,13 +543,19 @@ LocalizationService::Resolved LocalizationService::Resolve(std::string_view phra
   if (!current || current->empty()) return {"Error: current locale is null or empty"};
   EnsureLookupChain(false);
   std::size_t hash = Source::OrderedTextMap<PhraseEntry>::hash_of(phrase);
-  if (auto kept = _resolved->find(phrase, hash, s_textsGeneration)) return {*kept};
+  if (const InternedText* kept = _interned.find(phrase, hash);
+      kept && kept->generation == s_textsGeneration && !kept->unknown)
+    return {kept->text};
   const auto* entry = _translationSources->find_entry(phrase, hash);
   if (!entry) return {std::string_view(), true};
   bool keep = true;
   std::optional<std::string_view> text = Walk(phrase, hash, entry->second, keep);
-  // The registry's copy of the phrase stays in place until the registry changes.
-  if (keep) _resolved->insert(entry->first, hash, s_textsGeneration, text);
+  if (keep) {
+    InternedText& kept = *_interned.try_emplace(phrase).first;
+    kept.generation = s_textsGeneration;
+    kept.text = text;
+    kept.unknown = false;
+  }
   return {text, false, keep};
 }
 

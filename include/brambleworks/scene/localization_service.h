@@ -32,8 +32,6 @@
 
 namespace Brambleworks::Localization {
 
-class ResolvedTexts;
-
 /// The localization service: one enabled instance in the loaded scenes serves the package. It
 /// holds the locale database, the enabled, default and current locales, which source holds each
 /// phrase's text in each locale, and the listeners; it answers look-ups in the current locale with
@@ -78,8 +76,7 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
     bool saveLocale = false;
   };
 
-  LocalizationService();
-  ~LocalizationService() override;
+  LocalizationService() = default;
   /// A service with `options`, to add with engine::Object::add_component.
   explicit LocalizationService(const Options& options);
   /// A copy of the scene fields (as a template's copy is made); the rest starts empty.
@@ -279,7 +276,7 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   // locales, whose every pair is registered and looked up once per connect.
   using SourcesByLocale = Source::OrderedTextMap<ITranslationSource*>;
   // A registered phrase: its sources, and the text the service made for it in the current
-  // locale (an error text or a pseudo-locale's form), which _resolved points at.
+  // locale (an error text or a pseudo-locale's form), which _interned points at.
   struct PhraseEntry {
     SourcesByLocale sources;
     mutable std::string made;
@@ -354,7 +351,7 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   std::optional<std::string> DoGetPhraseTranslation(std::string_view phrase) const;
   void DoGetPhraseTranslation(std::string_view phrase, std::optional<std::string>& out) const;
   std::optional<std::string_view> DoGetPhraseTranslationView(std::string_view phrase) const;
-  /// The look-up of `phrase` in the current locale: from _resolved while no locale, registry or
+  /// The look-up of `phrase` in the current locale: from _interned while no locale, registry or
   /// source change came since it was resolved, else walked (and kept).
   Resolved Resolve(std::string_view phrase) const;
   /// Walks the look-up chain for `entry`'s phrase; sets `keep` to whether the result may be kept
@@ -400,11 +397,12 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   // The error texts of unregistered phrases handed out as views (each in a place of its own, so
   // that adding another does not move it); emptied when a phrase is added.
   mutable Source::OrderedTextMap<std::unique_ptr<std::string>> _unknownPhrases;
-  // What a look-up gives for each phrase looked up since the last change (s_textsGeneration).
-  std::unique_ptr<ResolvedTexts> _resolved;
-  // Phrases interned by look-ups with a PhraseId, whose index is the position here (kept for the
-  // service's life). An id is checked against the phrase it is used with, so one made by
-  // another service is as good as any other stale id.
+  // The one look-up cache: what the look-up of each registered phrase gave, with the generation
+  // it was made in. An entry counts only while its generation equals s_textsGeneration, which
+  // every change of what look-ups give (the current locale's chain, the registry, a source's
+  // texts) increments; an entry is never removed. A PhraseId is the position of its phrase here,
+  // checked against the phrase it is used with, so one made by another service is as good as any
+  // other stale id.
   mutable Source::OrderedTextMap<InternedText> _interned;
   // Counts changes of what look-ups give: the current locale's chain, the registry, a source's
   // texts. Shared by every service, so a source needs no link to the one it registered with.
