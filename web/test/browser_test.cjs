@@ -1,9 +1,18 @@
 // Plays the page as a person would on a phone: Chromium (Debian's) driven by puppeteer-core on a
-// 360 x 640 touch screen. A first launch by taps (the instructions, the daily reward doubled by a
-// video, a round to its end screen and back to the menu, videos for coins), a colour bought in
-// the store, then a reload: the purchase must still be there, in the page's IndexedDB and on its
-// screen. As on a phone, no sound may play before the first tap, and a hidden page's time is no
-// game time.
+// 360 x 640 touch screen at two device pixels per CSS pixel. A first launch by taps (the
+// instructions, the daily reward doubled by a video, a round to its end screen and back to the
+// menu, videos for coins), a colour bought in the store while the browser's storage is full (the
+// notice shows, and the purchase reaches IndexedDB once there is room again), then a reload: the
+// purchase must still be there, in the page's IndexedDB and on its screen. As on a phone, no sound
+// may play before the first tap, and a hidden page's time is no game time.
+//
+// Beside it, each in a fresh browser profile: a first visit, whose downloads (offline copy
+// included) must come to no more than 1.1 times the site's size; a 412 x 915 phone at three device
+// pixels per CSS pixel, whose canvas must have that many pixels; the phone turned sideways, where
+// the turn-it-back screen covers the waiting game; and a browser without IndexedDB, where the game
+// plays from memory with the notice. WebGL draw calls are counted per frame (at most 40 on the
+// menu and in a round, and a still menu draws few of its frames), and the frames per second of a
+// round are printed beside a trivial WebGL page's at 1x and 4x CPU throttling.
 //
 //   node web/test/browser_test.cjs SITE_DIR SKIMLARK_PROGRAM SHOTS_DIR
 //
@@ -39,9 +48,12 @@ function check(ok, what) {
 // The value of a JS expression in the page (awaited when a promise). Not puppeteer's evaluate,
 // which runs the code as a user gesture: the page would be allowed to play sound untouched.
 const sessions = new WeakMap();
-async function peek(page, expression) {
+async function cdp(page) {
   if (!sessions.has(page)) sessions.set(page, await page.createCDPSession());
-  const reply = await sessions.get(page).send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
+  return sessions.get(page);
+}
+async function peek(page, expression) {
+  const reply = await (await cdp(page)).send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
   if (reply.exceptionDetails) throw new Error(expression + ': ' + reply.exceptionDetails.text);
   return reply.result.value;
 }
@@ -108,6 +120,97 @@ async function load(page, url) {
   return Date.now() - started;
 }
 
+// Counts WebGL draw calls: each frame's count is kept once the page's program runs (frames that
+// show nothing new make none). Installed before the page's own scripts.
+const countDrawCalls = () => {
+  window.skimlarkTestDraws = 0;
+  window.skimlarkTestFrames = [];
+  for (const name of ['WebGLRenderingContext', 'WebGL2RenderingContext']) {
+    const proto = window[name] && window[name].prototype;
+    if (!proto) continue;
+    for (const call of ['drawArrays', 'drawElements']) {
+      const original = proto[call];
+      proto[call] = function () {
+        window.skimlarkTestDraws++;
+        return original.apply(this, arguments);
+      };
+    }
+  }
+  const watch = setInterval(() => {
+    if (typeof Module !== 'object' || !Module.postMainLoop || Module.skimlarkTestWatched) return;
+    const after = Module.postMainLoop;
+    Module.postMainLoop = function () {
+      window.skimlarkTestFrames.push(window.skimlarkTestDraws);
+      window.skimlarkTestDraws = 0;
+      return after.apply(this, arguments);
+    };
+    Module.skimlarkTestWatched = true;
+    clearInterval(watch);
+  }, 0);
+};
+
+// Stands in for a full storage while window.skimlarkTestStorageFull is set: each IndexedDB write
+// transaction aborts as the browser aborts it when the quota is reached.
+const fillableStorage = () => {
+  const put = IDBObjectStore.prototype.put;
+  IDBObjectStore.prototype.put = function () {
+    const request = put.apply(this, arguments);
+    const transaction = this.transaction;
+    if (window.skimlarkTestStorageFull && !transaction.skimlarkTestFull) {
+      transaction.skimlarkTestFull = true;
+      const full = new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      Object.defineProperty(transaction, 'error', { get: () => full });
+      request.addEventListener('success', () => transaction.abort());
+    }
+    return request;
+  };
+};
+
+// Draw calls per frame over `ms`: the most in one frame, and the frames that drew anything.
+async function drawCalls(page, ms) {
+  await peek(page, 'window.skimlarkTestFrames.length = 0');
+  await sleep(ms);
+  const counts = await peek(page, 'window.skimlarkTestFrames.slice()');
+  const drawn = counts.filter((n) => n > 0);
+  return { frames: counts.length, drawn: drawn.length, most: Math.max(0, ...counts) };
+}
+
+// The frames a page runs per second over `ms` (`count` reads its frame counter).
+async function framesPerSecond(page, count, ms) {
+  const before = await peek(page, count);
+  const started = Date.now();
+  await sleep(ms);
+  return ((await peek(page, count)) - before) * 1000 / (Date.now() - started);
+}
+
+// A trivial WebGL page: a clear and one triangle every animation frame.
+const referencePage = `<!doctype html><canvas id="c" width="720" height="1280" style="width:100vw;height:100vh"></canvas>
+<script>
+  const gl = document.getElementById('c').getContext('webgl');
+  const program = gl.createProgram();
+  for (const [type, text] of [[gl.VERTEX_SHADER, 'attribute vec2 p; void main() { gl_Position = vec4(p, 0, 1); }'],
+                              [gl.FRAGMENT_SHADER, 'precision mediump float; void main() { gl_FragColor = vec4(1, 0.8, 0.3, 1); }']]) {
+    const shader = gl.createShader(type);
+    gl.shaderSource(shader, text);
+    gl.compileShader(shader);
+    gl.attachShader(program, shader);
+  }
+  gl.linkProgram(program);
+  gl.useProgram(program);
+  gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+  gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-0.5, -0.5, 0.5, -0.5, 0, 0.5]), gl.STATIC_DRAW);
+  gl.enableVertexAttribArray(0);
+  gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+  window.frames = 0;
+  (function frame(t) {
+    gl.clearColor(0.1, 0.1, 0.15, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    gl.drawArrays(gl.TRIANGLES, 0, 3);
+    window.frames++;
+    requestAnimationFrame(frame);
+  })();
+</script>`;
+
 // The state of the page's sound output: "suspended" until the browser lets it play.
 function sound(page) {
   return peek(page, 'Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"');
@@ -125,12 +228,90 @@ function sound(page) {
       '--autoplay-policy=document-user-activation-required'],
   });
   try {
-    const page = await browser.newPage();
-    page.on('pageerror', (error) => check(false, 'no error on the page: ' + error.message));
-    await page.emulate({
-      viewport: { width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 1 },
+    const figures = [];
+    const phone = (width, height, deviceScaleFactor) => ({
+      viewport: { width, height, isMobile: true, hasTouch: true, deviceScaleFactor },
       userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 7) Mobile',
     });
+    // A page in a profile of its own (nothing cached, stored or installed), drawing calls counted.
+    const freshPage = async (device) => {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      page.on('pageerror', (error) => check(false, 'no error on the page: ' + error.message));
+      await page.emulate(device);
+      await page.evaluateOnNewDocument(countDrawCalls);
+      return { context, page };
+    };
+
+    // A first visit downloads the site once: the offline copy comes from what the page fetched.
+    {
+      const { context, page } = await freshPage(phone(360, 640, 2));
+      const before = site.sent();
+      await load(page, site.url);
+      const files = JSON.parse(/const FILES = (\[.*\]);/.exec(fs.readFileSync(path.join(siteDir, 'sw.js'), 'utf8'))[1]);
+      const cached = `navigator.serviceWorker.ready.then(() => caches.keys()).then((keys) =>
+        keys.length ? caches.open(keys[0]).then((c) => c.keys()).then((k) => k.length) : 0)`;
+      const until = Date.now() + 60000;
+      while ((await peek(page, cached)) < files.length && Date.now() < until) await sleep(200);
+      check((await peek(page, cached)) === files.length, 'the service worker keeps every file of the site');
+      const downloaded = site.sent() - before;
+      const size = fs.readdirSync(siteDir).reduce((sum, f) => sum + fs.statSync(path.join(siteDir, f)).size, 0);
+      figures.push(`first visit: ${downloaded} bytes downloaded for a site of ${size} bytes ` +
+                   `(${(downloaded / size).toFixed(3)} x)`);
+      check(downloaded <= 1.1 * size, `a first visit downloads the site once (${downloaded} of ${size} bytes)`);
+      await context.close();
+    }
+
+    // A 412 x 915 phone at three device pixels per CSS pixel: the canvas has all of them.
+    {
+      const { context, page } = await freshPage(phone(412, 915, 3));
+      await load(page, site.url);
+      await sleep(1500);
+      const size = await peek(page, `(() => { const c = document.getElementById('canvas');
+        return [c.width, c.height, c.clientWidth, c.clientHeight, window.devicePixelRatio]; })()`);
+      figures.push(`DPR 3: canvas ${size[0]} x ${size[1]} pixels for ${size[2]} x ${size[3]} CSS pixels`);
+      check(size[4] === 3 && size[0] === Math.round(size[2] * 3) && size[1] === Math.round(size[3] * 3),
+            `the canvas has three pixels per CSS pixel (${size})`);
+      await page.screenshot({ path: path.join(shots, '0-dpr3.png') });
+      await context.close();
+    }
+
+    // Turned sideways, the turn-it-back screen covers the game, which waits (draws nothing);
+    // turned back, the game goes on.
+    {
+      const { context, page } = await freshPage(phone(640, 360, 2));
+      await load(page, site.url);
+      await sleep(1000);
+      const turnShown = 'getComputedStyle(document.getElementById("turn")).display !== "none"';
+      check(await peek(page, turnShown), 'sideways, the page asks to turn the phone');
+      const sideways = await drawCalls(page, 1500);
+      check(sideways.frames > 0 && sideways.drawn === 0, `sideways, the game waits (${sideways.drawn} frames drawn)`);
+      await page.screenshot({ path: path.join(shots, '0-landscape.png') });
+      await page.setViewport({ width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+      await sleep(1000);
+      check(!(await peek(page, turnShown)), 'upright again, the screen is gone');
+      check((await drawCalls(page, 1000)).drawn > 0, 'upright again, the game draws');
+      await context.close();
+    }
+
+    // Without IndexedDB the game plays from memory and says that progress cannot be saved.
+    {
+      const { context, page } = await freshPage(phone(360, 640, 2));
+      await page.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', { get: () => undefined }));
+      await load(page, site.url);
+      await sleep(1500);
+      check((await peek(page, 'Module.skimlarkSaveProblem')) === 2, 'without IndexedDB the page knows nothing is kept');
+      await page.screenshot({ path: path.join(shots, '0-no-indexeddb.png') });
+      await context.close();
+    }
+
+    const page = await browser.newPage();
+    page.on('pageerror', (error) => check(false, 'no error on the page: ' + error.message));
+    const logged = [];
+    page.on('console', (message) => logged.push(message.text()));
+    await page.emulate(phone(360, 640, 2));
+    await page.evaluateOnNewDocument(countDrawCalls);
+    await page.evaluateOnNewDocument(fillableStorage);
     const firstFrame = await load(page, site.url);
     await sleep(1000);
     const shot = (name) => page.screenshot({ path: path.join(shots, name + '.png') });
@@ -170,8 +351,45 @@ function sound(page) {
     check(settings.totalcoins === 40, 'the daily reward, doubled by the video, is saved (' + settings.totalcoins + ')');
     await sleep(2000);  // the next video is ready a second and a half after the last
     await shot('4-menu');
+    const menu = await drawCalls(page, 2000);
+    figures.push(`menu: at most ${menu.most} draw calls a frame; ${menu.drawn} of ${menu.frames} frames drawn`);
+    check(menu.most <= 40, `at most 40 draw calls a frame on the menu (${menu.most})`);
+    check(menu.drawn * 3 < menu.frames, `a still menu is drawn again only when it changes (${menu.drawn} of ${menu.frames})`);
 
     await tap(180, 360, 800);  // Play
+    // The round's frames per second beside the reference page's, at 1x and 4x CPU throttling,
+    // the ball kicked meanwhile, and the page's own work in each frame; and its draw calls a
+    // frame. Each page is measured in front, the other hidden behind it or closed. The rates are
+    // printed, not held to: this browser draws WebGL in software (SwiftShader) on the machine's
+    // shared processors, whose load sets them more than the page does.
+    const kicking = setInterval(() => page.touchscreen.tap(180, 300).catch(() => {}), 300);
+    let round = { most: 0, drawn: 0, frames: 0 };
+    const measure = async (rate, dpr) => {
+      await page.setViewport({ width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: dpr });
+      await (await cdp(page)).send('Emulation.setCPUThrottlingRate', { rate });
+      await sleep(300);
+      const busyBefore = await peek(page, 'Module.frameBusyMs');
+      const framesBefore = await frames(page);
+      const game = await framesPerSecond(page, 'Module.frames', 1500);
+      const busy = ((await peek(page, 'Module.frameBusyMs')) - busyBefore) / ((await frames(page)) - framesBefore);
+      if (rate === 1 && dpr === 2) round = await drawCalls(page, 1500);
+      const reference = await browser.newPage();
+      await reference.emulate(phone(360, 640, dpr));
+      await reference.setContent(referencePage);
+      await (await cdp(reference)).send('Emulation.setCPUThrottlingRate', { rate });
+      await sleep(300);
+      const plain = await framesPerSecond(reference, 'window.frames', 1500);
+      await reference.close();
+      await page.bringToFront();
+      await (await cdp(page)).send('Emulation.setCPUThrottlingRate', { rate: 1 });
+      figures.push(`${rate}x CPU, DPR ${dpr}: a round at ${game.toFixed(1)} frames a second (${busy.toFixed(2)} ms ` +
+                   `of work in each), the trivial WebGL page at ${plain.toFixed(1)} (${(game / plain).toFixed(2)} x)`);
+    };
+    for (const [rate, dpr] of [[1, 2], [4, 2], [1, 1], [4, 1]]) await measure(rate, dpr);
+    await page.setViewport({ width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+    clearInterval(kicking);
+    figures.push(`round: at most ${round.most} draw calls a frame; ${round.drawn} of ${round.frames} frames drawn`);
+    check(round.most <= 40, `at most 40 draw calls a frame in a round (${round.most})`);
     for (let i = 0; i < 6; ++i) await tap(180, 300, 350);  // kick the ball a few times
     // The first round ends by itself three seconds in (its start check, which saves the score)
     // and the next begins; left alone, the ball falls and that round ends on the end screen.
@@ -192,9 +410,24 @@ function sound(page) {
     check(settings.totalcoins >= 100, 'enough coins for a colour (' + settings.totalcoins + ')');
     await tap(103, 440, 1000);  // Store
     await shot('6-store');
+    // The browser's storage full: the purchase is made, the notice shows, nothing reaches
+    // IndexedDB; with room again, the next try saves it. (The browser holds to the quota a site's
+    // storage was opened with, so a quota set now would not bite: the page's writes are refused
+    // as the browser refuses them when full, each transaction aborted with a QuotaExceededError.)
+    await peek(page, 'window.skimlarkTestStorageFull = true');
     await tap(180, 153, 500);  // Player Color Yellow
+    const full = Date.now() + 10000;
+    while ((await peek(page, 'Module.skimlarkSaveProblem')) !== 1 && Date.now() < full) await sleep(200);
+    check((await peek(page, 'Module.skimlarkSaveProblem')) === 1, 'a full storage is noticed');
+    await sleep(500);
+    await shot('6-store-storage-full');
+    check(logged.some((line) => /cannot keep it/.test(line)), 'the game tells that its progress is not kept');
+    settings = await savedSettings(page);
+    check(settings.ownyellow !== 1, 'nothing reaches a full storage');
+    await peek(page, 'window.skimlarkTestStorageFull = false');
     settings = await savedWhen(page, (s) => s.ownyellow === 1, 20);
-    check(settings.ownyellow === 1, 'the yellow colour is bought');
+    check(settings.ownyellow === 1, 'the yellow colour is bought and saved once there is room');
+    check((await peek(page, 'Module.skimlarkSaveProblem')) === 0, 'the notice goes once saving works');
     const coinsAfter = settings.totalcoins;
 
     // A reload keeps the purchase; so does a reload with no network, from the service worker.
@@ -216,6 +449,7 @@ function sound(page) {
 
     console.log(`first frame ${firstFrame} ms after loading; a frame every ${frameMs.toFixed(2)} ms, ` +
                 `${busyMs.toFixed(2)} ms of work in each`);
+    for (const line of figures) console.log(line);
   } finally {
     await browser.close();
     site.close();

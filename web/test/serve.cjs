@@ -1,5 +1,7 @@
 // A static server of one folder on 127.0.0.1, for the browser test: serve(dir) resolves to
-// { url, close }.
+// { url, close, sent }, where sent() is the body bytes served so far (what the browser
+// downloaded). Like a static web server it gives each file a Last-Modified and an ETag and
+// answers a request that names the copy it holds with 304, no body.
 const http = require('http');
 const fs = require('fs');
 const path = require('path');
@@ -12,6 +14,7 @@ const types = {
 
 function serve(dir) {
   const root = path.resolve(dir);
+  let sent = 0;
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
     const file = path.resolve(root, '.' + (name.endsWith('/') ? name + 'index.html' : name));
@@ -19,11 +22,20 @@ function serve(dir) {
       res.writeHead(404).end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    const stat = fs.statSync(file);
+    const etag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
+    const headers = { 'Last-Modified': stat.mtime.toUTCString(), ETag: etag };
+    if (req.headers['if-none-match'] === etag) {
+      res.writeHead(304, headers).end();
+      return;
+    }
+    res.writeHead(200, { ...headers, 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': stat.size });
+    sent += stat.size;
     fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () =>
-    resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() })));
+    resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close(), sent: () => sent })));
 }
 
 module.exports = { serve };
