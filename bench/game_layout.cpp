@@ -8,7 +8,7 @@
 #include "brambleworks/scene/register.h"
 #include "engine/backend/text_measure_ttf.h"
 #include "engine/canvas.h"
-#include "engine/layout_check.h"
+#include "engine/internal/layout_check.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
 #include "engine/scene_file.h"

@@ -76,7 +76,9 @@ class PhysicsWorld {
   void step(Scene& scene, float dt);
   Vec3 gravity{0.0f, -9.81f, 0.0f};
 
-  // ---- kept up to date by the scene; not for game code ----
+ private:
+  // The scene keeps the lists of bodies and colliders up to date as components come and go.
+  friend class Scene;
   /// Remembers `component` when it is a body or a collider (called as it is attached).
   void track(Component& component);
   /// Forgets the bodies and colliders of objects being removed now.
@@ -88,7 +90,6 @@ class PhysicsWorld {
   static bool is_body(const Component& component);
   static bool is_collider(const Component& component);
 
- private:
   // Pairs to deliver are held through weak handles, so that a handler that destroys an object
   // leaves its later pairs reading as none.
   struct Pair {

@@ -20,9 +20,9 @@
 #include <thread>
 
 #include "engine/files.h"
+#include "engine/internal/unicode.h"
 #include "engine/load_error.h"
 #include "engine/log.h"
-#include "engine/unicode.h"
 
 extern char** environ;
 

@@ -3,7 +3,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "engine/sanitizers.h"
+#include "engine/internal/sanitizers.h"
 #include "engine/scheduler.h"
 
 namespace engine {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/canvas.h"
-#include "engine/layout_check.h"
+#include "engine/internal/layout_check.h"
 #include "engine/text_measure.h"
 
 namespace engine {

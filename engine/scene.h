@@ -147,7 +147,12 @@ class Scene {
   /// JSON object on one line, its "type" first, then the fields in their registered order.
   std::string editor_save(Component& component);
 
-  // ---- used by the loader and by Object; not for game code ----
+ private:
+  friend class Object;
+  friend class ObjectRef;
+  friend class Component;
+  friend class SceneFileLoader;
+  // The scene file loader builds objects that are not live until the whole file has read well.
   /// Creates an object that is not live yet (no hooks, not searched) until go_live().
   Object& create_unloaded(std::string name, Object* parent, bool is_template) {
     return new_object(std::move(name), parent, is_template);
@@ -160,9 +165,6 @@ class Scene {
   void discard(Object& object);
   Object* resolve(std::uint32_t slot, std::uint32_t generation) const;
 
- private:
-  friend class Object;
-  friend class Component;
   // One address per service type: the key of its entry in services_.
   template <class T>
   static constexpr char kServiceKey = 0;

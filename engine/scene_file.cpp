@@ -21,9 +21,13 @@ struct PendingComponent {
   std::string json_path;
 };
 
-class Loader {
+}  // namespace
+
+// Reads one scene file into a scene: its objects are made not live, and go live together once
+// the whole file has read well (a friend of the scene for that).
+class SceneFileLoader {
  public:
-  Loader(Scene& scene, std::string file, std::string base_dir) : scene_(scene) {
+  SceneFileLoader(Scene& scene, std::string file, std::string base_dir) : scene_(scene) {
     base_.scene = &scene;
     base_.file = std::move(file);
     base_.base_dir = std::move(base_dir);
@@ -169,11 +173,9 @@ class Loader {
   std::vector<PendingComponent> pending_;
 };
 
-}  // namespace
-
 void load_scene_text(Scene& scene, std::string_view text, const std::string& file,
                      const std::string& base_dir) {
-  Loader(scene, file, base_dir).load(text);
+  SceneFileLoader(scene, file, base_dir).load(text);
 }
 
 void load_scene_file(Scene& scene, const std::string& path) {

@@ -1,4 +1,4 @@
-#include "engine/unicode.h"
+#include "engine/internal/unicode.h"
 
 #ifdef SKIMLARK_ICU
 #include <unicode/uloc.h>

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <span>
 
-#include "engine/unicode.h"
+#include "engine/internal/unicode.h"
 
 namespace engine::unicode_tables {
 

@@ -45,6 +45,10 @@ TEST(Checks, LayeringFailsOnEachForbiddenInclude) {
   put(root, "engine/backend/window.cpp", "#include <SDL2/SDL.h>\n#include \"engine/scene.h\"\n");
   put(root, "app/main.cpp", "#include \"game/move.h\"\n#include \"brambleworks/scene/service.h\"\n");
   put(root, "sdk/ads.cpp", "#include \"game/move.h\"\n");
+  // The engine's internal headers: for its sources, not for its public headers or other layers.
+  put(root, "engine/platform.cpp", "#include \"engine/internal/unicode.h\"\n");
+  put(root, "engine/widgets.h", "#include \"engine/internal/unicode.h\"\n");
+  put(root, "game/texts.cpp", "#include \"engine/internal/unicode.h\"\n");
   const auto r = run_child({(kSource / "scripts/check-layering").string(), root.path().string()}, dir.path());
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(
@@ -54,7 +58,11 @@ TEST(Checks, LayeringFailsOnEachForbiddenInclude) {
       "other layer\n"
       "engine/draw.h:1: includes SDL2/SDL.h: only engine/backend/ includes SDL\n"
       "engine/scene.cpp:2: includes brambleworks/scene/logger.h: engine/ may include no other layer\n"
+      "engine/widgets.h:1: includes engine/internal/unicode.h: only the engine's sources include "
+      "engine/internal/\n"
       "game/move.cpp:3: includes brambleworks/core/locale.h: game/ may include engine, sdk\n"
+      "game/texts.cpp:1: includes engine/internal/unicode.h: only the engine's sources include "
+      "engine/internal/\n"
       "sdk/ads.cpp:1: includes game/move.h: sdk/ may include engine\n");
 }
 

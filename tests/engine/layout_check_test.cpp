@@ -1,4 +1,4 @@
-#include "engine/layout_check.h"
+#include "engine/internal/layout_check.h"
 
 #include <nlohmann/json.hpp>
 

@@ -4,7 +4,7 @@
 #include "engine/backend/window.h"
 
 #include "engine/backend/frame_clock.h"
-#include "engine/sanitizers.h"
+#include "engine/internal/sanitizers.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
