@@ -32,19 +32,46 @@ const LocaleDatabase* RegisteredDatabase() {
 
 // ---- changed pairs ----
 
+std::size_t LocalizationService::ChangedPairs::hash_of(std::string_view phrase, std::string_view locale) {
+  const std::size_t h = Source::TextHash{}(phrase);
+  return (h ^ (h >> 31)) * 0x9E3779B97F4A7C15ULL ^ Source::TextHash{}(locale);
+}
+
+void LocalizationService::ChangedPairs::grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& s : old) {
+    if (s.position == kNone) continue;
+    std::size_t i = s.hash & mask;
+    while (slots_[i].position != kNone) i = (i + 1) & mask;
+    slots_[i] = s;
+  }
+}
+
 void LocalizationService::ChangedPairs::insert(std::string_view phrase, std::string_view locale) {
-  // Length-prefixed, so no two different pairs share a key.
-  std::string key = std::to_string(phrase.size());
-  key += ':';
-  key += phrase;
-  key += locale;
-  if (seen_.emplace(std::move(key), true).second)
-    order_.emplace_back(std::string(phrase), std::string(locale));
+  if ((order_.size() + 1) * 2 > slots_.size()) grow();
+  const std::size_t hash = hash_of(phrase, locale);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    Slot& s = slots_[i];
+    if (s.position == kNone) {
+      s = Slot{hash, static_cast<std::uint32_t>(order_.size())};
+      order_.emplace_back(std::string(phrase), std::string(locale));
+      return;
+    }
+    if (s.hash == hash && order_[s.position].first == phrase && order_[s.position].second == locale) return;
+  }
 }
 
 void LocalizationService::ChangedPairs::clear() {
+  // The index keeps its room for the next frame's few changes, unless a wide load made it far
+  // larger than they need.
+  if (slots_.size() > 4 * order_.size() + 64)
+    slots_.clear();
+  else
+    std::fill(slots_.begin(), slots_.end(), Slot{});
   order_.clear();
-  seen_.clear();
 }
 
 // ---- creation ----

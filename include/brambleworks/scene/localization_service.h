@@ -314,8 +314,17 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
     void clear();
 
    private:
+    // An open-addressing index over order_, at most half full: a wide source marks a million
+    // pairs at once, which a node per pair would make several times slower and larger.
+    struct Slot {
+      std::size_t hash = 0;
+      std::uint32_t position = kNone;
+    };
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+    static std::size_t hash_of(std::string_view phrase, std::string_view locale);
+    void grow();
     std::vector<std::pair<std::string, std::string>> order_;
-    std::unordered_map<std::string, bool, Source::TextHash, std::equal_to<>> seen_;
+    std::vector<Slot> slots_;
   };
 
   Locale currentLocale() const { return _currentLocale; }
