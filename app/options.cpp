@@ -235,6 +235,8 @@ through the window's own events. In the window, Escape or the close button quits
 Script lines, one command each, run in order between frames; "#" starts a comment:
   frames N                       run N frames (at most a day of them at --fps)
   wait SECONDS                   run as many frames as that much game time takes (at most 86400)
+  settle [SECONDS]               run frames until no spawn is pending (at most 30 s of them), then
+                                 SECONDS more (default 0.3, past a screen's fade)
   tap                            a touch begins in the next frame
   jump                           the "Jump" button goes down in the next frame
   press X Y                      a finger goes down at canvas pixel X, Y (origin top left): a

@@ -26,6 +26,11 @@ void GamePlay::line(const std::string& text) {
   ASSERT_EQ(error, "") << text;
 }
 
+std::string GamePlay::try_line(const std::string& text) {
+  std::ostringstream out;
+  return session_->runner()->run_line(text, out);
+}
+
 Json GamePlay::dump() { return session_->runner()->dump(); }
 
 const Json* GamePlay::object(const Json& dump, const std::string& path) {

@@ -27,6 +27,8 @@ class GamePlay {
 
   /// Runs one script line; fails the test on a bad line.
   void line(const std::string& text);
+  /// Runs one script line and gives its error ("" for a good line).
+  std::string try_line(const std::string& text);
   /// The state as `dump` prints it.
   Json dump();
   engine::Scene& scene() { return session_->scene(); }
