@@ -65,7 +65,7 @@ void BM_RawSqlitePreparedWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_RawSqlitePreparedWrite);
 
-// A flush after one write: one sync of the log, durable against a power cut.
+// A flush after one write: the commit, before the call returns.
 void BM_SettingsFlush(benchmark::State& state) {
   ScratchDir dir;
   engine::SettingsStore store(dir.file());

@@ -316,8 +316,9 @@ SettingsFailure SettingsStore::connect(const std::filesystem::path& file, bool f
   }
   if (failure.code == SQLITE_OK && !read_only) {
     // WAL with synchronous=NORMAL: a committed write is in the log before the call returns (safe
-    // against a crash of the program); flush() syncs the log for power. A new file is set up
-    // without syncs: until its first commit it holds nothing that a power cut could lose.
+    // against a crash of the program); the log reaches the disk itself at each checkpoint and when
+    // the store closes. A new file is set up without syncs: until its first commit it holds
+    // nothing that a power cut could lose.
     std::string mode;
     if (fresh) failure = exec(db_, "PRAGMA synchronous=OFF");
     if (failure.code == SQLITE_OK) failure = query_text(db_, "PRAGMA journal_mode=WAL", mode);
@@ -771,7 +772,6 @@ bool SettingsStore::commit() {
   if (connected) log_file_vanished();
   connected = access_ == Access::write;
   if (connected && (pending_.empty() || write_pending(failure))) {
-    unsynced_ = unsynced_ || !pending_.empty();
     pending_.clear();
     if (problem_ != SaveProblem::none)
       default_logger().info(where + (lost_ ? ": saved again." : ": saved again; nothing was lost."));
@@ -802,18 +802,11 @@ void SettingsStore::set_storage_problem(SaveProblem problem) {
   storage_problem_ = problem;
 }
 
-void SettingsStore::flush() {
-  commit();
-  if (file_.empty() || access_ != Access::write || !unsynced_) return;
-  unsynced_ = false;
-  // The commits are in the log already; one sync of the log makes them durable.
-  sqlite3_file* log = nullptr;
-  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
-      !log->pMethods)
-    return;
-  if (int rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL); rc != SQLITE_OK)
-    default_logger().error("Settings store " + file_.string() + ": flush failed: " + sqlite3_errstr(rc));
-}
+// A commit, and no more: it is in the file before this returns, which a crash of the program
+// cannot undo. Syncing the log here too would cost a disk's sync latency (half a millisecond and
+// more) at every saved locale switch; the log reaches the disk at its next checkpoint, a few
+// commits later, and when the store closes.
+void SettingsStore::flush() { commit(); }
 
 std::vector<SettingsStore::Entry> SettingsStore::committed_entries() const {
   std::vector<Entry> out;

@@ -23,7 +23,8 @@ struct SettingsFailure;
 /// one transaction when the outermost batch closes or at the next commit() (the end of each
 /// frame). A write made outside any batch commits before its call returns. So a handler's writes,
 /// such as a purchase, are saved whole or not at all, and once committed survive a crash of the
-/// program; after flush() they also survive a power cut.
+/// program; once the log is synced (at each checkpoint, every few commits, and when the store
+/// closes) they also survive a power cut.
 ///
 /// A commit that fails (a full disk, a read-only file or folder) keeps every pending write in
 /// memory, where reads see it, logs one error line, and is retried at each later commit until it
@@ -91,8 +92,8 @@ class SettingsStore {
   void set_storage_problem(SaveProblem problem);
   /// The number of keys whose writes wait for a commit.
   std::size_t pending_count() const { return pending_.size(); }
-  /// Commits what is pending, then makes every committed write durable against a power cut (one
-  /// sync of the store's log; no checkpoint).
+  /// Commits what is pending now, for a caller that must know its writes are in the file when it
+  /// returns (a saved locale choice). No checkpoint and no sync: see the class comment.
   void flush();
 
   /// One stored entry, for `dump`.
@@ -146,7 +147,6 @@ class SettingsStore {
   SaveProblem problem_ = SaveProblem::none;
   SaveProblem storage_problem_ = SaveProblem::none;
   bool lost_ = false;
-  bool unsynced_ = false;  // commits since the last flush
   Access access_ = Access::write;
   std::vector<Entry> base_;  // in memory: what the file held when the copy was taken
   std::optional<Identity> store_id_, log_id_;
