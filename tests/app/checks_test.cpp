@@ -1,10 +1,15 @@
 // The repository's own checks, run as the test command runs them: the layering of includes and
-// the formatting. Each passes on the sources and fails on a deliberate violation.
+// the formatting. Each passes on the sources and fails on a deliberate violation. And the
+// architecture guide names only folders, files and layers that exist.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
@@ -83,6 +88,50 @@ TEST(Checks, FormatFailsOnADrift) {
   EXPECT_NE(r.exit_code, 0);
   EXPECT_NE(r.err.find("drift.cpp"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("tidy.cpp"), std::string::npos) << r.err;
+}
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The folders and files the guide names in backticks, and the layers of its table, still exist:
+// a path by that name (a "*" in its file name matches any run of characters), and a layer that
+// scripts/check-layering knows.
+TEST(Checks, ArchitectureDocNamesOnlyWhatExists) {
+  const std::string guide = read_text(kSource / "docs/ARCHITECTURE.md");
+  ASSERT_FALSE(guide.empty());
+  const std::regex quoted("`([A-Za-z0-9_.*/-]+/[A-Za-z0-9_.*/-]*)`");
+  int paths = 0;
+  for (std::sregex_iterator it(guide.begin(), guide.end(), quoted), end; it != end; ++it) {
+    const std::string name = (*it)[1];
+    ++paths;
+    const fs::path path = kSource / name;
+    if (name.find('*') == std::string::npos) {
+      EXPECT_TRUE(fs::exists(path)) << name;
+      continue;
+    }
+    std::string glob;
+    for (char c : path.filename().string())
+      glob += c == '*' ? std::string(".*") : c == '.' ? std::string("\\.") : std::string(1, c);
+    bool matched = false;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(path.parent_path(), error))
+      matched = matched || std::regex_match(entry.path().filename().string(), std::regex(glob));
+    EXPECT_TRUE(matched) << name;
+  }
+  EXPECT_GT(paths, 20);
+
+  const std::string layering = read_text(kSource / "scripts/check-layering");
+  const std::regex layer_row("\n\\| ([a-z]+) \\| `");
+  int layers = 0;
+  for (std::sregex_iterator it(guide.begin(), guide.end(), layer_row), end; it != end; ++it) {
+    ++layers;
+    EXPECT_NE(layering.find("    \"" + (*it)[1].str() + "\": "), std::string::npos) << (*it)[1];
+  }
+  EXPECT_EQ(layers, 6);
 }
 
 }  // namespace
