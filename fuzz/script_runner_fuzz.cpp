@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "brambleworks/scene/register.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/runner.h"
@@ -47,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool ready = [] {
     engine::set_log_handler([](engine::LogType, std::string_view, const engine::Object*) {});
     game::register_game_types();
+    // The game scene holds the localization service and sources of its texts.
+    Brambleworks::Localization::register_localization_components();
     return true;
   }();
   (void)ready;
