@@ -39,69 +39,6 @@ Locale::Locale(CopyTexts, TextView name, TextView englishName, TextView nativeNa
       isRTL(isRTL),
       isNeutral(isNeutral) {}
 
-Locale::Locale(const Locale& other) { CopyFrom(other); }
-
-Locale::Locale(Locale&& other) noexcept
-    : name(std::move(other.name)),
-      englishName(std::move(other.englishName)),
-      nativeName(std::move(other.nativeName)),
-      iso(std::move(other.iso)),
-      parent(std::move(other.parent)),
-      isRTL(other.isRTL),
-      isNeutral(other.isNeutral),
-      tableRow(other.tableRow) {
-  // A record still reading its database's storage keeps it; the copy takes the texts.
-  if (other.stored) CopyFrom(other);
-}
-
-Locale& Locale::operator=(const Locale& other) {
-  if (this != &other) CopyFrom(other);
-  return *this;
-}
-
-Locale& Locale::operator=(Locale&& other) noexcept {
-  if (this == &other) return *this;
-  if (other.stored) {
-    CopyFrom(other);
-    return *this;
-  }
-  name = std::move(other.name);
-  englishName = std::move(other.englishName);
-  nativeName = std::move(other.nativeName);
-  iso = std::move(other.iso);
-  parent = std::move(other.parent);
-  isRTL = other.isRTL;
-  isNeutral = other.isNeutral;
-  tableRow = other.tableRow;
-  stored = nullptr;
-  return *this;
-}
-
-void Locale::CopyFrom(const Locale& other) {
-  isRTL = other.isRTL;
-  isNeutral = other.isNeutral;
-  stored = nullptr;
-  if (other.stored) {
-    tableRow = 0;
-    for (int i = 0; i < kTexts; ++i) {
-      TextView text = other.View(static_cast<Text>(i));
-      OptionalText& own = Own(static_cast<Text>(i));
-      if (text)
-        own.emplace(*text);
-      else
-        own.reset();
-    }
-    return;
-  }
-  // A built-in record's row outlives every copy, so a copy may read it later as well.
-  name = other.name;
-  englishName = other.englishName;
-  nativeName = other.nativeName;
-  iso = other.iso;
-  parent = other.parent;
-  tableRow = other.tableRow;
-}
-
 OptionalText& Locale::Own(Text which) const {
   switch (which) {
     case kName:
@@ -117,7 +54,7 @@ OptionalText& Locale::Own(Text which) const {
   }
 }
 
-Locale::TextView Locale::ViewUnstored(Text which) const {
+Locale::TextView Locale::View(Text which) const {
   if (tableRow != 0) {
     const Database::BuiltInRow& row = Database::BuiltInRows()[tableRow - 1];
     const std::string_view texts[kTexts] = {row.name, row.englishName, row.nativeName, row.iso, row.parent};
@@ -133,7 +70,6 @@ void Locale::TakePendingTexts() const {
     if (text) Own(static_cast<Text>(i)).emplace(*text);
   }
   tableRow = 0;
-  stored = nullptr;
 }
 
 std::string Locale::NormalizeLocaleName(const OptionalText& localeName) {

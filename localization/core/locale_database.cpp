@@ -214,7 +214,6 @@ void LocaleDatabase::Clear() {
   _ownedByName.clear();
   _byName = {};
   _records.reset();
-  _storedTexts.clear();
   _texts.Clear();
   // The views of no records are empty.
   ComputeViews();
@@ -520,66 +519,17 @@ bool LocaleDatabase::LoadFromSharedCollection(std::shared_ptr<const std::vector<
 }
 
 bool LocaleDatabase::LoadFromJson(std::string_view jsonText, std::string_view source) {
-  // The records read their texts from storage the database keeps: each record's texts, back to
-  // back in a few blocks (unescaped there by a one-pass reading, copied from the document by the
-  // document reading), and their places. A record takes texts of its own only when it is read or
-  // copied, so the load builds no string.
-  struct StoredRecords final : detail::LocaleRecordSink {
-    detail::TextArena texts;
-    std::vector<Locale::StoredTexts> rows;
-    std::vector<Locale> records;
-    void Start(std::size_t expected) override {
-      texts.Clear();
-      rows.clear();
-      records.clear();
-      rows.reserve(expected);
-      records.reserve(expected);
-    }
-    // The texts of a record read in one pass are written here, where they stay.
-    char* Room(std::size_t size) override { return texts.Room(size); }
-    void Add(const detail::LocaleRecordView& view) override {
-      static_assert(detail::LocaleRecordView::kTexts == Locale::kTexts);
-      std::size_t size = 0;
-      for (std::string_view text : view.texts) size += text.size();
-      Locale::StoredTexts& row = rows.emplace_back();
-      row.present = view.present;
-      // A parsed text holds less than 4 GiB, so each of its texts' sizes fits.
-      for (int i = 0; i < Locale::kTexts; ++i) row.size[i] = static_cast<std::uint32_t>(view.texts[i].size());
-      if (view.inRoom) {
-        row.text = view.inRoom;
-        texts.Keep(size);
-      } else {
-        char* out = texts.Allocate(size);
-        row.text = out;
-        for (std::string_view text : view.texts) {
-          CopyText(out, text);
-          out += text.size();
-        }
-      }
-      Locale& record = records.emplace_back();
-      record.isNeutral = view.isNeutral;
-      record.isRTL = view.isRTL;
-    }
-  } read;
+  std::vector<Locale> records;
   std::string error;
-  if (!detail::ReadLocaleRecords(jsonText, read, error)) {
+  if (!ReadLocalesJson(jsonText, records, error)) {
     if (source.empty())
       LogLine(LogLevel::Error, "cannot load locale db from JSON: {0}", error);
     else
       LogLine(LogLevel::Error, "cannot load locale db from JSON {0}: {1}", std::string(source), error);
     return false;
   }
-  // The rows have stopped moving: each record points at its own.
-  for (std::size_t i = 0; i < read.records.size(); ++i) read.records[i].stored = &read.rows[i];
-  bool taken = false;
-  if (!_loaded) {
-    _texts = std::move(read.texts);
-    _storedTexts = std::move(read.rows);
-    taken =
-        LoadFromSharedCollection(std::make_shared<const std::vector<Locale>>(std::move(read.records)), true);
-  } else {
-    taken = LoadFromSharedCollection(nullptr, true);
-  }
+  const bool taken = LoadFromSharedCollection(
+      _loaded ? nullptr : std::make_shared<const std::vector<Locale>>(std::move(records)), true);
   // The names in name order, as the list's text form gives them, read without taking the texts
   // and written in place: appended one by one, the short names cost a call each.
   std::size_t size = 2 + (_byName.empty() ? 0 : 2 * (_byName.size() - 1));

@@ -101,13 +101,13 @@ class Locale {
   static inline DatabaseHook ServiceDatabaseHook = nullptr;
   ///@}
 
-  /// Copies and moves give the copy texts of its own when the record reads them from its
-  /// database's storage, so that a copy stays whole after the database is gone.
+  /// Copies and moves of every member: a copy of a built-in record reads the same row, which
+  /// outlives every copy.
   ///@{
-  Locale(const Locale& other);
-  Locale(Locale&& other) noexcept;
-  Locale& operator=(const Locale& other);
-  Locale& operator=(Locale&& other) noexcept;
+  Locale(const Locale& other) = default;
+  Locale(Locale&& other) noexcept = default;
+  Locale& operator=(const Locale& other) = default;
+  Locale& operator=(Locale&& other) noexcept = default;
   ///@}
   ~Locale() = default;
 
@@ -115,40 +115,22 @@ class Locale {
   friend struct Database::BuiltInTables;
   friend class LocaleDatabase;
 
-  // The texts, in this order, of a record whose database stores them: back to back from `text`,
-  // each of `size[i]` characters; bit i of `present` is clear for a null text.
+  // The texts, in this order.
   enum Text { kName, kEnglishName, kNativeName, kIso, kParent, kTexts };
-  struct StoredTexts {
-    const char* text = nullptr;
-    std::uint32_t size[kTexts] = {};
-    std::uint8_t present = 0;
-  };
 
   // The record of row `row` of the built-in table: its flags now, its texts on first read.
   constexpr Locale(std::uint16_t row, bool isNeutral, bool isRTL)
       : isRTL(isRTL), isNeutral(isNeutral), tableRow(static_cast<std::uint16_t>(row + 1)) {}
 
   void FillFromTable() const {
-    if (tableRow != 0 || stored != nullptr) TakePendingTexts();
+    if (tableRow != 0) TakePendingTexts();
   }
   void TakePendingTexts() const;
   // One text without taking the pending ones: what the database reads while it indexes.
-  TextView View(Text which) const {
-    if (stored) {
-      if (!(stored->present >> which & 1)) return std::nullopt;
-      std::size_t from = 0;
-      for (int i = 0; i < which; ++i) from += stored->size[i];
-      return std::string_view(stored->text + from, stored->size[which]);
-    }
-    return ViewUnstored(which);
-  }
-  TextView ViewUnstored(Text which) const;
+  TextView View(Text which) const;
   OptionalText& Own(Text which) const;
-  // Copies every member of `other`, taking the texts it has yet to read from its database.
-  void CopyFrom(const Locale& other);
 
-  // Mutable only for the first read of a record that has yet to take its texts, which fills them
-  // once from its built-in row or its database's storage.
+  // Mutable only for the first read of a built-in record, which fills them once from its row.
   mutable OptionalText name;
   mutable OptionalText englishName;
   mutable OptionalText nativeName;
@@ -158,9 +140,6 @@ class Locale {
   bool isNeutral = false;
   // 1 + the built-in table's row whose texts this record has yet to take; 0 when it has none.
   mutable std::uint16_t tableRow = 0;
-  // The database's storage of the texts this record has yet to take; null when it has none. Only
-  // records a database holds point there, and a copy never does.
-  mutable const StoredTexts* stored = nullptr;
 };
 
 /// The shared record that lookups yield when they find nothing: texts null, flags false.

@@ -240,8 +240,6 @@ class LocaleDatabase {
   std::vector<Entry> _ownedEntries;
   std::span<const Entry> _entries;
   detail::TextArena _texts;
-  // Where the records of a JSON load find their texts (in _texts) until they take them.
-  std::vector<Locale::StoredTexts> _storedTexts;
   // Lookups by normalised name and by normalised English name, to entry numbers; the sorted
   // lists give the key order.
   detail::TextIndex _allLocalesByName;

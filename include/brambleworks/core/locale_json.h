@@ -39,12 +39,7 @@ struct LocaleRecordView {
   std::uint8_t present = 0;
   bool isNeutral = false;
   bool isRTL = false;
-  /// The sink's room (see LocaleRecordSink::Room) when the texts were written there, back to back
-  /// in this order from its start; null when they are elsewhere.
-  const char* inRoom = nullptr;
-
-  /// Empties the texts and flags for the next record. Field by field: clearing the whole view at
-  /// once made the one-pass reading slower.
+  /// Empties the texts and flags for the next record.
   void Clear() {
     for (std::string_view& text : texts) text = {};
     present = 0;
@@ -58,20 +53,11 @@ class LocaleRecordSink {
   /// Called before the first record of each reading, with about the number of records to come:
   /// drops the records of any reading before.
   virtual void Start(std::size_t expected) = 0;
-  /// Room for at least `size` characters, where the reading may write the texts of the record it
-  /// hands over next; it holds until then. By default a buffer of the sink's own.
-  virtual char* Room(std::size_t size) {
-    // Only grown: each record's room is about the size of the last one's.
-    if (room_.size() < size) room_.resize(size);
-    return room_.data();
-  }
+  /// One record; its texts are views that hold only during the call.
   virtual void Add(const LocaleRecordView& record) = 0;
 
  protected:
   ~LocaleRecordSink() = default;
-
- private:
-  std::string room_;
 };
 
 /// Reads `jsonText` as ReadLocalesJson does, handing each record to `sink` instead of storing
