@@ -43,7 +43,8 @@ TEST(Checks, LayeringFailsOnEachForbiddenInclude) {
   put(root, "engine/scene.cpp", "#include <vector>\n#  include \"brambleworks/scene/logger.h\"\n");
   put(root, "localization/core/locale.cpp",
       "#include \"brambleworks/core/locale.h\"\n#include \"built_in_rows.h\"\n#include \"engine/log.h\"\n");
-  put(root, "include/brambleworks/core/locale.h", "#include \"brambleworks/scene/service.h\"\n");
+  put(root, "include/brambleworks/core/locale.h",
+      "#include \"brambleworks/scene/service.h\"\n#include \"built_in_rows.h\"\n");
   put(root, "localization/scene/service.cpp",
       "#include \"brambleworks/core/locale.h\"\n#include \"engine/scene.h\"\n");
   put(root, "engine/draw.h", "#include <SDL2/SDL.h>\n");
@@ -61,6 +62,8 @@ TEST(Checks, LayeringFailsOnEachForbiddenInclude) {
       "localization/core/locale.cpp:3: includes engine/log.h: core/ may include no other layer\n"
       "include/brambleworks/core/locale.h:1: includes brambleworks/scene/service.h: core/ may include no "
       "other layer\n"
+      "include/brambleworks/core/locale.h:2: includes built_in_rows.h: a public header includes only public "
+      "headers\n"
       "engine/draw.h:1: includes SDL2/SDL.h: only engine/backend/ includes SDL\n"
       "engine/scene.cpp:2: includes brambleworks/scene/logger.h: engine/ may include no other layer\n"
       "engine/widgets.h:1: includes engine/internal/unicode.h: only the engine's sources include "
