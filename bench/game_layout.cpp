@@ -1,5 +1,6 @@
 // check-layout on the game's start screen with the window's fonts, beside one frame of the same
-// scene measured in the same run.
+// scene measured in the same run; and the first check-layout of a process, which opens the font
+// library and the fonts on its way, beside a later one.
 
 #include <benchmark/benchmark.h>
 
@@ -61,5 +62,43 @@ void BM_CheckLayoutStartScreen(benchmark::State& state) {
   state.counters["problems"] = static_cast<double>(problems) / n;
 }
 BENCHMARK(BM_CheckLayoutStartScreen)->Unit(benchmark::kMicrosecond);
+
+void BM_CheckLayoutFirstInProcess(benchmark::State& state) {
+  game::register_game_types();
+  Brambleworks::Localization::register_localization_components();
+  engine::Platform platform;
+  platform.system_language = "French";
+  game_test::Services services(platform);
+  engine::SettingsStore store;
+  store.set_int("playedbefore", 1);
+  engine::Scene scene;
+  scene.set_settings(store);
+  services.provide_to(scene);
+  engine::load_scene_file(scene, SKIMLARK_SOURCE_DIR "/assets/scenes/game.json");
+  for (int i = 0; i < 3; ++i) scene.step(kFrame);
+  const engine::Layout layout = engine::Layout::of(scene);
+
+  using Clock = std::chrono::steady_clock;
+  Clock::duration first{}, later{};
+  for (auto _ : state) {
+    // As a process's first: the font library started, the fonts opened, by the first check.
+    auto start = Clock::now();
+    std::unique_ptr<engine::TextMeasurer> measurer = engine::backend::make_default_ttf_text_measurer();
+    if (!measurer) {
+      state.SkipWithError("the window's fonts cannot be opened");
+      return;
+    }
+    engine::check_layout(scene, layout, *measurer);
+    auto middle = Clock::now();
+    engine::check_layout(scene, layout, *measurer);
+    auto end = Clock::now();
+    first += middle - start;
+    later += end - middle;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["first_check"] = std::chrono::duration<double>(first).count() / n;  // seconds
+  state.counters["later_check"] = std::chrono::duration<double>(later).count() / n;
+}
+BENCHMARK(BM_CheckLayoutFirstInProcess)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

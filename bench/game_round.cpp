@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -101,6 +102,19 @@ void BM_GameRound(benchmark::State& state) {
     while (ball.firstplay || !ball.gamestart || !ball.player) step(scene, ball, body, target);
     state.ResumeTiming();
 
+    // The frames at the pace limit, timed on their own after the round: the busiest frames a
+    // player meets, beside the round's average.
+    using Clock = std::chrono::steady_clock;
+    Clock::duration at_limit{};
+    std::int64_t limit_frames = 0;
+    int most_walls = 0;
+    auto walls_now = [&] {
+      int walls = 0;
+      for (engine::Object* o : scene.objects())
+        if (!o->is_template() && o->active_in_hierarchy() && (o->tag() == "wallb" || o->tag() == "wallr"))
+          ++walls;
+      return walls;
+    };
     long rss_warm = 0;
     const std::size_t allocations_at_start = heap_allocations();
     std::size_t allocations_after_minute = 0;
@@ -118,11 +132,27 @@ void BM_GameRound(benchmark::State& state) {
     const std::size_t allocations = heap_allocations() - allocations_at_start;
 
     state.PauseTiming();
+    // A further minute at the limit, each frame timed, once the field is as full as it gets.
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+      const Clock::time_point started = Clock::now();
+      step(scene, ball, body, target);
+      if (frame >= 10 * 60) {
+        at_limit += Clock::now() - started;
+        ++limit_frames;
+      }
+      if (frame % 60 == 0) most_walls = std::max(most_walls, walls_now());
+    }
     state.counters["frames"] = kRoundFrames;
     state.counters["time_per_frame"] = benchmark::Counter(
         static_cast<double>(kRoundFrames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(kRoundFrames), benchmark::Counter::kIsRate);
+    // Seconds per frame (scripts/bench reads them as times per frame).
+    state.counters["limit_frame"] =
+        limit_frames ? std::chrono::duration<double>(at_limit).count() / static_cast<double>(limit_frames)
+                     : 0;
+    state.counters["limit_frames"] = static_cast<double>(limit_frames);
+    state.counters["walls_at_limit"] = most_walls;
     state.counters["peak_rss_kib"] = static_cast<double>(peak_rss_kib());
     state.counters["rss_growth_after_10min_kib"] = static_cast<double>(peak_rss_kib() - rss_warm);
     state.counters["allocs"] = static_cast<double>(allocations);

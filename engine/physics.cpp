@@ -107,6 +107,10 @@ void PhysicsWorld::reserve_more(std::size_t bodies, std::size_t colliders) {
   spans_.reserve(shapes);
   last_colliders_.reserve(shapes);
   sorted_.reserve(shapes);
+  dynamic_.reserve(shapes);
+  bodiless_.reserve(shapes);
+  for (auto& side : bounds_) side.reserve(shapes);
+  checked_.reserve(shapes);
   overlaps_.reserve(shapes);  // a sparse scene touches no more pairs than it has shapes
 }
 
@@ -263,6 +267,89 @@ bool PhysicsWorld::overlap(const Shape& s, const Shape& t) {
 
 void PhysicsWorld::find_overlaps() {
   overlaps_.clear();
+  // Only a body reports contacts, and two kinematic bodies never do (nothing moves them into
+  // each other but their own components): the pairs to test are a dynamic body with anything,
+  // and a kinematic body with a collider that has no body. With few dynamic bodies and few
+  // bodiless colliders (a game's ball, ground and edges beside its many scrolling walls), those
+  // pairs are tested directly, each through a bounds check first; otherwise in a sweep.
+  dynamic_.clear();
+  bodiless_.clear();
+  for (std::uint32_t i = 0; i < shapes_.size(); ++i) {
+    const Shape& shape = shapes_[i];
+    if (!shape.has_body)
+      bodiless_.push_back(i);
+    else if (!shape.kinematic)
+      dynamic_.push_back(i);
+  }
+  if (dynamic_.size() <= kFewDynamic && bodiless_.size() <= kFewBodiless) {
+    find_overlaps_directly();
+  } else {
+    find_overlaps_in_sweep();
+  }
+  // Back to the order of a scan of every pair, which fixes the order contacts are delivered in.
+  std::sort(overlaps_.begin(), overlaps_.end());
+  // The sweep starts from the order it sorted its spans into last time; direct tests leave none.
+  if (!swept_) sorted_valid_ = false;
+}
+
+void PhysicsWorld::find_overlaps_directly() {
+  swept_ = false;
+  // Each shape's world-aligned bounds, widened a little so that rounding never drops a pair the
+  // exact test would keep, one array per side of the box, so that a shape's bounds check against
+  // all others is one tight loop; bounds that are not finite (NaN, infinite) skip the check.
+  const std::size_t count = shapes_.size();
+  for (auto& side : bounds_) side.resize(count);
+  checked_.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Shape& shape = shapes_[i];
+    const Vec3 h = shape.sphere ? Vec3{shape.radius, shape.radius, shape.radius} : shape.half_extent;
+    const float c[3] = {shape.center.x, shape.center.y, shape.center.z};
+    const float e[3] = {std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)};
+    float sum = 0;
+    for (int k = 0; k < 3; ++k) {
+      const float slack = (std::fabs(c[k]) + e[k]) * 1e-5f + 1e-30f;
+      bounds_[2 * k][i] = c[k] - e[k] - slack;
+      bounds_[2 * k + 1][i] = c[k] + e[k] + slack;
+      sum += bounds_[2 * k][i] + bounds_[2 * k + 1][i];
+    }
+    // Any NaN or infinity makes the sum so; so may a huge but finite box, which only costs it
+    // the shortcut.
+    checked_[i] = std::isfinite(sum) ? 1 : 0;
+  }
+  const float* min_x = bounds_[0].data();
+  const float* max_x = bounds_[1].data();
+  const float* min_y = bounds_[2].data();
+  const float* max_y = bounds_[3].data();
+  const float* min_z = bounds_[4].data();
+  const float* max_z = bounds_[5].data();
+  auto exact = [&](std::uint32_t i, std::uint32_t j) {
+    if (i > j) std::swap(i, j);
+    const Shape& s = shapes_[i];
+    const Shape& t = shapes_[j];
+    if (s.object != t.object && overlap(s, t)) overlaps_.push_back({i, j});
+  };
+  // The shapes whose bounds meet shape i's (or either has none checked), among those `wanted`.
+  auto meeting = [&](std::uint32_t i, auto wanted) {
+    const float x0 = min_x[i], x1 = max_x[i], y0 = min_y[i], y1 = max_y[i], z0 = min_z[i], z1 = max_z[i];
+    const bool checked = checked_[i] != 0;
+    for (std::uint32_t j = 0; j < count; ++j) {
+      const bool meets = min_x[j] <= x1 && x0 <= max_x[j] && min_y[j] <= y1 && y0 <= max_y[j] &&
+                         min_z[j] <= z1 && z0 <= max_z[j];
+      if ((meets || !checked || !checked_[j]) && wanted(j)) exact(i, j);
+    }
+  };
+  // A dynamic body with every other shape (another dynamic one once).
+  for (std::uint32_t d : dynamic_)
+    meeting(d, [&](std::uint32_t j) {
+      const Shape& t = shapes_[j];
+      return j != d && !(t.has_body && !t.kinematic && j < d);
+    });
+  // A bodiless collider with every kinematic body.
+  for (std::uint32_t b : bodiless_) meeting(b, [&](std::uint32_t j) { return shapes_[j].kinematic; });
+}
+
+void PhysicsWorld::find_overlaps_in_sweep() {
+  swept_ = true;
   spans_.clear();
   unbounded_.clear();
   auto consider = [&](std::uint32_t i, std::uint32_t j) {
@@ -311,8 +398,6 @@ void PhysicsWorld::find_overlaps() {
     for (const Span& span : spans_) consider(unbounded_[u], span.shape);
     for (std::size_t v = u + 1; v < unbounded_.size(); ++v) consider(unbounded_[u], unbounded_[v]);
   }
-  // Back to the order of a scan of every pair, which fixes the order contacts are delivered in.
-  std::sort(overlaps_.begin(), overlaps_.end());
 }
 
 void PhysicsWorld::sort_spans() {

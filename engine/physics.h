@@ -4,6 +4,7 @@
 // Colliders only report contacts, except solid static boxes, which also stop the dynamic bodies
 // that reach them (the one collision response the game needs: the top of the play field).
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -146,6 +147,11 @@ class PhysicsWorld {
   };
   static bool overlap(const Shape& s, const Shape& t);
   void find_overlaps();
+  void find_overlaps_directly();
+  void find_overlaps_in_sweep();
+  // At most this many dynamic bodies and bodiless colliders test their pairs directly.
+  static constexpr std::size_t kFewDynamic = 4;
+  static constexpr std::size_t kFewBodiless = 8;
   void find_new_contacts();
   void deliver_contacts();
   void sort_spans();
@@ -163,6 +169,13 @@ class PhysicsWorld {
   std::vector<std::uint32_t> sorted_;
   bool sorted_valid_ = false;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> overlaps_;  // shape indices, i < j
+  std::vector<std::uint32_t> dynamic_;                             // this step's shapes of dynamic bodies
+  std::vector<std::uint32_t> bodiless_;                            // this step's shapes without a body
+  // For the direct tests: each shape's world-aligned bounds, slightly widened (min x, max x, min
+  // y, max y, min z, max z), and whether they are finite enough to check.
+  std::array<std::vector<float>, 6> bounds_;
+  std::vector<std::uint8_t> checked_;
+  bool swept_ = false;  // whether the last step found its pairs in the sweep
   PairSet touching_;
   PairSet now_touching_;
   std::vector<Pair> new_contacts_;

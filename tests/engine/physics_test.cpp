@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -293,6 +294,76 @@ TEST_F(Physics, ManyPairsBeginOnceEachWhateverTheOrderAlongX) {
   balls[5]->transform().local_position.y = 0;
   scene.step(kFrame);
   EXPECT_EQ(log, std::vector<std::string>{"ball5 meets box5"});
+}
+
+// A field of the game's kinds: kinematic walls on a half-unit grid (so that many only just
+// touch), bodiless boxes (a wide ground, a tall edge, a ceiling) and dynamic bodies, few of them
+// or many. Whichever way the world searches for pairs, it reports exactly the pairs a test of
+// every pair finds: a dynamic body with anything, a kinematic body with a bodiless box, nothing
+// else, in creation order.
+TEST_F(Physics, EveryTouchingPairABodyCanReportAndNoOther) {
+  for (const int dynamic : {1, 3, 7}) {
+    for (const int bodiless : {3, 12}) {
+      Scene scene;
+      std::vector<std::string> log;
+      struct Placed {
+        std::string tag;
+        Vec3 center, half;
+        bool body, kinematic;
+      };
+      std::vector<Placed> placed;
+      std::uint32_t random = 12345;
+      auto next = [&](int n) {
+        random = random * 1664525u + 1013904223u;
+        return static_cast<int>((random >> 8) % static_cast<std::uint32_t>(n));
+      };
+      auto make = [&](std::string tag, Vec3 at, Vec3 size, bool with_body, bool kinematic) {
+        Object& o = scene.create_object(tag);
+        o.set_tag(tag);
+        o.transform().local_position = at;
+        o.add_component<BoxCollider>().size = size;
+        if (with_body) {
+          auto& rb = o.add_component<Rigidbody>();
+          rb.use_gravity = false;
+          rb.kinematic = kinematic;
+        }
+        o.add_component<Witness>().log = &log;
+        placed.push_back({tag, at, size * 0.5f, with_body, kinematic});
+      };
+      for (int i = 0; i < 60; ++i)
+        make("wall" + std::to_string(i),
+             {static_cast<float>(next(40)) * 0.5f, static_cast<float>(next(28)) * 0.5f, 0}, {1, 1, 1}, true,
+             true);
+      make("ground", {10, -0.5f, 0}, {30, 2, 4}, false, false);
+      make("edge", {0, 7, 0}, {1, 30, 4}, false, false);
+      make("ceiling", {10, 64, 0}, {30, 100, 100}, false, false);
+      for (int i = 3; i < bodiless; ++i)
+        make("box" + std::to_string(i),
+             {static_cast<float>(next(40)) * 0.5f, static_cast<float>(next(28)) * 0.5f, 0}, {1, 1, 1}, false,
+             false);
+      for (int i = 0; i < dynamic; ++i)
+        make("ball" + std::to_string(i),
+             {static_cast<float>(next(40)) * 0.5f, static_cast<float>(next(28)) * 0.5f, 0}, {1, 1, 1}, true,
+             false);
+
+      std::vector<std::string> expected;
+      for (std::size_t i = 0; i < placed.size(); ++i)
+        for (std::size_t j = i + 1; j < placed.size(); ++j) {
+          const Placed& a = placed[i];
+          const Placed& b = placed[j];
+          const bool reportable = (a.body || b.body) && !(a.kinematic && b.kinematic);
+          const bool touching = std::fabs(a.center.x - b.center.x) <= a.half.x + b.half.x &&
+                                std::fabs(a.center.y - b.center.y) <= a.half.y + b.half.y &&
+                                std::fabs(a.center.z - b.center.z) <= a.half.z + b.half.z;
+          if (!reportable || !touching) continue;
+          expected.push_back(a.tag + " meets " + b.tag);
+          expected.push_back(b.tag + " meets " + a.tag);
+        }
+      scene.step(kFrame);
+      EXPECT_EQ(log, expected) << dynamic << " dynamic bodies, " << bodiless << " bodiless boxes";
+      EXPECT_GT(expected.size(), 20u);
+    }
+  }
 }
 
 // Destroys the other object and spawns a copy of a template in its handler.
