@@ -58,6 +58,7 @@ class RunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::register_component<RunnerProbe>("Probe");
+    scene.set_platform(platform);
     build_scene(scene);
     RunnerProbe::hooks().clear();
   }
@@ -77,6 +78,7 @@ class RunnerTest : public ::testing::Test {
   }
   RunnerProbe& probe(const char* path) { return *scene.find_by_path(path)->get_component<RunnerProbe>(); }
 
+  engine::Platform platform;
   engine::Scene scene;
   Runner runner{scene, 60};
 };
@@ -250,7 +252,6 @@ TEST_F(RunnerTest, SameScriptGivesTheSameDumps) {
 }
 
 TEST_F(RunnerTest, LocalClockFollowsGameTime) {
-  engine::Platform& platform = engine::Platform::instance();
   const engine::LocalDateTime injected{2001, 1, 1, 0, 0, 0};
   platform.local_now = [injected] { return injected; };
   {
@@ -263,7 +264,6 @@ TEST_F(RunnerTest, LocalClockFollowsGameTime) {
   }
   // The runner gives the clock back when it goes away.
   EXPECT_EQ(platform.local_now(), injected);
-  platform.reset();
 }
 
 }  // namespace

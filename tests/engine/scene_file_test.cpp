@@ -85,7 +85,9 @@ class SceneFile : public ::testing::Test {
     engine::register_component<FieldProbe>("FieldProbe");
     test_support::HookRecorder::register_type();
     test_support::HookRecorder::journal().clear();
+    scene.set_platform(platform);
   }
+  engine::Platform platform;
   Scene scene;
 };
 
@@ -170,10 +172,9 @@ struct EditModeRecorder : test_support::HookRecorder {
 TEST_F(SceneFile, LoadingInEditModeKeepsTheSavedFields) {
   // Opening a saved scene in the editor is not adding components: nothing is reset.
   engine::register_component<EditModeRecorder>("EditModeRecorder");
-  engine::Platform::instance().edit_mode = true;
+  platform.edit_mode = true;
   engine::load_scene_text(scene, R"({"objects": [{"name": "o", "components": [
     {"type": "EditModeRecorder", "label": "kept"}]}]})");
-  engine::Platform::instance().edit_mode = false;
   EXPECT_EQ(test_support::HookRecorder::journal(),
             (std::vector<std::string>{"loaded kept", "create kept", "enable kept"}));
   EXPECT_EQ(scene.find("o")->get_component<EditModeRecorder>()->label, "kept");

@@ -21,7 +21,6 @@ class SceneTest : public ::testing::Test {
     HookRecorder::register_type();
     HookRecorder::journal().clear();
   }
-  void TearDown() override { engine::Platform::instance().edit_mode = false; }
 
   HookRecorder& recorder(Object& o, std::string label) {
     auto& r = o.add_component<HookRecorder>();
@@ -304,8 +303,10 @@ TEST_F(SceneTest, DestroyingAChildDetachesItAndLeavesTheParent) {
 }
 
 TEST_F(SceneTest, EditModeRunsOnlyComponentsThatAskForIt) {
-  engine::Platform::instance().edit_mode = true;
+  engine::Platform editor;
+  editor.edit_mode = true;
   Scene scene;
+  scene.set_platform(editor);
   Object& o = scene.create_object("o");
   auto& plain = recorder(o, "plain");
   Object& o2 = scene.create_object("o2");

@@ -50,7 +50,7 @@ engine::AnimatorState named_state(std::string_view name) {
 }  // namespace
 
 GameWorld::GameWorld(engine::SettingsStore& store, Services* given)
-    : own_services(given ? nullptr : std::make_unique<Services>(engine::Platform::instance())),
+    : own_services(given ? nullptr : std::make_unique<Services>(own_platform)),
       services(given ? *given : *own_services) {
   game::register_game_types();
   scene.set_settings(store);

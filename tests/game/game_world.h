@@ -21,7 +21,7 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 class GameWorld {
  public:
   /// Builds the scene on `store` and `services` (both borrowed; by default fresh services of its
-  /// own on the engine's default platform). The controller's start-up runs at the first frame,
+  /// own on a fresh platform of its own). The controller's start-up runs at the first frame,
   /// so a test may change its scene values before then.
   explicit GameWorld(engine::SettingsStore& store, Services* services = nullptr);
 
@@ -37,6 +37,7 @@ class GameWorld {
   /// Requests destruction of every live spawned copy left of `x` (keeps long spawn runs small).
   void clear_copies(float x = 1e9f);
 
+  engine::Platform own_platform;
   std::unique_ptr<Services> own_services;
   Services& services;
   engine::Scene scene;

@@ -11,13 +11,12 @@ using game_test::kFrame;
 
 class Flight : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::Platform::instance().reset();
-    engine::Platform::instance().seed(11);
-  }
+  Flight() { platform.seed(11); }
   void contact(const char* tag) { w.ball->on_contact_begin(engine::Contact{nullptr, tag}); }
+  engine::Platform platform;
+  game_test::Services services{platform};
   engine::SettingsStore store;
-  GameWorld w{store};
+  GameWorld w{store, &services};
 };
 
 TEST_F(Flight, JumpButtonAndTouchInOneFrameGiveTwoKicks) {
@@ -45,7 +44,7 @@ TEST_F(Flight, TouchesKickBetweenRoundsButTheJumpButtonDoesNot) {
 
 TEST_F(Flight, NoSoundWhenSoundIsOff) {
   store.set_int("soundon", 0);
-  GameWorld quiet(store);
+  GameWorld quiet(store, &services);
   quiet.frames(1);
   quiet.scene.input().touch_began(0, {});
   quiet.frames(1);
@@ -118,9 +117,9 @@ TEST_F(Flight, TwoBlueWallsInOneFrameStillEndTheRound) {
 
 TEST_F(Flight, GroundAndRedWallEndTheRoundAtFullHealth) {
   for (const char* tag : {"Ground", "wallr"}) {
-    engine::Platform::instance().seed(3);
+    platform.seed(3);
     engine::SettingsStore fresh;
-    GameWorld g(fresh);
+    GameWorld g(fresh, &services);
     g.start_spawning_round();
     ASSERT_EQ(g.ball->health, 2);
     g.ball->on_contact_begin(engine::Contact{nullptr, tag});

@@ -13,17 +13,16 @@ using game_test::GameWorld;
 
 class Rounds : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::Platform::instance().reset();
-    engine::Platform::instance().seed(5);
-  }
+  Rounds() { platform.seed(5); }
   bool logged(std::string_view text) const {
     const auto texts = log.texts();
     return std::find(texts.begin(), texts.end(), text) != texts.end();
   }
   engine::LogCapture log;
+  engine::Platform platform;
+  game_test::Services services{platform};
   engine::SettingsStore store;
-  GameWorld w{store};
+  GameWorld w{store, &services};
 };
 
 TEST_F(Rounds, FirstRoundFailsItsStartCheckAndRestartsByItself) {
@@ -150,8 +149,8 @@ TEST_F(Rounds, GameOverAdvertCountRestartsEveryThirdOrFourthRound) {
 }
 
 TEST_F(Rounds, RestartClearsTheScoreAndMenuShowsTheBalances) {
-  engine::Platform::instance().system_language = "German";
-  GameWorld g(store);
+  platform.system_language = "German";
+  GameWorld g(store, &services);
   g.start_spawning_round();
   game::move& m = *g.ball;
   m.score = 700;
@@ -178,7 +177,7 @@ TEST_F(Rounds, DismissingTheInstructionsIsRemembered) {
   EXPECT_FALSE(w.shown("howtoplay"));
   EXPECT_TRUE(w.shown("Startscreen"));
   EXPECT_EQ(store.get_int("playedbefore", -1), 1);
-  GameWorld next(store);
+  GameWorld next(store, &services);
   next.frames(1);
   EXPECT_FALSE(next.shown("howtoplay"));
 }
@@ -210,10 +209,11 @@ TEST_F(Rounds, StartButtonsHideWhileASpawnIsPending) {
 
 TEST(Determinism, SameSeedAndInputGiveTheSameState) {
   const auto run = [] {
-    engine::Platform::instance().reset();
-    engine::Platform::instance().seed(99);
+    engine::Platform platform;
+    platform.seed(99);
+    game_test::Services services(platform);
     engine::SettingsStore store;
-    GameWorld w(store);
+    GameWorld w(store, &services);
     w.start_spawning_round();
     for (int i = 0; i < 60 * 30; ++i) {
       if (i % 23 == 0) w.scene.input().touch_began(0, {});

@@ -13,12 +13,11 @@ using game_test::GameWorld;
 
 class Routines : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::Platform::instance().reset();
-    engine::Platform::instance().seed(2024);
-  }
+  Routines() { platform.seed(2024); }
+  engine::Platform platform;
+  game_test::Services services{platform};
   engine::SettingsStore store;
-  GameWorld w{store};
+  GameWorld w{store, &services};
 };
 
 TEST_F(Routines, EverySpawnIsAColumnAtDistinctHeightsWithTheExpectedRates) {

@@ -17,16 +17,17 @@ using game_test::GameWorld;
 
 class Startup : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::Platform::instance().reset();
-    engine::Platform::instance().seed(7);
-    engine::Platform::instance().system_language = "English";
+  Startup() {
+    platform.seed(7);
+    platform.system_language = "English";
   }
+  engine::Platform platform;
+  game_test::Services services{platform};
   engine::SettingsStore store;
 };
 
 TEST_F(Startup, FirstLaunch) {
-  GameWorld w(store);
+  GameWorld w(store, &services);
   w.frames(1);
   const game::move& m = *w.ball;
   EXPECT_EQ(m.Lang, 0);
@@ -73,7 +74,7 @@ TEST_F(Startup, StoredProgressIsRestored) {
   store.set_int("soundon", 0);
   store.set_int("playercolor", 2);
   store.set_int("owngreen", 1);
-  GameWorld w(store);
+  GameWorld w(store, &services);
   w.frames(1);
   const game::move& m = *w.ball;
   EXPECT_EQ(m.multiplier, 8);
@@ -95,7 +96,7 @@ TEST_F(Startup, StoredProgressIsRestored) {
 TEST_F(Startup, OutOfRangeStoredValuesAreUsedUnchanged) {
   store.set_int("playercolor", 9);
   store.set_int("soundon", 7);
-  GameWorld w(store);
+  GameWorld w(store, &services);
   w.ball->color = "custom";
   w.ball->colorflash = "custom flash";
   w.object("mutebuttontext").get_component<engine::Label>()->text = "scene caption";
@@ -106,9 +107,9 @@ TEST_F(Startup, OutOfRangeStoredValuesAreUsedUnchanged) {
 }
 
 TEST_F(Startup, PortugueseOwnedCaptionAndCounters) {
-  engine::Platform::instance().system_language = "Portuguese";
+  platform.system_language = "Portuguese";
   store.set_int("owngreen", 1);
-  GameWorld w(store);
+  GameWorld w(store, &services);
   w.frames(1);
   EXPECT_EQ(w.ball->Lang, 3);
   EXPECT_EQ(w.text("greenbuttontext"), "Jogador Cor Verde Possuído.");
@@ -119,7 +120,7 @@ TEST_F(Startup, PortugueseOwnedCaptionAndCounters) {
 TEST_F(Startup, RatingPromptComesWhenTheCountReachesTheThreshold) {
   store.set_int("numberoftimesplayed", 4);
   store.set_int("playedbefore", 1);
-  GameWorld w(store);
+  GameWorld w(store, &services);
   w.frames(1);
   EXPECT_TRUE(w.shown("ratescreen"));
   EXPECT_FALSE(w.shown("Startscreen"));
@@ -135,7 +136,7 @@ TEST_F(Startup, RatingPromptNeverReturnsAfterRating) {
   store.set_int("numberoftimesplayed", 40);
   store.set_int("rateshow", 1);
   store.set_int("playedbefore", 1);
-  GameWorld w(store);
+  GameWorld w(store, &services);
   w.frames(1);
   EXPECT_FALSE(w.shown("ratescreen"));
   EXPECT_TRUE(w.shown("Startscreen"));
@@ -144,7 +145,7 @@ TEST_F(Startup, RatingPromptNeverReturnsAfterRating) {
 
 TEST_F(Startup, FirstRunWithRatingPromptDueShowsBoth) {
   store.set_int("numberoftimesplayed", 4);
-  GameWorld w(store);
+  GameWorld w(store, &services);
   w.frames(1);
   EXPECT_TRUE(w.shown("ratescreen"));
   EXPECT_TRUE(w.shown("howtoplay"));
@@ -153,20 +154,20 @@ TEST_F(Startup, FirstRunWithRatingPromptDueShowsBoth) {
 
 TEST_F(Startup, LaunchesCountUpAcrossRestarts) {
   for (int launch = 1; launch <= 3; ++launch) {
-    GameWorld w(store);
+    GameWorld w(store, &services);
     w.frames(1);
     EXPECT_EQ(store.get_int("numberoftimesplayed", -1), launch);
   }
 }
 
 TEST_F(Startup, DeveloperResetWritesFirstLaunchValuesInEnglish) {
-  engine::Platform::instance().system_language = "German";
+  platform.system_language = "German";
   store.set_int("totalcoins", 900);
   store.set_int("multiplier", 4);
   store.set_int("soundon", 0);
   store.set_int("playercolor", 3);
   store.set_int("ownpurple", 1);
-  GameWorld w(store);
+  GameWorld w(store, &services);
   w.frames(1);
   ASSERT_EQ(w.ball->Lang, 4);
   w.ball->Devonly();
@@ -203,7 +204,7 @@ TEST_F(Startup, DeveloperResetWritesItsKeysInItsOwnOrder) {
                          "BEGIN INSERT INTO written (key) VALUES (new.key); END;",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
-  GameWorld w(on_disk);
+  GameWorld w(on_disk, &services);
   w.frames(1);
   ASSERT_EQ(sqlite3_exec(db, "DELETE FROM written", nullptr, nullptr, nullptr), SQLITE_OK);
   w.ball->Devonly();
