@@ -311,7 +311,10 @@ SettingsFailure SettingsStore::connect(const std::filesystem::path& file, bool f
     sqlite3_busy_timeout(db_, 2000);
     sqlite3_extended_result_codes(db_, 1);
     // Reading the whole file (and its log) also tells whether SQLite could open it for writing.
+    // A plain error from this fixed query is SQLite refusing the content itself (a schema format
+    // it does not read, carried by a page in the log): damage like the rest.
     failure = check_integrity(db_);
+    if ((failure.code & 0xff) == SQLITE_ERROR) failure.code = SQLITE_NOTADB;
     read_only = failure.code == SQLITE_OK && sqlite3_db_readonly(db_, "main") == 1;
   }
   if (failure.code == SQLITE_OK && !read_only) {
