@@ -159,14 +159,15 @@ class OrderedTextMap {
       if (position == npos) return false;
     } else {
       std::size_t slot = find_slot(key, hash);
+      if (slots_[slot].position == kEmpty) return false;
       position = slots_[slot].position;
-      if (position == kEmpty) return false;
       unplace(slot);
     }
     const std::size_t last = entries_.size() - 1;
     if (position != last) {
       if (!slots_.empty())
-        slots_[find_slot(entries_[last].first, hash_of(entries_[last].first))].position = position;
+        slots_[find_slot(entries_[last].first, hash_of(entries_[last].first))].position =
+            static_cast<std::uint32_t>(position);
       entries_[position] = std::move(entries_[last]);
     }
     entries_.pop_back();
@@ -226,10 +227,12 @@ class OrderedTextMap {
 
  private:
   static constexpr std::size_t kScanLimit = 8;
-  static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
+  // Eight bytes a slot, the hash's low half beside the position, so that a wide table's index
+  // stays half the size in the cache; the low half is all a slot's home needs below 2^32 slots.
+  static constexpr std::uint32_t kEmpty = UINT32_MAX;
   struct Slot {
-    std::size_t hash = 0;
-    std::size_t position = kEmpty;
+    std::uint32_t hash = 0;
+    std::uint32_t position = kEmpty;
   };
 
   V* scan(std::string_view key) {
@@ -242,14 +245,16 @@ class OrderedTextMap {
     std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       const Slot& s = slots_[i];
-      if (s.position == kEmpty || (s.hash == hash && entries_[s.position].first == key)) return i;
+      if (s.position == kEmpty ||
+          (s.hash == static_cast<std::uint32_t>(hash) && entries_[s.position].first == key))
+        return i;
     }
   }
   void place(std::size_t hash, std::size_t position) {
     std::size_t mask = slots_.size() - 1;
     std::size_t i = hash & mask;
     while (slots_[i].position != kEmpty) i = (i + 1) & mask;
-    slots_[i] = Slot{hash, position};
+    slots_[i] = Slot{static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(position)};
   }
   // Empties `slot`, moving later slots of its probe run back so that every key stays reachable
   // from its home slot without a gap.
