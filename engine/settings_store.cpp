@@ -322,12 +322,8 @@ SettingsFailure SettingsStore::connect(const std::filesystem::path& file, bool f
     // against a crash of the program); the log reaches the disk itself at each checkpoint and when
     // the store closes. A new file is set up without syncs: until its first commit it holds
     // nothing that a power cut could lose.
-    std::string mode;
     if (fresh) failure = exec(db_, "PRAGMA synchronous=OFF");
-    if (failure.code == SQLITE_OK) failure = query_text(db_, "PRAGMA journal_mode=WAL", mode);
-    if (failure.code == SQLITE_OK && mode != (in_memory ? "memory" : "wal"))
-      failure =
-          Failure{SQLITE_CANTOPEN, "cannot keep a write-ahead log beside it (journal mode " + mode + ")"};
+    if (failure.code == SQLITE_OK) failure = exec(db_, "PRAGMA journal_mode=WAL");
     const std::string limits = "PRAGMA wal_autocheckpoint=" + std::to_string(kCheckpointPages) +
                                "; PRAGMA journal_size_limit=" + std::to_string(kLogLimit);
     for (const char* sql : {kSchema, "PRAGMA synchronous=NORMAL", limits.c_str()}) {

@@ -304,6 +304,9 @@ TEST(SettingsStore, AnUnmakeablePlacePlaysFromMemory) {
 // SQLite gives a new log and index the store's own mode, so a store once made read-only leaves
 // them so after it is writable again; they get the store's permissions back, with a warning.
 TEST(SettingsStore, ALogAndIndexLeftReadOnlyGetTheStoresPermissionsBack) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the web build keeps the store's log index in its own file system's way";
+#endif
   test_support::TempDir dir;
   auto file = dir / "settings.sqlite";
   { SettingsStore(file).set_int("totalcoins", 7); }
@@ -328,6 +331,9 @@ TEST(SettingsStore, ALogAndIndexLeftReadOnlyGetTheStoresPermissionsBack) {
 // The log file deleted while the game runs: the next commit notices, copies what the open
 // connection still sees into the store, and reopens it; a kill after that loses nothing.
 TEST(SettingsStore, ALogFileThatVanishesIsNoticedAtTheNextCommit) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the web build keeps the store's log index in its own file system's way";
+#endif
   test_support::TempDir dir;
   auto file = dir / "settings.sqlite";
   auto store = std::make_unique<SettingsStore>(file);

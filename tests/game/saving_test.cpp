@@ -444,6 +444,9 @@ void set_header_byte(const fs::path& file, long at, unsigned char value) {
 // Disk faults and damage, each from a fresh data directory: what the player sees while it lasts,
 // and that the next start once it is gone has everything the session earned and bought.
 TEST_F(SavingGame, DiskFaultsAndDamageKeepEveryPurchase) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the web build's file system has no mounts, and its own modes and links";
+#endif
   const bool root = ::geteuid() == 0;
   constexpr const char* kReadOnly = "Progress cannot be saved: the storage is read-only";
   constexpr const char* kFull = "Progress cannot be saved: the disk is full";
