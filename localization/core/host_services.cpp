@@ -1,10 +1,19 @@
 #include "brambleworks/core/host_services.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 
 namespace Brambleworks {
+
+std::optional<std::string> HostServices::ReadSetting(std::string_view) const { return std::nullopt; }
+
+void HostServices::WriteSetting(std::string_view, std::string_view) const {}
+
+double HostServices::Seconds() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 namespace {
 
@@ -58,5 +67,7 @@ const HostServices* installed = &kDefault;
 const HostServices& GetHostServices() { return *installed; }
 
 void SetHostServices(const HostServices* services) { installed = services ? services : &kDefault; }
+
+bool HostServicesInstalled() { return installed != &kDefault; }
 
 }  // namespace Brambleworks

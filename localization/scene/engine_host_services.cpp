@@ -5,6 +5,8 @@
 #include "brambleworks/scene/scene_object_logger_ext.h"
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/scene.h"
+#include "engine/settings_store.h"
 
 namespace Brambleworks::Localization {
 
@@ -37,12 +39,34 @@ void EngineHostServices::Log(LogLevel level, const std::type_info* about, std::s
 }
 
 std::string EngineHostServices::CurrentCulture() const {
-  return engine::Platform::instance().current_culture;
+  return scene_ ? scene_->platform().current_culture : engine::Platform::instance().current_culture;
 }
+
+std::optional<std::string> EngineHostServices::ReadSetting(std::string_view key) const {
+  if (!scene_) return HostServices::ReadSetting(key);
+  const engine::SettingsStore& store = scene_->settings();
+  if (!store.has_key(key)) return std::nullopt;
+  return store.get_string(key);
+}
+
+void EngineHostServices::WriteSetting(std::string_view key, std::string_view value) const {
+  if (!scene_) return HostServices::WriteSetting(key, value);
+  engine::SettingsStore& store = scene_->settings();
+  store.set_string(key, value);
+  store.flush();
+}
+
+double EngineHostServices::Seconds() const { return scene_ ? scene_->time().real : HostServices::Seconds(); }
 
 void UseEngineHostServices() {
   static const EngineHostServices services;
   SetHostServices(&services);
+}
+
+const HostServices& ScenesHostServices(const EngineHostServices& bound) {
+  const HostServices& installed = GetHostServices();
+  if (!HostServicesInstalled() || dynamic_cast<const EngineHostServices*>(&installed)) return bound;
+  return installed;
 }
 
 }  // namespace Brambleworks::Localization

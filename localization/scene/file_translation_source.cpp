@@ -6,6 +6,7 @@
 
 #include "brambleworks/core/csv_parser.h"
 #include "brambleworks/core/po_parser.h"
+#include "brambleworks/scene/engine_host_services.h"
 #include "brambleworks/scene/localization_service.h"
 #include "engine/files.h"
 #include "engine/platform.h"
@@ -80,7 +81,8 @@ void FileTranslationSource::on_frame() {
   if (!watch_files || !_reloadOnChange || scene().edit_mode() || !_textAsset.present ||
       _textAsset.name.empty())
     return;
-  double now = scene().time().real;
+  const EngineHostServices engine(&scene());
+  const double now = ScenesHostServices(engine).Seconds();
   if (_lastPoll >= 0.0 && now - _lastPoll < kWatchInterval) return;
   _lastPoll = now;
   PollFile();

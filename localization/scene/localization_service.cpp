@@ -226,20 +226,23 @@ void LocalizationService::InvokeLocaleChange() {
 void LocalizationService::currentLocale(const Locale& value) { SelectLocale(value.Name(), true, false); }
 
 void LocalizationService::WriteLocaleToPrefs() {
-  engine::SettingsStore& store = scene().settings();
-  store.set_string(kCurrentLocaleKey, _currentLocale.Name().value_or(""));
-  store.flush();
+  const EngineHostServices engine(&scene());
+  ScenesHostServices(engine).WriteSetting(kCurrentLocaleKey, _currentLocale.Name().value_or(""));
 }
 
 bool LocalizationService::LoadLocaleFromPrefs() {
-  engine::SettingsStore& store = scene().settings();
-  if (!store.has_key(kCurrentLocaleKey)) return false;
-  return SelectLocale(store.get_string(kCurrentLocaleKey), true, true);
+  const EngineHostServices engine(&scene());
+  std::optional<std::string> saved = ScenesHostServices(engine).ReadSetting(kCurrentLocaleKey);
+  if (!saved) return false;
+  return SelectLocale(saved, true, true);
 }
 
 bool LocalizationService::DoDetectAndApplySystemLocale(bool useDefaultIfFailed) {
-  // The culture of the platform this scene was given (the run's, with --culture applied).
-  std::string name = Locale::NormalizeLocaleName(std::string_view(scene().platform().current_culture));
+  // The engine's culture is that of the platform this scene was given (the run's, with --culture
+  // applied).
+  const EngineHostServices engine(&scene());
+  std::string name =
+      Locale::NormalizeLocaleName(std::string_view(ScenesHostServices(engine).CurrentCulture()));
   return SelectLocale(name, useDefaultIfFailed, true);
 }
 
