@@ -293,7 +293,8 @@ TEST(SettingsStore, AnUnmakeablePlacePlaysFromMemory) {
   write_file(dir / "plain-file", "x");
   engine::LogCapture log;
   SettingsStore store(dir / "plain-file" / "settings.sqlite");
-  EXPECT_EQ(store.save_problem(), SettingsStore::SaveProblem::other);
+  // "other" here; the web build's file system answers with a permission error instead.
+  EXPECT_NE(store.save_problem(), SettingsStore::SaveProblem::none);
   store.set_int("totalcoins", 5);
   EXPECT_EQ(store.get_int("totalcoins"), 5);
   EXPECT_FALSE(store.commit());
