@@ -8,6 +8,7 @@
 
 #include "brambleworks/core/locale.h"
 #include "brambleworks/core/locale_database.h"
+#include "locale_storage.h"
 
 namespace Brambleworks::Localization::Database {
 

@@ -10,6 +10,7 @@
 
 #include "brambleworks/core/locale_database.h"
 #include "built_in_rows.h"
+#include "locale_storage.h"
 
 namespace Brambleworks::Localization {
 

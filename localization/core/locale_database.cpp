@@ -10,6 +10,7 @@
 #include "brambleworks/core/host_services.h"
 #include "brambleworks/core/locale_json.h"
 #include "brambleworks/core/to_string_exts.h"
+#include "locale_storage.h"
 
 namespace Brambleworks::Localization {
 
@@ -62,7 +63,9 @@ void CopyText(char* out, std::string_view text) {
 
 }  // namespace
 
-LocaleDatabase::LocaleDatabase() = default;
+LocaleDatabase::LocaleDatabase() : _indexes(std::make_unique<Indexes>()) {}
+
+LocaleDatabase::~LocaleDatabase() = default;
 
 const std::shared_ptr<LocaleDatabase>& LocaleDatabase::EmptyDatabase() {
   static const std::shared_ptr<LocaleDatabase> empty = [] {
@@ -75,10 +78,10 @@ const std::shared_ptr<LocaleDatabase>& LocaleDatabase::EmptyDatabase() {
 
 std::uint32_t LocaleDatabase::FindIndex(std::string_view normalizedName, std::uint64_t hash) const {
   std::uint32_t found =
-      _allLocalesByName.Find(normalizedName, hash, [this](std::uint32_t i) { return _entries[i].key; });
+      _indexes->byName.Find(normalizedName, hash, [this](std::uint32_t i) { return _entries[i].key; });
   if (found != kNone) return found;
-  return _allLocalesByEnglishName.Find(normalizedName, hash,
-                                       [this](std::uint32_t i) { return _entries[i].englishKey; });
+  return _indexes->byEnglishName.Find(normalizedName, hash,
+                                      [this](std::uint32_t i) { return _entries[i].englishKey; });
 }
 
 const LocaleDatabase::Entry* LocaleDatabase::Find(const NormalizedKey& key) const {
@@ -139,7 +142,7 @@ std::string LocaleDatabase::GetLocaleEnglishNamePath(const Locale& locale, std::
 const LocaleDatabase::Entry* LocaleDatabase::FindByName(std::string_view localeName) const {
   NormalizedKey key(localeName);
   std::uint32_t found =
-      _allLocalesByName.Find(key.view(), key.hash(), [this](std::uint32_t i) { return _entries[i].key; });
+      _indexes->byName.Find(key.view(), key.hash(), [this](std::uint32_t i) { return _entries[i].key; });
   return found == kNone ? nullptr : &_entries[found];
 }
 
@@ -158,8 +161,8 @@ std::optional<std::string_view> LocaleDatabase::LocaleEnglishPath(std::string_vi
 LocaleDatabase::ChildList LocaleDatabase::Children(std::string_view parentName) const {
   NormalizedKey key(parentName);
   Views();
-  std::uint32_t group = _parentToChildren.Find(key.view(), key.hash(),
-                                               [this](std::uint32_t i) { return _childGroups[i].parentKey; });
+  std::uint32_t group = _indexes->byParent.Find(
+      key.view(), key.hash(), [this](std::uint32_t i) { return _childGroups[i].parentKey; });
   if (group == kNone) return {};
   const ChildGroup& found = _childGroups[group];
   return ChildList(_childKeys.data() + found.first, found.count);
@@ -168,9 +171,9 @@ LocaleDatabase::ChildList LocaleDatabase::Children(std::string_view parentName) 
 std::string_view LocaleDatabase::KeyOf(const Locale::TextView& text, std::uint64_t* hash) {
   std::string_view key;
   if (!IsNullOrEmpty(text)) {
-    char* out = _texts.Allocate(text->size());
+    char* out = _indexes->texts.Allocate(text->size());
     if (detail::LowerSimpleText(*text, out, hash)) return {out, text->size()};
-    key = _texts.Copy(Locale::NormalizeLocaleName(std::string_view(*text)));
+    key = _indexes->texts.Copy(Locale::NormalizeLocaleName(std::string_view(*text)));
   }
   if (hash) *hash = detail::TextIndex::Hash(key);
   return key;
@@ -182,7 +185,7 @@ void LocaleDatabase::Insert(const Locale& locale) {
   std::uint64_t hash = 0;
   std::string_view key = KeyOf(name, &hash);
   auto keyOfName = [this](std::uint32_t i) { return _ownedEntries[i].key; };
-  const detail::TextIndex::Probe byName = _allLocalesByName.Prepare(key, hash, keyOfName);
+  const detail::TextIndex::Probe byName = _indexes->byName.Prepare(key, hash, keyOfName);
   if (byName.found != kNone) return;
   // A record without English name cannot be found by one, so it takes no English-name key and
   // any number of such records can load.
@@ -191,7 +194,7 @@ void LocaleDatabase::Insert(const Locale& locale) {
   std::string_view englishKey = KeyOf(englishName, &englishHash);
   detail::TextIndex::Probe byEnglishName;
   if (!englishKey.empty()) {
-    byEnglishName = _allLocalesByEnglishName.Prepare(
+    byEnglishName = _indexes->byEnglishName.Prepare(
         englishKey, englishHash, [this](std::uint32_t i) { return _ownedEntries[i].englishKey; });
     if (byEnglishName.found != kNone) {
       // English names are keys too: keep the first record and report the one left out.
@@ -201,20 +204,20 @@ void LocaleDatabase::Insert(const Locale& locale) {
     }
   }
   Entry& entry = _ownedEntries.emplace_back(Entry{&locale, key, englishKey, {}, {}, {}, kNone});
-  _allLocalesByName.Store(byName, index);
-  if (!englishKey.empty()) _allLocalesByEnglishName.Store(byEnglishName, index);
+  _indexes->byName.Store(byName, index);
+  if (!englishKey.empty()) _indexes->byEnglishName.Store(byEnglishName, index);
   if (Locale::TextView parent = ParentOf(locale); !IsNullOrEmpty(parent)) entry.parentKey = KeyOf(parent);
 }
 
 void LocaleDatabase::Clear() {
   _ownedEntries.clear();
   _entries = {};
-  _allLocalesByName.Clear();
-  _allLocalesByEnglishName.Clear();
+  _indexes->byName.Clear();
+  _indexes->byEnglishName.Clear();
   _ownedByName.clear();
   _byName = {};
   _records.reset();
-  _texts.Clear();
+  _indexes->texts.Clear();
   // The views of no records are empty.
   ComputeViews();
 }
@@ -231,7 +234,7 @@ void LocaleDatabase::ResolveParents() {
 
 void LocaleDatabase::ComputeChildren() {
   std::vector<std::uint32_t> groupOf(_entries.size(), kNone);
-  _parentToChildren.Reset(_entries.size() / 2);
+  _indexes->byParent.Reset(_entries.size() / 2);
   _ownedChildGroups.clear();
   std::size_t children = 0;
   for (std::size_t i = 0; i < _ownedEntries.size(); ++i) {
@@ -239,8 +242,8 @@ void LocaleDatabase::ComputeChildren() {
     if (entry.parentKey.empty()) continue;
     auto group = static_cast<std::uint32_t>(_ownedChildGroups.size());
     std::uint32_t existing =
-        _parentToChildren.Insert(entry.parentKey, detail::TextIndex::Hash(entry.parentKey), group,
-                                 [this](std::uint32_t g) { return _ownedChildGroups[g].parentKey; });
+        _indexes->byParent.Insert(entry.parentKey, detail::TextIndex::Hash(entry.parentKey), group,
+                                  [this](std::uint32_t g) { return _ownedChildGroups[g].parentKey; });
     if (existing == kNone) {
       _ownedChildGroups.push_back(ChildGroup{entry.parentKey, 0, 0});
     } else {
@@ -342,9 +345,9 @@ void LocaleDatabase::FillList(std::span<const std::uint32_t> order, LocaleList& 
 void LocaleDatabase::LoadPrepared(const Prepared& prepared) {
   _loaded = true;
   _entries = prepared.entries;
-  _allLocalesByName.Adopt(prepared.byName, prepared.entries.size());
-  _allLocalesByEnglishName.Adopt(prepared.byEnglishName, prepared.englishNames);
-  _parentToChildren.Adopt(prepared.byParent, prepared.childGroups.size());
+  _indexes->byName.Adopt(prepared.byName, prepared.entries.size());
+  _indexes->byEnglishName.Adopt(prepared.byEnglishName, prepared.englishNames);
+  _indexes->byParent.Adopt(prepared.byParent, prepared.childGroups.size());
   _childGroups = prepared.childGroups;
   _childKeys = prepared.childKeys;
   _byName = prepared.allByName;
@@ -379,7 +382,7 @@ std::string_view LocaleDatabase::CachedPath(const Entry& entry, Text text) {
     ++count;
   });
   size += count - 1;
-  char* out = _texts.Allocate(size);
+  char* out = _indexes->texts.Allocate(size);
   char* end = out + size;
   // The walk goes from the record to the root, and the root comes first in the path.
   std::size_t written = 0;
@@ -500,10 +503,10 @@ bool LocaleDatabase::LoadFromSharedCollection(std::shared_ptr<const std::vector<
   if (!locales) return !validate || ValidateDatabase();
   _records = std::move(locales);
   // Room for the keys of a typical table in one block.
-  _texts.Reserve(_records->size() * 32);
+  _indexes->texts.Reserve(_records->size() * 32);
   _ownedEntries.reserve(_records->size());
-  _allLocalesByName.Reset(_records->size());
-  _allLocalesByEnglishName.Reset(_records->size());
+  _indexes->byName.Reset(_records->size());
+  _indexes->byEnglishName.Reset(_records->size());
   for (const Locale& locale : *_records) Insert(locale);
   _entries = _ownedEntries;
   ResolveParents();

@@ -8,7 +8,7 @@ records would build: entries with their lower-cased keys, parent links and "/"-j
 the hash slots of the three look-ups (name, English name, parent), each parent's children and the
 entry numbers of the six sorted views. The C++ side reads all of it as constants.
 
-The hash and the slot layout are those of detail::TextIndex (include/brambleworks/core/detail/locale_storage.h), and
+The hash and the slot layout are those of detail::TextIndex (localization/core/locale_storage.h), and
 the keys are lower-cased as Locale::NormalizeLocaleName does (Unicode's default case mapping);
 built_in_tables_test.cpp checks both databases against loads of the same records.
 

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "brambleworks/core/detail/locale_storage.h"
 #include "brambleworks/core/locale.h"
 
 namespace Brambleworks::Localization {
@@ -66,6 +65,7 @@ class LocaleDatabase {
 
   /// An empty database, not loaded.
   LocaleDatabase();
+  ~LocaleDatabase();
   LocaleDatabase(const LocaleDatabase&) = delete;
   LocaleDatabase& operator=(const LocaleDatabase&) = delete;
 
@@ -152,7 +152,8 @@ class LocaleDatabase {
   // The built-in tables hand over an index prepared at build time.
   friend struct Database::BuiltInTables;
 
-  static constexpr std::uint32_t kNone = detail::TextIndex::kNone;
+  // No entry (the indexes' own "none").
+  static constexpr std::uint32_t kNone = UINT32_MAX;
   // The parent of an entry whose parent text finds no record: it reads as EmptyLocale.
   static constexpr std::uint32_t kMissing = kNone - 1;
 
@@ -176,18 +177,9 @@ class LocaleDatabase {
 
   // A whole index made ahead of time, in the layout a load of the same records would give; it
   // must outlive the database.
-  struct Prepared {
-    std::span<const Entry> entries;
-    std::span<const detail::TextIndex::Slot> byName;
-    std::size_t englishNames = 0;
-    std::span<const detail::TextIndex::Slot> byEnglishName;
-    std::span<const detail::TextIndex::Slot> byParent;
-    std::span<const ChildGroup> childGroups;
-    std::span<const std::string_view> childKeys;
-    // Entry numbers in the key order of each sorted view.
-    std::span<const std::uint32_t> allByName, allByEnglishName, neutralByName, neutralByEnglishName,
-        specificByName, specificByEnglishName;
-  };
+  struct Prepared;
+  // The derived texts and the hash indexes (by name, by English name, by parent).
+  struct Indexes;
   // Takes `prepared` as this database's index, loaded without validation.
   void LoadPrepared(const Prepared& prepared);
 
@@ -239,23 +231,21 @@ class LocaleDatabase {
   // Held records in insertion order: _ownedEntries, or a prepared index's entries.
   std::vector<Entry> _ownedEntries;
   std::span<const Entry> _entries;
-  detail::TextArena _texts;
-  // Lookups by normalised name and by normalised English name, to entry numbers; the sorted
-  // lists give the key order.
-  detail::TextIndex _allLocalesByName;
-  detail::TextIndex _allLocalesByEnglishName;
+  // The keys and name paths derived from the records; lookups by normalised name, by normalised
+  // English name and by normalised parent name, to entry numbers (the sorted lists give the key
+  // order) and child groups. Never null.
+  std::unique_ptr<Indexes> _indexes;
   LocaleList _allLocalesListByName;
   LocaleList _allLocalesListByEnglishName;
   LocaleList _neutralLocalesListByName;
   LocaleList _neutralLocalesListByEnglishName;
   LocaleList _specificLocalesListByName;
   LocaleList _specificLocalesListByEnglishName;
-  // Entry numbers in the key order of _allLocalesByName.
+  // Entry numbers in the key order of the lookup by name.
   std::vector<std::uint32_t> _ownedByName;
   std::span<const std::uint32_t> _byName;
-  // Each parent's children: groups found by normalised parent name, children in runs (owned, or
-  // a prepared index's).
-  detail::TextIndex _parentToChildren;
+  // Each parent's children: groups (found through _indexes), children in runs (owned, or a
+  // prepared index's).
   std::vector<ChildGroup> _ownedChildGroups;
   std::vector<std::string_view> _ownedChildKeys;
   std::span<const ChildGroup> _childGroups;

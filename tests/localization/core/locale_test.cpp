@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "brambleworks/core/composite_format.h"
-#include "brambleworks/core/detail/locale_storage.h"
 #include "brambleworks/core/locale_database.h"
 #include "brambleworks/core/locales_data.h"
 #include "brambleworks/core/to_string_exts.h"
 #include "engine/platform.h"
+#include "locale_storage.h"
 
 namespace Brambleworks::Localization {
 namespace {

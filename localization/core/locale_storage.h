@@ -1,6 +1,6 @@
 #pragma once
 
-// Storage helpers of LocaleDatabase: one arena for the texts it derives from its records (keys,
+// Storage of LocaleDatabase: one arena for the texts it derives from its records (keys,
 // name paths) and a flat hash index from those texts to record numbers. A database is filled once
 // and then only read, so both are built in one pass with a few allocations and never shrink. The
 // index can also read slots prepared at build time (the built-in tables), which is why its hash
@@ -16,6 +16,8 @@
 #include <span>
 #include <string_view>
 #include <vector>
+
+#include "brambleworks/core/locale_database.h"
 
 namespace Brambleworks::Localization::detail {
 
@@ -210,3 +212,28 @@ class TextIndex {
 };
 
 }  // namespace Brambleworks::Localization::detail
+
+namespace Brambleworks::Localization {
+
+struct LocaleDatabase::Prepared {
+  std::span<const Entry> entries;
+  std::span<const detail::TextIndex::Slot> byName;
+  std::size_t englishNames = 0;
+  std::span<const detail::TextIndex::Slot> byEnglishName;
+  std::span<const detail::TextIndex::Slot> byParent;
+  std::span<const ChildGroup> childGroups;
+  std::span<const std::string_view> childKeys;
+  // Entry numbers in the key order of each sorted view.
+  std::span<const std::uint32_t> allByName, allByEnglishName, neutralByName, neutralByEnglishName,
+      specificByName, specificByEnglishName;
+};
+
+struct LocaleDatabase::Indexes {
+  static_assert(kNone == detail::TextIndex::kNone);
+  detail::TextArena texts;
+  detail::TextIndex byName;
+  detail::TextIndex byEnglishName;
+  detail::TextIndex byParent;
+};
+
+}  // namespace Brambleworks::Localization
