@@ -74,12 +74,11 @@ TEST(Platform, LanguageAndCultureFromTheEnvironment) {
     if (c.lc_all) env.set("LC_ALL", c.lc_all);
     if (c.lc_messages) env.set("LC_MESSAGES", c.lc_messages);
     if (c.lang) env.set("LANG", c.lang);
-    Platform& p = Platform::instance();
+    Platform p;
     p.read_environment();
     EXPECT_EQ(p.system_language, c.language) << (c.lang ? c.lang : "-");
     EXPECT_EQ(p.current_culture, c.culture) << (c.lang ? c.lang : "-");
   }
-  Platform::instance().reset();
 }
 
 TEST(Platform, LanguageNamesForCodes) {
@@ -136,7 +135,7 @@ TEST(Platform, ThreadIdsCountFromTheMainThread) {
 }
 
 TEST(Platform, SeededRandomRangesIncludeBothEnds) {
-  Platform& p = Platform::instance();
+  Platform p;
   p.seed(42);
   std::vector<int> first;
   std::set<int> seen;
@@ -154,12 +153,10 @@ TEST(Platform, SeededRandomRangesIncludeBothEnds) {
   int wide = p.random_range(INT32_MIN, INT32_MAX);
   (void)wide;  // the whole range must neither overflow nor loop
   EXPECT_EQ(p.random_range(-2, -2), -2);
-  p.reset();
 }
 
 TEST(Platform, LinksAreRecordedAndOnlySafeSchemesAccepted) {
-  Platform& p = Platform::instance();
-  p.reset();
+  Platform p;
   engine::LogCapture log;
   p.open_link("market://details?id=com.example.game");
   p.open_link("https://example.com/channel");
@@ -181,7 +178,7 @@ TEST(Platform, LinksAreRecordedAndOnlySafeSchemesAccepted) {
             "Not opening link 'https://example.com/\\u0000--help': it holds a control character.");
   EXPECT_EQ(log.lines()[5].text.find('\x1b'), std::string::npos);
   p.reset();
-  EXPECT_TRUE(p.opened_links().empty());
+  EXPECT_TRUE(p.opened_links().empty()) << "a reset forgets the links";
 }
 
 #ifndef __EMSCRIPTEN__
@@ -195,8 +192,7 @@ TEST(Platform, TheOpenersOutputGoesToItsLog) {
   std::filesystem::permissions(dir / "bin/xdg-open", std::filesystem::perms::owner_all);
   const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("PATH", (dir / "bin").c_str(), 1);
-  Platform& p = Platform::instance();
-  p.reset();
+  Platform p;
   p.record_links = false;
   p.opener_log = dir / "opener.log";
   testing::internal::CaptureStdout();
@@ -219,18 +215,17 @@ TEST(Platform, TheOpenersOutputGoesToItsLog) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   ::setenv("PATH", old_path.c_str(), 1);
-  p.reset();
   EXPECT_TRUE(all_said(said)) << said;
 }
 #endif
 
 TEST(Platform, InjectedClockIsWhatLocalNowReturns) {
-  Platform& p = Platform::instance();
+  Platform p;
   LocalDateTime fixed{2030, 6, 15, 8, 30, 0};
   p.local_now = [&] { return fixed; };
   EXPECT_EQ(p.local_now(), fixed);
   p.reset();
-  ASSERT_TRUE(p.local_now);
+  ASSERT_TRUE(p.local_now) << "a reset gives the real clock back";
 }
 
 TEST(Platform, TextFilesLoadRelativeToTheirBase) {
