@@ -14,6 +14,7 @@
 
 #include "app/options.h"
 #include "app/session.h"
+#include "brambleworks/core/message_format.h"
 #include "brambleworks/scene/file_translation_source.h"
 #include "engine/files.h"
 #include "engine/load_error.h"
@@ -21,6 +22,13 @@
 #include "engine/runner_world.h"
 #ifdef SKIMLARK_WINDOW
 #include "app/window_module.h"
+#endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <unicode/udata.h>
+
+#include <fstream>
+#include <iterator>
 #endif
 
 namespace {
@@ -147,6 +155,22 @@ int run_windowed(const app::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__EMSCRIPTEN__) && defined(SKIMLARK_WINDOW)
+  // The page's ICU data is a packed file, handed to ICU before anything asks it (kept to the end
+  // of the process, as ICU reads it in place).
+  {
+    std::ifstream file("/share/icu/icudt.dat", std::ios::binary);
+    static std::vector<char> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    UErrorCode status = U_ZERO_ERROR;
+    if (!data.empty()) udata_setCommonData(data.data(), &status);
+    if (data.empty() || U_FAILURE(status)) std::cerr << "skimlark: ICU's data is missing from the page\n";
+  }
+  // ICU in a page sees neither the browser's time zone nor its language: the page passes them.
+  Brambleworks::Localization::MessageFormatter::SetTimeZone(emscripten_run_script_string(
+      "(typeof Intl === 'object' && Intl.DateTimeFormat().resolvedOptions().timeZone) || 'UTC'"));
+  Brambleworks::Localization::MessageFormatter::SetDefaultLocale(
+      emscripten_run_script_string("(typeof navigator === 'object' && navigator.language) || 'en-US'"));
+#endif
   app::ParsedOptions parsed = app::parse_options(argc, argv);
   if (!parsed.error.empty()) return fail(parsed.error);
   const app::Options& options = parsed.options;

@@ -27,6 +27,13 @@ add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 skimlark_web_library(gtest GTest::gtest)
 skimlark_web_library(gtest_main GTest::gtest_main DEPS GTest::gtest)
 skimlark_web_library(gmock GTest::gmock DEPS GTest::gtest)
+skimlark_web_library(icudata ICU::data)
+skimlark_web_library(icustubdata ICU::stubdata)
+# The page loads ICU's data from a packed file (SKIMLARK_WEB_ICU_DATA) and links ICU's empty
+# stand-in; every other program links the data.
+skimlark_web_library(icuuc ICU::uc DEPS "$<IF:$<STREQUAL:$<TARGET_PROPERTY:NAME>,skimlark-page>,ICU::stubdata,ICU::data>")
+file(GLOB SKIMLARK_WEB_ICU_DATA "${SKIMLARK_WEB_SYSROOT}/share/icu/icudt*.dat")
+skimlark_web_library(icui18n ICU::i18n DEPS ICU::uc)
 skimlark_web_library(z ZLIB::ZLIB)
 skimlark_web_library(freetype Freetype::Freetype INCLUDE freetype2 DEPS ZLIB::ZLIB)
 skimlark_web_library(SDL2 SDL2::SDL2 INCLUDE SDL2)

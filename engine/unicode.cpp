@@ -1,15 +1,11 @@
 #include "engine/internal/unicode.h"
 
-#ifdef SKIMLARK_ICU
 #include <unicode/uloc.h>
 #include <unicode/ustring.h>
 
 #include <cstdint>
-#endif
 
 namespace engine {
-
-#ifdef SKIMLARK_ICU
 
 std::string lower_case(std::string_view text) {
   UErrorCode status = U_ZERO_ERROR;
@@ -53,15 +49,5 @@ std::optional<std::string> english_language_name(std::string_view code) {
   if (U_FAILURE(status)) return std::nullopt;
   return std::string(utf8, static_cast<std::size_t>(utf8_length));
 }
-
-#else
-
-std::string lower_case(std::string_view text) { return unicode_tables::lower_case(text); }
-
-std::optional<std::string> english_language_name(std::string_view code) {
-  return unicode_tables::english_language_name(code);
-}
-
-#endif
 
 }  // namespace engine

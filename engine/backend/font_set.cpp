@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
-#ifdef SKIMLARK_ICU
 #include <unicode/ubidi.h>
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 #include <unicode/ustring.h>
-#endif
 
 #include "engine/log.h"
 
@@ -49,8 +47,6 @@ struct Run {
   bool right_to_left = false;
   std::string script;  // a four-letter script code; "Zzzz" leaves it to the font library
 };
-
-#ifdef SKIMLARK_ICU
 
 bool has_right_to_left(std::string_view text) {
   bool found = false;
@@ -103,13 +99,6 @@ std::vector<Run> visual_runs(std::string_view line) {
   }
   return runs;
 }
-
-#else  // without ICU every text is drawn as the font library draws it
-
-bool has_right_to_left(std::string_view) { return false; }
-std::vector<Run> visual_runs(std::string_view line) { return {Run{std::string(line), false, "Zzzz"}}; }
-
-#endif
 
 // Shapes the font's next texts as `run` asks until the returned guard puts back the font
 // library's defaults, which every other text is drawn with.

@@ -16,11 +16,4 @@ std::string lower_case(std::string_view text);
 /// names no language.
 std::optional<std::string> english_language_name(std::string_view code);
 
-/// The same answers from generated tables, the implementation where ICU is absent. Kept apart
-/// so that the desktop build can check them against ICU.
-namespace unicode_tables {
-std::string lower_case(std::string_view text);
-std::optional<std::string> english_language_name(std::string_view code);
-}  // namespace unicode_tables
-
 }  // namespace engine

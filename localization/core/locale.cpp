@@ -4,9 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#if SKIMLARK_ICU
 #include <unicode/ustring.h>
-#endif
 
 #include "brambleworks/core/locale_database.h"
 #include "built_in_rows.h"
@@ -77,7 +75,6 @@ std::string Locale::NormalizeLocaleName(const OptionalText& localeName) {
   return localeName ? NormalizeLocaleName(std::string_view(*localeName)) : std::string();
 }
 
-#if SKIMLARK_ICU
 namespace {
 
 // Lower-cases `text` with the root locale's case mapping (U+0130 becomes two code points, so the
@@ -110,17 +107,6 @@ std::string LowerCaseRoot(std::string_view text) {
 }
 
 }  // namespace
-#else
-}  // namespace Brambleworks::Localization
-// The web build has no ICU: its lower-casing is the engine's generated tables'.
-namespace engine {
-std::string lower_case(std::string_view text);
-}
-namespace Brambleworks::Localization {
-namespace {
-std::string LowerCaseRoot(std::string_view text) { return engine::lower_case(text); }
-}  // namespace
-#endif
 
 std::string Locale::NormalizeLocaleName(std::string_view localeName) {
   std::string out(localeName.size(), '\0');

@@ -4,14 +4,12 @@
 
 #include "brambleworks/core/translation_table.h"
 
-#ifdef SKIMLARK_ICU
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/msgfmt.h>
 #include <unicode/parseerr.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
-#endif
 
 namespace Brambleworks::Localization {
 
@@ -48,8 +46,6 @@ const MessageValue* MessageArgs::find(std::string_view name) const {
     if ((*this)[i].first == name) return &(*this)[i].second;
   return nullptr;
 }
-
-#ifdef SKIMLARK_ICU
 
 namespace {
 
@@ -246,38 +242,5 @@ void MessageFormatter::SetDefaultLocale(std::string_view name) {
       icu::Locale::forLanguageTag(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())), status);
   if (U_SUCCESS(status)) icu::Locale::setDefault(locale, status);
 }
-
-#else
-
-// Without ICU no text is a message that formats: the service shows what it shows for a text that
-// does not parse.
-struct MessageFormatter::Impl {};
-struct MessageFormatter::Prepared {};
-MessageFormatter::MessageFormatter() : impl_(std::make_unique<Impl>()) {}
-MessageFormatter::~MessageFormatter() = default;
-void MessageFormatter::Clear() {}
-std::uint64_t MessageFormatter::generation() const { return 1; }
-bool MessageFormatter::Parses(std::string_view, std::string_view, std::string& error) {
-  error = "this build has no ICU to format messages with";
-  return false;
-}
-MessageFormatter::Prepared* MessageFormatter::Prepare(std::string_view, std::string_view,
-                                                      std::string& error) {
-  error = "this build has no ICU to format messages with";
-  return nullptr;
-}
-bool MessageFormatter::Format(Prepared&, const MessageArgs&, std::string&, std::string& error) {
-  error = "this build has no ICU to format messages with";
-  return false;
-}
-bool MessageFormatter::Format(std::string_view, std::string_view, const MessageArgs&, std::string&,
-                              std::string& error) {
-  error = "this build has no ICU to format messages with";
-  return false;
-}
-bool MessageFormatter::SetTimeZone(std::string_view) { return false; }
-void MessageFormatter::SetDefaultLocale(std::string_view) {}
-
-#endif
 
 }  // namespace Brambleworks::Localization

@@ -1,5 +1,5 @@
-// What each implementation of the plural rules (ICU's in plural_rules.cpp, the generated tables'
-// in plural_rules_tables.cpp) supplies to the part they share (plural_rules_shared.cpp).
+// What ICU's side of the plural rules (plural_rules.cpp) supplies to the part that needs no locale
+// data (plural_rules_shared.cpp).
 
 #pragma once
 

@@ -1,5 +1,4 @@
-// The parts of plural_rules.h that need no locale data, whichever implementation answers the rest
-// (ICU's in plural_rules.cpp, the generated tables' in plural_rules_tables.cpp).
+// The parts of plural_rules.h that need no locale data; ICU answers the rest (plural_rules.cpp).
 
 #include "brambleworks/core/plural_rules.h"
 
