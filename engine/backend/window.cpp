@@ -177,8 +177,12 @@ void Window::update_view() {
 void Window::handle_events() {
   update_view();
 #ifdef __EMSCRIPTEN__
-  // A phone held sideways: the page shows its turn-the-phone screen and the game waits under it.
-  set_minimised(EM_ASM_INT({ return Module.skimlarkTurned ? 1 : 0; }) != 0);
+  // A phone held sideways: the page shows its turn-the-phone screen and the game waits under it,
+  // as it does while the window is hidden.
+  if (const bool turned = EM_ASM_INT({ return Module.skimlarkTurned ? 1 : 0; }) != 0; turned != turned_) {
+    turned_ = turned;
+    set_minimised(hidden_ || turned_);
+  }
 #endif
   // Events are in points; the view is in pixels.
   const float scale = view_.w / layout_.canvas_width;
@@ -197,12 +201,15 @@ void Window::handle_events() {
       case SDL_WINDOWEVENT:
         redraw_ = true;  // uncovered, resized or back: the last picture may be gone
         // Minimised, the game clock stands still; it goes on where it was when the window is back.
-        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN)
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN) {
+          hidden_ = true;
           set_minimised(true);
-        else if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
-                 event.window.event == SDL_WINDOWEVENT_SHOWN ||
-                 event.window.event == SDL_WINDOWEVENT_MAXIMIZED)
-          set_minimised(false);
+        } else if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                   event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                   event.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+          hidden_ = false;
+          set_minimised(turned_);
+        }
         break;
       case SDL_KEYDOWN:
 #ifndef __EMSCRIPTEN__

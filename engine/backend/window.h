@@ -88,7 +88,9 @@ class Window {
   float pixels_per_point_ = 1.0f;
   bool redraw_ = true;  // the next frame is drawn even when the scene looks the same
   bool quit_ = false;
-  bool minimised_ = false;
+  bool minimised_ = false;  // hidden or turned
+  bool hidden_ = false;     // minimised or hidden, as the platform said
+  bool turned_ = false;     // a page on a phone held sideways
 };
 
 /// Runs `scene` (already loaded) in a window until it is closed or `options.frames` have run.
