@@ -30,15 +30,6 @@ void FileTranslationSource::Reload() {
   ConnectLocalization();
 }
 
-void FileTranslationSource::on_after_load() {
-  BaseTranslationSource::on_after_load();
-  // The locale keys stay as the file spells them until the first frame's reading normalises
-  // them: no service is registered while the scene file is still being read.
-  _quiet = true;
-  ImportTranslations();
-  _quiet = false;
-}
-
 void FileTranslationSource::on_start() { Reload(); }
 
 void FileTranslationSource::NormalizeLocaleNames() {
@@ -65,7 +56,6 @@ std::string FileTranslationSource::FileLabel() const {
 }
 
 void FileTranslationSource::ReportProblems(const std::vector<ParseProblem>& problems, std::size_t unlisted) {
-  if (_quiet) return;
   for (const ParseProblem& p : problems) LogWarn("{0}", p.to_string());
   if (unlisted > 0)
     LogWarn("{0}: {1} more problems like these were found and not logged", FileLabel(),
@@ -130,7 +120,7 @@ void FileTranslationSource::CannotReread(const std::string& reason) {
 
 bool FileTranslationSource::HasAsset() {
   if (_textAsset.present) return true;
-  if (!_quiet) LogWarn("no text asset set; the source has no texts");
+  LogWarn("no text asset set; the source has no texts");
   return false;
 }
 
@@ -138,7 +128,7 @@ bool FileTranslationSource::Accept(const std::vector<ParseProblem>& problems, st
                                    bool failed) {
   ReportProblems(problems, unlisted);
   if (failed) {
-    if (!_quiet) LogWarn("{0} could not be read; keeping the texts already loaded", FileLabel());
+    LogWarn("{0} could not be read; keeping the texts already loaded", FileLabel());
     return false;
   }
   return true;

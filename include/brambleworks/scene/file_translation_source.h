@@ -38,10 +38,8 @@ class FileTranslationSource : public BaseTranslationSource {
   /// Reads the asset again: disconnect, import, normalise, connect.
   void Reload();
 
-  /// Reads the asset as soon as the scene file set it, without logging, so that localizers
-  /// enabled after this source show its texts from the start rather than a not-found text.
-  void on_after_load() override;
-  /// Loads the asset (again: this reading logs what is wrong with the file).
+  /// Loads the asset. Until then the table is empty: a source registers its texts at its first
+  /// frame, and localizers refresh when it does.
   void on_start() override;
   /// Polls the file while watching is on.
   void on_frame() override;
@@ -79,8 +77,6 @@ class FileTranslationSource : public BaseTranslationSource {
   void PollFile();
   void CannotReread(const std::string& reason);
 
-  // While set, reading the asset logs nothing (the first frame's reading reports it).
-  bool _quiet = false;
   double _lastPoll = -1.0;
   std::optional<std::pair<std::int64_t, long>> _lastWrite;  // seconds and nanoseconds
   std::string _pollError;  // the last reason a look at the file failed, so it is said once

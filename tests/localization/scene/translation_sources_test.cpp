@@ -388,9 +388,7 @@ TEST_F(TranslationSourcesTest, WatchedFileSwappedForALinkOutIsRefused) {
   FileTranslationSource::watch_files = false;
 }
 
-}  // namespace
-
-TEST_F(TranslationSourcesTest, LocalizersAfterAFileSourceInASceneFileShowItsTextsFromTheStart) {
+TEST_F(TranslationSourcesTest, AFileSourceInASceneFileRegistersItsTextsAtItsFirstFrame) {
   engine::register_engine_components();
   Brambleworks::Localization::register_localization_components();
   engine::load_scene_text(scene, R"({"objects": [
@@ -398,15 +396,27 @@ TEST_F(TranslationSourcesTest, LocalizersAfterAFileSourceInASceneFileShowItsText
       {"type": "LocalizationService", "_databasePreset": "Languages", "_locales": ["en"],
        "_defaultLocale": "en", "_currentLocale": "en"},
       {"type": "CsvTranslationSource", "_textAsset": {"text": "phrase,en\nplay,Play\nshort\n"}}]},
-    {"name": "Caption", "components": [{"type": "Label", "text": ""}, {"type": "TextLocalizer", "_phrase": "play"}]}
+    {"name": "Caption", "components": [{"type": "Label", "text": ""}, {"type": "TextLocalizer", "_phrase": "play"}]},
+    {"name": "Hidden", "active": false, "components": [
+      {"type": "Label", "text": ""}, {"type": "TextLocalizer", "_phrase": "play"}]}
   ]})");
+  const auto& source = *scene.find("Localization")->get_component<CsvTranslationSource>();
+  engine::Object& hidden = *scene.find_by_path("Hidden");
   const engine::Label& caption = *scene.find("Caption")->get_component<engine::Label>();
-  EXPECT_EQ(caption.text, "Play");  // before the first frame, not the not-found text
+  const engine::Label& hidden_caption = *hidden.get_component<engine::Label>();
+  // Enabled with an empty table: the localizer shows the look-up's not-found text.
+  EXPECT_EQ(source.GetTranslation("play", "en"), nullptr);
+  EXPECT_EQ(caption.text, "Error: phrase 'play' not found.");
   Frame();
   EXPECT_EQ(caption.text, "Play");
-  // The file is read twice, and what is wrong with it is told once.
+  EXPECT_EQ(hidden_caption.text, "");  // hidden: not refreshed
+  hidden.set_active(true);
+  EXPECT_EQ(hidden_caption.text, "Play");  // refreshed when shown
+  // The file is read once, so what is wrong with it is told once.
   int told = 0;
   for (const engine::LogLine& line : log.lines())
     told += line.text.find("the row has 1 cells") != std::string::npos;
   EXPECT_EQ(told, 1);
 }
+
+}  // namespace
