@@ -280,6 +280,8 @@ void LocalizationService::OnServiceRegister() {
 
 void LocalizationService::OnServiceUnregister() {
   for (ILocalizationServiceComponent* c : FindServiceComponents()) c->Disconnect<LocalizationService>();
+  // The next service makes snapshots again only once a thread asks for one.
+  s_snapshotWanted.store(false, std::memory_order_relaxed);
   std::lock_guard lock(s_snapshotMutex);
   s_snapshot.reset();
 }
