@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -298,6 +299,39 @@ class PoScanner {
 
 PoParse parse_po(std::string_view text, std::string_view file, std::string_view locale) {
   return PoScanner(text, file).run(locale);
+}
+
+std::string po_string_literal(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+          // Other control characters as octal escapes, which PO readers decode.
+          char escape[5];
+          std::snprintf(escape, sizeof escape, "\\%03o", static_cast<unsigned char>(c));
+          out += escape;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
 }
 
 }  // namespace Brambleworks::Localization::Source

@@ -221,52 +221,20 @@ std::vector<PoEntry> ReadPo(std::string_view text, std::string_view file) {
   return entries;
 }
 
-std::string Literal(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-          char escape[5];
-          std::snprintf(escape, sizeof escape, "\\%03o", static_cast<unsigned char>(c));
-          out += escape;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
-
 // "keyword value": a text with line breaks inside is written one line per literal, as gettext
 // writes it, so translators read it line by line.
 void WriteKeyword(std::string& out, std::string_view prefix, std::string_view keyword,
                   std::string_view text) {
   std::size_t newline = text.find('\n');
   if (newline == std::string_view::npos || newline + 1 == text.size()) {
-    out += std::string(prefix) + std::string(keyword) + " " + Literal(text) + "\n";
+    out += std::string(prefix) + std::string(keyword) + " " + Source::po_string_literal(text) + "\n";
     return;
   }
   out += std::string(prefix) + std::string(keyword) + " \"\"\n";
   for (std::size_t start = 0; start < text.size();) {
     std::size_t end = text.find('\n', start);
     end = end == std::string_view::npos ? text.size() : end + 1;
-    out += std::string(prefix) + Literal(text.substr(start, end - start)) + "\n";
+    out += std::string(prefix) + Source::po_string_literal(text.substr(start, end - start)) + "\n";
     start = end;
   }
 }

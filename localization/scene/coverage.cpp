@@ -142,40 +142,6 @@ const char* StatusName(PhraseCoverage::Status status) {
   return "missing";
 }
 
-// A C string literal as PO files write it.
-std::string PoString(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-          // Other control characters as octal escapes, which PO readers decode.
-          char escape[5];
-          std::snprintf(escape, sizeof escape, "\\%03o", static_cast<unsigned char>(c));
-          out += escape;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
-
 // A text on one line of the report: in quotes, its line breaks written as \n.
 std::string Quoted(std::string_view text) {
   std::string out = "\"";
@@ -369,12 +335,12 @@ std::string PoTemplate(const CoverageReport& report) {
     std::string_view id = u.phrase;
     std::size_t separator = id.find(Source::kPoContextSeparator);
     if (separator != std::string_view::npos) {
-      out += "msgctxt " + PoString(id.substr(0, separator)) + "\n";
+      out += "msgctxt " + Source::po_string_literal(id.substr(0, separator)) + "\n";
       id = id.substr(separator + 1);
     }
-    out += "msgid " + PoString(id) + "\n";
+    out += "msgid " + Source::po_string_literal(id) + "\n";
     if (u.counted)
-      out += "msgid_plural " + PoString(id) + "\nmsgstr[0] \"\"\nmsgstr[1] \"\"\n";
+      out += "msgid_plural " + Source::po_string_literal(id) + "\nmsgstr[0] \"\"\nmsgstr[1] \"\"\n";
     else
       out += "msgstr \"\"\n";
   }

@@ -42,4 +42,8 @@ struct PoParse {
 /// `locale` is empty; with neither, nothing is stored and a problem says so.
 PoParse parse_po(std::string_view text, std::string_view file, std::string_view locale = {});
 
+/// `text` as a PO file's C string literal, quotes included: quote, backslash and the common
+/// controls escaped by letter, other control characters as octal escapes.
+std::string po_string_literal(std::string_view text);
+
 }  // namespace Brambleworks::Localization::Source
