@@ -219,35 +219,37 @@ bool stays_inside(const std::filesystem::path& relative, std::filesystem::path& 
   return !out.empty() && *out.begin() != ".." && out != ".";
 }
 
+// Opens `relative` beneath `folder` into `fd` and checks it is a regular file. The check is on
+// the descriptor that is then read, so a swap after the open changes nothing.
+FileError open_regular_beneath(int folder, const std::filesystem::path& relative, Fd& fd, struct stat& st) {
+  std::filesystem::path inside;
+  if (!stays_inside(relative, inside)) return refused("a path that leads out of the scene's folder");
+  fd.fd = open_beneath(folder, inside);
+  if (fd.fd < 0) return beneath_error(errno);
+  if (::fstat(fd.fd, &st) != 0) return failed(errno);
+  if (S_ISDIR(st.st_mode)) return refused("a directory, not a regular file");
+  if (!S_ISREG(st.st_mode)) return refused("not a regular file");
+  return {};
+}
+
 }  // namespace
 
 void AssetFolder::use_openat2(bool use) { have_openat2.store(use, std::memory_order_relaxed); }
 
 FileError AssetFolder::read(const std::filesystem::path& relative, std::size_t cap, std::string& out,
                             std::timespec* modified) const {
-  std::filesystem::path inside;
-  if (!stays_inside(relative, inside)) return refused("a path that leads out of the scene's folder");
-  Fd fd{open_beneath(fd_, inside)};
-  if (fd.fd < 0) return beneath_error(errno);
-  // The check is on the descriptor that is read, so a swap after the open changes nothing.
+  Fd fd;
   struct stat st {};
-  if (::fstat(fd.fd, &st) != 0) return failed(errno);
-  if (S_ISDIR(st.st_mode)) return refused("a directory, not a regular file");
-  if (!S_ISREG(st.st_mode)) return refused("not a regular file");
+  if (FileError error = open_regular_beneath(fd_, relative, fd, st)) return error;
   if (modified) *modified = st.st_mtim;
   if (static_cast<unsigned long long>(st.st_size) > cap) return refused(over_cap(cap));
   return read_all(fd.fd, static_cast<std::size_t>(st.st_size), cap, out);
 }
 
 FileError AssetFolder::modified(const std::filesystem::path& relative, std::timespec& out) const {
-  std::filesystem::path inside;
-  if (!stays_inside(relative, inside)) return refused("a path that leads out of the scene's folder");
-  Fd fd{open_beneath(fd_, inside)};
-  if (fd.fd < 0) return beneath_error(errno);
+  Fd fd;
   struct stat st {};
-  if (::fstat(fd.fd, &st) != 0) return failed(errno);
-  if (!S_ISREG(st.st_mode))
-    return refused(S_ISDIR(st.st_mode) ? "a directory, not a regular file" : "not a regular file");
+  if (FileError error = open_regular_beneath(fd_, relative, fd, st)) return error;
   out = st.st_mtim;
   return {};
 }

@@ -547,6 +547,18 @@ void SettingsStore::open(const std::filesystem::path& file) {
 // In memory, connects to the file again; succeeds when the file is connected and what waits may
 // be written to it. What the copy was taken from must still be what the file holds, else the
 // waiting writes were made from out-of-date values: they are dropped, and the loss shown.
+// Queues each entry for the next commit, except keys the game has changed since.
+void SettingsStore::queue_unless_pending(const std::vector<Entry>& entries) {
+  for (const Entry& e : entries) {
+    if (find_pending(e.key)) continue;
+    Pending& p = pending_for(e.key);
+    if (e.integer)
+      p.integer = e.integer;
+    else
+      p.text = e.text;
+  }
+}
+
 bool SettingsStore::reattach(SettingsFailure& failure) {
   const std::vector<Entry> copy = committed_entries();
   failure = attach();
@@ -555,14 +567,7 @@ bool SettingsStore::reattach(SettingsFailure& failure) {
   const std::string where = "Settings store " + file_.string();
   if (now.empty() && !copy.empty()) {
     // A new store (the old one was set aside meanwhile): it gets the copy whole.
-    for (const Entry& e : copy) {
-      if (find_pending(e.key)) continue;
-      Pending& p = pending_for(e.key);
-      if (e.integer)
-        p.integer = e.integer;
-      else
-        p.text = e.text;
-    }
+    queue_unless_pending(copy);
     default_logger().warning(where + " was started anew; writing the " + std::to_string(copy.size()) +
                              " keys played from memory into it.");
   } else if (now != base_ && !pending_.empty()) {
@@ -616,14 +621,7 @@ bool SettingsStore::log_file_vanished() {
   for (const Entry& e : held) by_key[e.key] = &e;
   for (const Entry& e : now)
     if (!by_key.count(e.key) && !find_pending(e.key)) pending_for(e.key);  // a deletion
-  for (const Entry& e : held) {
-    if (find_pending(e.key)) continue;
-    Pending& p = pending_for(e.key);
-    if (e.integer)
-      p.integer = e.integer;
-    else
-      p.text = e.text;
-  }
+  queue_unless_pending(held);
   default_logger().warning(where + (store_gone ? " vanished" : ": its log vanished") +
                            " while the game ran; wrote the keys it held (" + differing_keys(held, now) +
                            ") again.");

@@ -139,6 +139,7 @@ class SettingsStore {
   };
   Pending& pending_for(std::string_view key);
   const Pending* find_pending(std::string_view key) const;
+  void queue_unless_pending(const std::vector<Entry>& entries);
   void write_now();
   bool write_pending(SettingsFailure& failure);
 

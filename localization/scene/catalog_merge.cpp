@@ -1,7 +1,6 @@
 #include "brambleworks/scene/catalog_merge.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
