@@ -58,10 +58,13 @@ fs::path find_assets(const std::string& given, const char* variable, const fs::p
   return {};
 }
 
-std::vector<fs::path> window_library_candidates(const fs::path& executable) {
+std::vector<fs::path> library_candidates(const fs::path& executable, const std::string& file_name) {
   const fs::path bin = executable.parent_path();
-  return {bin / "libskimlark_window.so",
-          (bin / ".." / "lib" / "skimlark" / "libskimlark_window.so").lexically_normal()};
+  return {bin / file_name, (bin / ".." / "lib" / "skimlark" / file_name).lexically_normal()};
+}
+
+std::vector<fs::path> window_library_candidates(const fs::path& executable) {
+  return library_candidates(executable, "libskimlark_window.so");
 }
 
 }  // namespace app

@@ -30,5 +30,8 @@ std::filesystem::path find_assets(const std::string& given, const char* variable
 /// Where the window library may be, in the order to try: beside the program (a build tree), then
 /// ../lib/skimlark/ from its folder (an installed tree).
 std::vector<std::filesystem::path> window_library_candidates(const std::filesystem::path& executable);
+/// The same places for any of the program's own libraries (`file_name`, as libskimlark_text.so).
+std::vector<std::filesystem::path> library_candidates(const std::filesystem::path& executable,
+                                                      const std::string& file_name);
 
 }  // namespace app

@@ -183,11 +183,11 @@ int main(int argc, char** argv) {
     return 0;
   }
 #ifdef SKIMLARK_WINDOW
-  // check-layout measures with the window's fonts; the window library loads, and the font
-  // library starts, only when it does.
+  // check-layout measures with the window's fonts; the text library (the font library and what
+  // it needs, not the whole window's) loads, and the font library starts, only when it does.
   engine::set_text_measurer_factory([]() -> std::unique_ptr<engine::TextMeasurer> {
     std::string error;
-    const app::WindowModule* module = app::load_window_module(error);
+    const app::TextModule* module = app::load_text_module(error);
     if (!module) {
       std::cerr << "skimlark: " << error << '\n';
       return nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The window half of skimlark, built as a library of its own and loaded only when a run needs a
-// window or measures text, so that a headless run never loads SDL and its libraries.
+// window, and its text measurer as a smaller one loaded only when a run measures text, so that a
+// headless run never loads SDL and its libraries.
 
 #include <functional>
 #include <memory>
@@ -34,11 +35,23 @@ struct WindowModule {
   std::unique_ptr<engine::TextMeasurer> (*make_text_measurer)();
 };
 
+/// What the text library hands to the program: the window's text measurer alone, in a library
+/// that links the font library only, so that measuring text loads a fraction of the window's.
+struct TextModule {
+  /// The text measurer on the window's fonts (see engine::set_text_measurer_factory).
+  std::unique_ptr<engine::TextMeasurer> (*make_text_measurer)();
+};
+
 /// The name of the library's one entry point, which returns the WindowModule.
 inline constexpr const char* kWindowModuleEntry = "skimlark_window_module";
+/// The text library's one entry point, which returns the TextModule.
+inline constexpr const char* kTextModuleEntry = "skimlark_text_module";
 
 /// The window library beside this program, loaded at the first call; null, with `error` saying
 /// why, when it is missing or cannot load.
 const WindowModule* load_window_module(std::string& error);
+
+/// The text library beside this program, loaded at the first call, as load_window_module.
+const TextModule* load_text_module(std::string& error);
 
 }  // namespace app

@@ -9,4 +9,9 @@ namespace app {
 
 const WindowModule* load_window_module(std::string&) { return skimlark_window_module(); }
 
+const TextModule* load_text_module(std::string&) {
+  static const TextModule linked{skimlark_window_module()->make_text_measurer};
+  return &linked;
+}
+
 }  // namespace app

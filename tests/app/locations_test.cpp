@@ -63,6 +63,8 @@ TEST(Locations, WindowLibraryBesideTheProgramThenInItsLibFolder) {
   ASSERT_EQ(candidates.size(), 2u);
   EXPECT_EQ(candidates[0], fs::path("/opt/game/bin/libskimlark_window.so"));
   EXPECT_EQ(candidates[1], fs::path("/opt/game/lib/skimlark/libskimlark_window.so"));
+  EXPECT_EQ(app::library_candidates("/opt/game/bin/skimlark", "libskimlark_text.so")[1],
+            fs::path("/opt/game/lib/skimlark/libskimlark_text.so"));
 }
 
 }  // namespace
