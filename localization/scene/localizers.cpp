@@ -22,6 +22,61 @@ void AddPhraseUseReader(PhraseUseReader reader) {
 
 }  // namespace Brambleworks::Localization
 
+namespace engine {
+
+void FieldTraits<Brambleworks::Localization::LocalizerArgument>::read(
+    Brambleworks::Localization::LocalizerArgument& out, const json::Value& v, const FieldReadContext& ctx) {
+  using Brambleworks::Localization::MessageValue;
+  if (v.type() != json::Type::Object)
+    ctx.fail("a message argument {\"name\": \"...\", \"value\": ...}, not " +
+             std::string(json::type_phrase(v.type())));
+  v.for_each_member([&](std::string_view key, json::Value) {
+    if (key != "name" && key != "value")
+      ctx.member(key).fail("no unknown member: a message argument has \"name\" and \"value\" only");
+  });
+  const auto name = v.find("name");
+  const auto text = name ? name->string() : std::nullopt;
+  if (!text || text->empty()) ctx.member("name").fail("the argument's name (a non-empty string)");
+  const char* const kValue = "a number, a string or {\"date\": milliseconds since 1970 UTC}";
+  const auto value = v.find("value");
+  if (!value) ctx.member("value").fail(std::string(kValue) + ", but the member is missing");
+  FieldReadContext at = ctx.member("value");
+  out.name.assign(*text);
+  if (auto s = value->string()) {
+    out.value(MessageValue(*s));
+  } else if (auto i = value->integer()) {
+    out.value(MessageValue(static_cast<long long>(*i)));
+  } else if (auto d = value->number()) {
+    out.value(MessageValue(*d));
+  } else if (auto date = value->find("date"); date && value->size() == 1 && date->number()) {
+    out.value(MessageValue::Date(*date->number()));
+  } else {
+    at.fail(std::string(kValue) + ", not " + std::string(json::type_phrase(value->type())));
+  }
+}
+
+void FieldTraits<Brambleworks::Localization::LocalizerArgument>::write(
+    const Brambleworks::Localization::LocalizerArgument& argument, json::Writer out) {
+  using Brambleworks::Localization::MessageValue;
+  out.object();
+  out.member("name").string(argument.name);
+  const MessageValue value = argument.value();
+  const json::Writer at = out.member("value");
+  switch (value.kind()) {
+    case MessageValue::Kind::Integer:
+      return at.integer(value.integer());
+    case MessageValue::Kind::Double:
+      return at.number(value.number());
+    case MessageValue::Kind::Text:
+      return at.string(value.text());
+    case MessageValue::Kind::Date:
+      at.object();
+      return at.member("date").number(value.number());
+  }
+}
+
+}  // namespace engine
+
 namespace Brambleworks::Localization::Localizers {
 
 void TextLocalizer::UpdatePhrasedComponent() {

@@ -24,6 +24,28 @@
 
 namespace Brambleworks::Localization {
 
+/// One named argument of a phrased localizer's message, as scene files save it:
+/// {"name": "player", "value": "Ada"}, a number as the value, or {"date": milliseconds} for an
+/// instant. The record owns its text, so copies of it stay valid.
+struct LocalizerArgument {
+  /// The argument's name in the message ("player" for {player}).
+  std::string name;
+
+  /// The value, a text one viewing this record's own copy.
+  MessageValue value() const {
+    return _value.kind() == MessageValue::Kind::Text ? MessageValue(std::string_view(_text)) : _value;
+  }
+  /// Sets the value; a text is copied.
+  void value(MessageValue v) {
+    _text.assign(v.kind() == MessageValue::Kind::Text ? v.text() : std::string_view());
+    _value = v.kind() == MessageValue::Kind::Text ? MessageValue(std::string_view()) : v;
+  }
+
+ private:
+  MessageValue _value = 0;
+  std::string _text;
+};
+
 /// Drives the component of type CT on the same object; LT is the concrete localizer.
 template <class LT, class CT>
 class ComponentLocalizer : public Common::BrambleBehaviour, public ILocalizationServiceComponent {
@@ -143,11 +165,13 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
   /// counted text also gets its count as "count" and "0"); a text value is copied. When
   /// connected, the widget changes at the service's next frame step, like a count.
   void argument(std::string_view name, MessageValue value) {
-    auto it =
-        std::find_if(_arguments.begin(), _arguments.end(), [&](const Argument& a) { return a.name == name; });
-    if (it == _arguments.end()) it = _arguments.insert(_arguments.end(), Argument{std::string(name), 0, {}});
-    it->value = value;
-    if (value.kind() == MessageValue::Kind::Text) it->text.assign(value.text());
+    auto it = std::find_if(_arguments.begin(), _arguments.end(),
+                           [&](const LocalizerArgument& a) { return a.name == name; });
+    if (it == _arguments.end()) {
+      it = _arguments.insert(_arguments.end(), LocalizerArgument());
+      it->name = name;
+    }
+    it->value(value);
     if (this->IsConnectedLocalization()) LocalizationService::AddCountChange(CountListener());
   }
   /// Removes every argument.
@@ -155,12 +179,11 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
     _arguments.clear();
     if (this->IsConnectedLocalization()) LocalizationService::AddCountChange(CountListener());
   }
-  /// The arguments a message is formatted with (views of this localizer's own copies).
+  /// The arguments a message is formatted with (views of this localizer's own copies); of two
+  /// arguments of one name, the later one.
   MessageArgs messageArguments() const {
     MessageArgs args;
-    for (const Argument& a : _arguments)
-      args.set(a.name,
-               a.value.kind() == MessageValue::Kind::Text ? MessageValue(std::string_view(a.text)) : a.value);
+    for (const LocalizerArgument& a : _arguments) args.set(a.name, a.value());
     if (_hasCount) args.set("count", _count).set("0", _count);
     return args;
   }
@@ -199,12 +222,15 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
     s.field("_phrase", &T::_phrase);
     s.field("_hasCount", &T::_hasCount);
     s.field("_count", &T::_count);
+    s.field("_arguments", &T::_arguments);
   }
 
   std::string _phrase;
   /// Whether the text is shown for `_count` (saved with the scene).
   bool _hasCount = false;
   int _count = 0;
+  /// The named arguments of a message text (saved with the scene; see argument()).
+  std::vector<LocalizerArgument> _arguments;
 
  protected:
   /// Adds the locale-change listener and the phrase's translation listener.
@@ -231,12 +257,6 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
   std::optional<std::string> _translation;
 
  private:
-  struct Argument {
-    std::string name;
-    MessageValue value;
-    std::string text;  // the value of a text argument
-  };
-  std::vector<Argument> _arguments;
   // Where the service interned `_phrase`, set at the first look-up (when the localizer connects).
   LocalizationService::PhraseId _phraseId;
   // Whether LT leaves OnLocaleChange as the base's (a refresh), so that a direct refresh does
@@ -287,6 +307,25 @@ void register_phrased_localizer(std::string_view name) {
     return PhraseUse{localizer->phrase(), localizer->count().has_value()};
   });
 }
+
+}  // namespace Brambleworks::Localization
+
+namespace engine {
+/// A localizer's named argument in scene files: {"name": "...", "value": number or string} or
+/// {"name": "...", "value": {"date": milliseconds since 1970 UTC}}.
+template <>
+struct FieldTraits<Brambleworks::Localization::LocalizerArgument> {
+  static constexpr std::string_view kind = "message argument";  ///< the field kind the schema shows
+  static constexpr bool reference = false;                      ///< a value, not a reference
+  /// The record; fails at the member that is missing or malformed.
+  static void read(Brambleworks::Localization::LocalizerArgument& out, const json::Value& v,
+                   const FieldReadContext& ctx);
+  /// The record, its value as it was set.
+  static void write(const Brambleworks::Localization::LocalizerArgument& value, json::Writer out);
+};
+}  // namespace engine
+
+namespace Brambleworks::Localization {
 
 /// One saved entry of an asset map: a locale name and the asset for it.
 template <class T>

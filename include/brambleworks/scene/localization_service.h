@@ -247,7 +247,7 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   /// that gets null, and the service makes one at its next frame step); after a change of the
   /// locale or of a text the service makes a new one at its next frame step and swaps it in. A
   /// holder keeps its snapshot's texts, all of one locale, as long as it holds it. Null without a
-  /// registered instance.
+  /// registered instance and while the service has no current locale.
   static std::shared_ptr<const PhraseSnapshot> Snapshot();
 
   // ---- engine hooks ----

@@ -6,9 +6,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include "brambleworks/scene/file_translation_source.h"
+
 #include "brambleworks/scene/localizers.h"
+#include "brambleworks/scene/register.h"
 #include "brambleworks/scene/standalone_translation_source.h"
+#include "engine/scene_file.h"
 #include "engine/widgets.h"
 #include "tests/localization/scene/service_fixture.h"
 
@@ -134,6 +138,81 @@ TEST_F(PhraseMessagesTest, TextLocalizerFormatsWithItsArgumentsAndCount) {
   localizer.count(2);
   Frame();
   EXPECT_EQ(label.text, "2 coins");
+}
+
+// A scene file object whose localizer saves the arguments `arguments`.
+std::string Caption(std::string_view arguments) {
+  return R"({"name": "Caption", "components": [{"type": "Label", "text": ""},
+      {"type": "TextLocalizer", "_phrase": "found", "_arguments": )" +
+         std::string(arguments) + "}]}";
+}
+
+// That object in a scene file with a CSV source of messages in en and fr.
+std::string ArgumentsScene(std::string_view arguments) {
+  return R"({"objects": [
+    {"name": "Localization", "components": [
+      {"type": "LocalizationService", "_databasePreset": "Languages", "_locales": ["en", "fr"],
+       "_defaultLocale": "en", "_currentLocale": "en"},
+      {"type": "CsvTranslationSource", "_icuMessages": true, "_textAsset": {"text":
+        "phrase,en,fr\nfound,\"{player} found {coins, plural, one {# coin} other {# coins}}\",\"{player} a trouvé {coins, plural, one {# pièce} other {# pièces}}\"\n"}}]},
+    {"name": "Caption", "components": [{"type": "Label", "text": ""},
+      {"type": "TextLocalizer", "_phrase": "found", "_arguments": )" +
+         std::string(arguments) + "}]}]}";
+}
+
+TEST_F(PhraseMessagesTest, ALocalizersSavedArgumentsFormatItsTextAndComeBackInADump) {
+  engine::register_engine_components();
+  Brambleworks::Localization::register_localization_components();
+  engine::load_scene_text(scene, ArgumentsScene(R"([{"name": "player", "value": "Ada"},
+      {"name": "coins", "value": 1234}, {"name": "when", "value": {"date": 86400000}},
+      {"name": "ratio", "value": 0.5}])"));
+  const engine::Object& caption = *scene.find("Caption");
+  const engine::Label& label = *caption.get_component<engine::Label>();
+  Frame();
+  EXPECT_EQ(label.text, "Ada found 1,234 coins");
+  LocalizationService::CurrentLocale(Named("fr"));
+  EXPECT_EQ(label.text, "Ada a trouvé 1\u202f234 pièces");
+
+  // A dump writes them back as they were read, the text copied, the instant still an instant.
+  const TextLocalizer copy = *caption.get_component<TextLocalizer>();
+  nlohmann::ordered_json out;
+  engine::TypeRegistry::instance()
+      .find("TextLocalizer")
+      ->find_field("_arguments")
+      ->write(copy, engine::json::Writer(out));
+  EXPECT_EQ(out.dump(), R"([{"name":"player","value":"Ada"},{"name":"coins","value":1234},)"
+                        R"({"name":"when","value":{"date":86400000.0}},{"name":"ratio","value":0.5}])");
+}
+
+TEST_F(PhraseMessagesTest, AMalformedSavedArgumentFailsTheLoadAtItsPlace) {
+  engine::register_engine_components();
+  Brambleworks::Localization::register_localization_components();
+  const std::string at = "$.objects[0].components[1]._arguments";
+  const struct {
+    const char* arguments;
+    std::string path;
+    const char* expected;
+  } cases[] = {
+      {R"({"name": "player"})", at, "an array"},
+      {R"([3])", at + "[0]", "a message argument"},
+      {R"([{"value": 1}])", at + "[0].name", "the argument's name"},
+      {R"([{"name": "", "value": 1}])", at + "[0].name", "the argument's name"},
+      {R"([{"name": "a", "value": 1}, {"name": "b"}])", at + "[1].value", "the member is missing"},
+      {R"([{"name": "a", "value": true}])", at + "[0].value", "a number, a string or"},
+      {R"([{"name": "a", "value": {"date": "today"}}])", at + "[0].value", "a number, a string or"},
+      {R"([{"name": "a", "value": 1, "vlaue": 2}])", at + "[0].vlaue", "no unknown member"},
+  };
+  for (const auto& c : cases) {
+    engine::Scene fresh;
+    try {
+      engine::load_scene_text(fresh, R"({"objects": [)" + Caption(c.arguments) + "]}", "caption.json");
+      ADD_FAILURE() << c.arguments << " loaded";
+    } catch (const engine::LoadError& e) {
+      EXPECT_EQ(e.file(), "caption.json") << c.arguments;
+      EXPECT_EQ(e.json_path(), c.path) << c.arguments;
+      EXPECT_THAT(e.expected(), ::testing::HasSubstr(c.expected)) << c.arguments;
+    }
+  }
 }
 
 }  // namespace
