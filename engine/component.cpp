@@ -14,10 +14,6 @@ void Component::set_enabled(bool enabled) {
   if (object_ && created_) scene().refresh_enabled(*this);
 }
 
-bool Component::is_active_and_enabled() const {
-  return enabled_ && object_ && object_->active_in_hierarchy();
-}
-
 RoutineHandle Component::start_routine(Routine routine) {
   return scene().scheduler().start(*this, std::move(routine));
 }

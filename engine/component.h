@@ -48,7 +48,7 @@ class Component {
   /// Enables or disables the component (on_enable / on_disable follow when it is active).
   void set_enabled(bool enabled);
   /// Enabled, and its object active in hierarchy.
-  bool is_active_and_enabled() const;
+  bool is_active_and_enabled() const { return enabled_ && object_ && object_->active_in_hierarchy(); }
 
   /// The registered type of this component, or null when its class was never registered.
   const ComponentType* type() const { return type_; }

@@ -19,9 +19,8 @@ Object::Object(Scene& scene) : scene_(&scene) {}
 
 Object::~Object() = default;
 
-bool Object::active_in_hierarchy() const {
-  if (!live_) return false;
-  for (const Object* o = this; o; o = o->parent_)
+bool Object::parents_active() const {
+  for (const Object* o = parent_; o; o = o->parent_)
     if (!o->active_self_) return false;
   return true;
 }

@@ -65,7 +65,7 @@ class Object {
   /// The object's own flag.
   bool active_self() const { return active_self_; }
   /// Itself and every parent active (and the object live: not a template, not yet loading).
-  bool active_in_hierarchy() const;
+  bool active_in_hierarchy() const { return live_ && active_self_ && (!parent_ || parents_active()); }
   /// Shows or hides the object; components whose effective state changes get on_enable or
   /// on_disable, in creation order, children after their parent.
   void set_active(bool active);
@@ -150,6 +150,7 @@ class Object {
   static void set_cloner(Component& component, Cloner cloner);
   static void set_frame_hook(Component& component, bool frame_hook);
   void refresh_rotation() const;
+  bool parents_active() const;
   Vec3 world_position_through_parents() const;
   void set_world_position_through_parents(Vec3 position);
   Mat3 world_rotation_through_parents() const;

@@ -14,6 +14,7 @@ namespace engine {
 namespace {
 
 Vec3 absolute(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 float distance_squared(Vec3 a, Vec3 b) {
   Vec3 d = a - b;
@@ -156,23 +157,36 @@ void PhysicsWorld::collect_shapes() {
     shape.object = &object;
     shape.collider = &c;
     shape.serial = t.object_serial;
-    shape.has_body = body && body->is_active_and_enabled();
+    // The body is on the collider's object, which is active: its own flag decides.
+    shape.has_body = body && body->enabled();
     if (shape.has_body)
       if (auto* rigid = static_cast<Rigidbody*>(body); !rigid->kinematic) shape.mover = rigid;
     shape.kinematic = shape.has_body && static_cast<const Rigidbody*>(body)->kinematic;
-    Vec3 scale = absolute(world_scale(object));
-    Mat3 rotation = object.world_rotation();
+    // A root object that is not turned (most of them: every scroller) places its shape by its
+    // own position and scale alone, with the sums the identity rotation would give for finite
+    // values; anything else, or a value that is not finite, takes the full transform.
+    const bool plain = !object.parent() && object.transform().local_euler == Vec3{};
+    Vec3 scale = plain ? absolute(object.transform().local_scale) : absolute(world_scale(object));
+    const Vec3 position = plain ? object.transform().local_position : object.world_position();
     if (t.tag == 1) {
       const auto& sphere = static_cast<const SphereCollider&>(c);
       shape.sphere = true;
-      shape.center = object.world_position() + rotation.apply(sphere.center * scale);
+      const Vec3 offset = sphere.center * scale;
+      shape.center = position + (plain && finite(offset) ? offset : object.world_rotation().apply(offset));
       shape.radius = sphere.radius * std::max({scale.x, scale.y, scale.z});
     } else {
       const auto& box = static_cast<const BoxCollider&>(c);
       shape.solid = box.solid && !shape.has_body;
-      shape.center = object.world_position() + rotation.apply(box.center * scale);
+      const Vec3 offset = box.center * scale;
       // The world-aligned bounds of the rotated box: exact for the quarter turns scenes use.
       Vec3 h = box.size * scale * 0.5f;
+      if (plain && finite(offset) && finite(h)) {
+        shape.center = position + offset;
+        shape.half_extent = h;
+        continue;
+      }
+      const Mat3 rotation = object.world_rotation();
+      shape.center = position + rotation.apply(offset);
       const auto& m = rotation.m;
       shape.half_extent = {
           std::fabs(m[0][0]) * h.x + std::fabs(m[0][1]) * h.y + std::fabs(m[0][2]) * h.z,

@@ -145,6 +145,8 @@ TEST_F(Physics, OverlapTestsUseWorldPositionsAndScale) {
     Vec3 b_position;
     Vec3 b_scale;
     bool touching;
+    Vec3 b_euler = {};
+    bool b_child = false;  // placed and scaled by a parent instead of itself
   };
   // A: unit shape at the origin (sphere radius 0.5 or box 1x1x1); B likewise at b_position.
   const Case cases[] = {
@@ -156,6 +158,11 @@ TEST_F(Physics, OverlapTestsUseWorldPositionsAndScale) {
       {"boxes apart in z", false, false, {0, 0, 1.2f}, {1, 1, 1}, false},
       {"boxes overlapping", false, false, {0.8f, 0.8f, 0.8f}, {1, 1, 1}, true},
       {"box stretched by scale", false, false, {1.9f, 0, 0}, {3, 1, 1}, true},
+      {"stretched box turned away", false, false, {1.9f, 0, 0}, {3, 1, 1}, false, {0, 0, 90}},
+      {"stretched box turned toward", false, false, {0, 1.9f, 0}, {3, 1, 1}, true, {0, 0, 90}},
+      {"box placed by its parent", false, false, {0.8f, 0, 0}, {1, 1, 1}, true, {}, true},
+      {"box kept away by its parent", false, false, {1.2f, 0, 0}, {1, 1, 1}, false, {}, true},
+      {"box stretched by its parent", false, false, {1.9f, 0, 0}, {3, 1, 1}, true, {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,9 +173,12 @@ TEST_F(Physics, OverlapTestsUseWorldPositionsAndScale) {
     else
       a.add_component<BoxCollider>();
     auto& log = a.add_component<ContactLog>();
-    Object& b = scene.create_object("b");
-    b.transform().local_position = c.b_position;
-    b.transform().local_scale = c.b_scale;
+    Object* parent = c.b_child ? &scene.create_object("parent") : nullptr;
+    Object& b = scene.create_object("b", parent);
+    Object& placed = parent ? *parent : b;
+    placed.transform().local_position = c.b_position;
+    placed.transform().local_scale = c.b_scale;
+    b.transform().local_euler = c.b_euler;
     if (c.sphere_b)
       b.add_component<SphereCollider>();
     else
