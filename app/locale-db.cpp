@@ -252,20 +252,20 @@ int Path(const Arguments& args) {
 int Validate(const Arguments& args) {
   std::string text;
   try {
-    text = engine::load_text_file(args.positional[0]);
-  } catch (const engine::LoadError& error) {
+    text = skimlark::load_text_file(args.positional[0]);
+  } catch (const skimlark::LoadError& error) {
     std::cerr << "locale-db: " << error.what() << "\n";
     return kFailed;
   }
   // What the load says is the command's output: its findings on standard output, its warnings
   // and errors on standard error, as every program here prints them.
-  engine::set_log_handler([](engine::LogType type, std::string_view line, const engine::Object*) {
-    (type == engine::LogType::Info ? std::cout : std::cerr)
-        << "[" << engine::log_type_name(type) << "] " << line << "\n";
+  skimlark::set_log_handler([](skimlark::LogType type, std::string_view line, const skimlark::Object*) {
+    (type == skimlark::LogType::Info ? std::cout : std::cerr)
+        << "[" << skimlark::log_type_name(type) << "] " << line << "\n";
   });
   LocaleDatabase db;
   bool loaded = db.LoadFromJson(text);
-  engine::set_log_handler({});
+  skimlark::set_log_handler({});
   return loaded ? kOk : kFailed;
 }
 
@@ -302,32 +302,32 @@ int Plural(const Arguments& args) {
 // Loads `path` as a scene and gives its coverage report; `error` says why it cannot.
 Brambleworks::Localization::CoverageReport SceneReport(const std::string& path, std::string& error) {
   using namespace Brambleworks::Localization;
-  engine::register_engine_components();
+  skimlark::register_engine_components();
   register_localization_components();
   // A game's scene holds the game's components too. The scene is opened as an editor opens it,
   // so that only the package's components run: the game's start-up needs a data directory.
   game::register_game_types();
-  engine::Platform platform;
+  skimlark::Platform platform;
   platform.edit_mode = true;
   // Loading and the first frame log what the scene does; only what needs fixing is shown.
-  engine::set_log_handler([](engine::LogType type, std::string_view line, const engine::Object*) {
-    if (type != engine::LogType::Info)
-      std::cerr << "[" << engine::log_type_name(type) << "] " << line << "\n";
+  skimlark::set_log_handler([](skimlark::LogType type, std::string_view line, const skimlark::Object*) {
+    if (type != skimlark::LogType::Info)
+      std::cerr << "[" << skimlark::log_type_name(type) << "] " << line << "\n";
   });
   CoverageReport report;
   {
-    engine::Scene scene;
+    skimlark::Scene scene;
     scene.set_platform(platform);
     try {
-      engine::load_scene_file(scene, path);
+      skimlark::load_scene_file(scene, path);
       scene.step(1.0f / 60.0f);
       report = BuildCoverage(scene, error);
       if (!error.empty()) error = path + ": " + error;
-    } catch (const engine::LoadError& e) {
+    } catch (const skimlark::LoadError& e) {
       error = e.what();
     }
   }
-  engine::set_log_handler({});
+  skimlark::set_log_handler({});
   return report;
 }
 
@@ -384,8 +384,8 @@ int Extract(const Arguments& args) {
     }
     std::string text;
     try {
-      text = engine::load_text_file(path);
-    } catch (const engine::LoadError& error) {
+      text = skimlark::load_text_file(path);
+    } catch (const skimlark::LoadError& error) {
       std::cerr << "locale-db: " << error.what() << "\n";
       return kFailed;
     }
@@ -400,8 +400,8 @@ int Merge(const Arguments& args) {
   using namespace Brambleworks::Localization;
   std::vector<TemplatePhrase> phrases;
   try {
-    phrases = ReadTemplate(engine::load_text_file(args.positional[0]), args.positional[0]);
-  } catch (const engine::LoadError& error) {
+    phrases = ReadTemplate(skimlark::load_text_file(args.positional[0]), args.positional[0]);
+  } catch (const skimlark::LoadError& error) {
     std::cerr << "locale-db: " << error.what() << "\n";
     return kFailed;
   }
@@ -411,10 +411,10 @@ int Merge(const Arguments& args) {
     MergeSummary summary;
     std::string merged;
     try {
-      std::string text = engine::load_text_file(path);
+      std::string text = skimlark::load_text_file(path);
       merged = path.ends_with(".csv") ? MergeCsv(phrases, text, path, summary)
                                       : MergePo(phrases, text, path, summary);
-    } catch (const engine::LoadError& error) {
+    } catch (const skimlark::LoadError& error) {
       std::cerr << "locale-db: " << error.what() << "\n";
       status = kFailed;
       continue;
@@ -466,7 +466,7 @@ const Command kCommands[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  engine::thread_id();                                  // the main thread is thread 1
+  skimlark::thread_id();                                // the main thread is thread 1
   Brambleworks::Localization::UseEngineHostServices();  // the package logs like the engine
   Arguments args = Parse(argc, argv);
   if (args.command.empty()) {

@@ -6,9 +6,9 @@
 
 namespace app {
 
-void add_localization_commands(engine::Runner& runner) {
+void add_localization_commands(skimlark::Runner& runner) {
   Brambleworks::Localization::register_localization_components();
-  runner.add_command("locale", [](engine::Runner& r, const std::vector<std::string>& args) -> std::string {
+  runner.add_command("locale", [](skimlark::Runner& r, const std::vector<std::string>& args) -> std::string {
     if (args.size() != 1) return "locale needs one locale name, like: locale fr";
     using Brambleworks::Localization::Locale;
     using Brambleworks::Localization::LocalizationService;

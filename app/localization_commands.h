@@ -8,6 +8,6 @@
 namespace app {
 
 /// Registers the localization package's components and adds `locale NAME` to `runner`.
-void add_localization_commands(engine::Runner& runner);
+void add_localization_commands(skimlark::Runner& runner);
 
 }  // namespace app

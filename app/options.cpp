@@ -79,7 +79,7 @@ constexpr OptionRow kOptions[] = {
      "local time at the start, YYYY-MM-DDTHH:MM:SS; a headless run's clock then\n"
      "moves with game time only",
      [](Options& o, const std::string& v) {
-       o.now = engine::LocalDateTime::parse(v);
+       o.now = skimlark::LocalDateTime::parse(v);
        if (!o.now) return "--now takes a local time YYYY-MM-DDTHH:MM:SS, not '" + v + "'";
        return std::string();
      }},
@@ -282,17 +282,17 @@ std::filesystem::path resolve_data_dir(const Options& options,
   return {};
 }
 
-void apply_to_platform(const Options& options, engine::Platform& platform) {
+void apply_to_platform(const Options& options, skimlark::Platform& platform) {
   if (!options.lang.empty()) {
-    std::string from_code = engine::Platform::language_name_for_code(options.lang);
+    std::string from_code = skimlark::Platform::language_name_for_code(options.lang);
     platform.system_language = from_code != "Unknown" ? from_code : options.lang;
   }
   if (!options.culture.empty()) platform.current_culture = options.culture;
   if (options.seed) platform.seed(*options.seed);
   if (options.now) {
     // The given time moves on with real time; the headless runner replaces this with game time.
-    const engine::LocalDateTime start = *options.now;
-    const engine::Stopwatch since_start;
+    const skimlark::LocalDateTime start = *options.now;
+    const skimlark::Stopwatch since_start;
     platform.local_now = [start, since_start] { return start.plus_seconds(since_start.elapsed_ms() / 1000); };
   }
 }

@@ -29,7 +29,7 @@ struct Options {
   std::optional<std::uint64_t> seed;
   std::string lang;     ///< --lang LANGUAGE: an English language name or an ISO 639 code
   std::string culture;  ///< --culture TAG, like "pt-BR"
-  std::optional<engine::LocalDateTime> now;
+  std::optional<skimlark::LocalDateTime> now;
   int fps = 60;
   AdsMode ads = AdsMode::Ready;
   std::string script;                ///< SCRIPT path; "-" or empty: standard input
@@ -60,6 +60,6 @@ std::filesystem::path resolve_data_dir(const Options& options,
                                        const std::function<const char*(const char*)>& env);
 
 /// Applies --lang and --culture (after the environment has been read), --seed and --now to `platform`.
-void apply_to_platform(const Options& options, engine::Platform& platform);
+void apply_to_platform(const Options& options, skimlark::Platform& platform);
 
 }  // namespace app

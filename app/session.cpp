@@ -24,7 +24,7 @@ namespace app {
 std::unique_ptr<Session> Session::start(const Options& options, bool scripted, std::string& error) {
   scripted = scripted || options.headless;
   std::unique_ptr<Session> session(new Session());
-  engine::Platform& platform = session->platform_;
+  skimlark::Platform& platform = session->platform_;
   platform.read_environment();
   // A headless run is the same every time unless asked otherwise; a player gets fresh random
   // numbers every game unless --seed asks for a repeat.
@@ -50,18 +50,18 @@ std::unique_ptr<Session> Session::start(const Options& options, bool scripted, s
 
   game::register_game_types();
   Brambleworks::Localization::register_localization_components();
-  engine::Scene& run_scene = session->scene_;
+  skimlark::Scene& run_scene = session->scene_;
   run_scene.set_platform(platform);
   run_scene.provide(session->ads_);
   run_scene.provide(session->analytics_);
   run_scene.provide(session->notifications_);
   run_scene.provide(session->config_);
   if (scripted) {
-    engine::Runner& runner = session->runner_.emplace(run_scene, options.fps);
-    engine::add_world_commands(runner);
+    skimlark::Runner& runner = session->runner_.emplace(run_scene, options.fps);
+    skimlark::add_world_commands(runner);
     add_localization_commands(runner);
     game::add_game_runner_parts(runner);
-    engine::add_layout_commands(runner);
+    skimlark::add_layout_commands(runner);
   }
   start_stand_ins(options, data_dir, {session->ads_, session->analytics_, session->notifications_},
                   session->runner());
@@ -72,7 +72,7 @@ std::unique_ptr<Session> Session::start(const Options& options, bool scripted, s
   // A script's dates follow its game time only.
   if (session->runner_)
     session->runner_->start_local_clock(options.now ? *options.now : platform.local_now());
-  engine::load_scene_file(run_scene, scene);
+  skimlark::load_scene_file(run_scene, scene);
   // A game scene's own texts are shown in the language its controller writes its texts in,
   // chosen from the same system language (without a localization service the request does
   // nothing). Other scenes keep the locale their service chooses.

@@ -28,19 +28,19 @@ class Session {
  public:
   /// Starts a run. `scripted` makes the runner (a headless run always is). Returns null with
   /// `error` set to one line when no data directory can be found; a bad scene file throws
-  /// engine::LoadError.
+  /// skimlark::LoadError.
   static std::unique_ptr<Session> start(const Options& options, bool scripted, std::string& error);
   /// Flushes the settings store.
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  engine::Scene& scene() { return scene_; }
-  engine::Platform& platform() { return platform_; }
+  skimlark::Scene& scene() { return scene_; }
+  skimlark::Platform& platform() { return platform_; }
   /// The advertising stand-in the scene's components call.
   sdk::Advertising& ads() { return ads_; }
   /// The script runner, or null for a run played by hand.
-  engine::Runner* runner() { return runner_ ? &*runner_ : nullptr; }
+  skimlark::Runner* runner() { return runner_ ? &*runner_ : nullptr; }
   /// Makes every write so far survive a power cut.
   void flush() { store_->flush(); }
 
@@ -50,14 +50,14 @@ class Session {
   // line about a damaged store is in the first dump's log. The runner outlives the scene too,
   // so that what components log as the scene goes is captured rather than printed after the
   // script's last line.
-  engine::Platform platform_;
+  skimlark::Platform platform_;
   sdk::Advertising ads_;
   sdk::Analytics analytics_;
   sdk::LocalNotifications notifications_{platform_};
   game::GameConfig config_;
-  std::optional<engine::SettingsStore> store_;
-  std::optional<engine::Runner> runner_;
-  engine::Scene scene_;
+  std::optional<skimlark::SettingsStore> store_;
+  std::optional<skimlark::Runner> runner_;
+  skimlark::Scene scene_;
 };
 
 }  // namespace app

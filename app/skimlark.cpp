@@ -36,7 +36,7 @@ namespace {
 constexpr int kUsageError = 2;
 
 int fail(const std::string& message) {
-  std::cerr << "skimlark: " << engine::escape_controls(message) << '\n';
+  std::cerr << "skimlark: " << skimlark::escape_controls(message) << '\n';
   return kUsageError;
 }
 
@@ -55,7 +55,7 @@ class CappedInput : public std::streambuf {
     while (n < 0 && errno == EINTR);
     if (n <= 0) return traits_type::eof();
     read_ += static_cast<std::size_t>(n);
-    if (read_ > engine::kScriptCap) {
+    if (read_ > skimlark::kScriptCap) {
       over_ = true;
       // The stream catches this and fails: its reader stops where it is.
       throw std::length_error("the script is larger than the limit");
@@ -90,7 +90,7 @@ void open_script(const app::Options& options, Script& script) {
   }
   script.name = options.script;
   std::string text;
-  if (engine::FileError error = engine::read_whole_file(options.script, engine::kScriptCap, text)) {
+  if (skimlark::FileError error = skimlark::read_whole_file(options.script, skimlark::kScriptCap, text)) {
     script.error = "cannot read script '" + options.script + "': " + error.reason;
     return;
   }
@@ -98,13 +98,13 @@ void open_script(const app::Options& options, Script& script) {
   script.stream = &script.file;
 }
 
-int run_script(engine::Runner& runner, Script& script) {
-  const engine::ScriptError error = runner.run_script(*script.stream, std::cout);
+int run_script(skimlark::Runner& runner, Script& script) {
+  const skimlark::ScriptError error = runner.run_script(*script.stream, std::cout);
   if (error.line == 0 && script.input && script.input->over())
     return fail("cannot read script '" + script.name + "': larger than the limit of " +
-                std::to_string(engine::kScriptCap) + " bytes");
+                std::to_string(skimlark::kScriptCap) + " bytes");
   if (error.line == 0) return 0;
-  std::cerr << engine::escape_controls(script.name + ':' + std::to_string(error.line) + ": " + error.reason)
+  std::cerr << skimlark::escape_controls(script.name + ':' + std::to_string(error.line) + ": " + error.reason)
             << '\n';
   return kUsageError;
 }
@@ -132,7 +132,7 @@ int run_windowed(const app::Options& options) {
   // Before anything is loaded, so that a machine without a display gets one line and nothing else.
   if (std::string why = module->no_display_reason(); !why.empty()) {
     std::cerr << "skimlark: " << why << '\n';
-    return engine::backend::kNoDisplay;
+    return skimlark::backend::kNoDisplay;
   }
   const bool scripted = !options.script.empty();
   Script script;
@@ -140,15 +140,15 @@ int run_windowed(const app::Options& options) {
   if (!script.error.empty()) return fail(script.error);
   std::unique_ptr<app::Session> session = app::Session::start(options, scripted, error);
   if (!session) return fail(error);
-  engine::backend::WindowOptions window;
+  skimlark::backend::WindowOptions window;
   window.screenshot = options.screenshot;
   window.frames = options.frames;
   // A script's pictures must look the same on every machine.
   window.software = scripted;
-  return scripted
-             ? module->run_window_script(
-                   *session, window, [&script](engine::Runner& runner) { return run_script(runner, script); })
-             : module->run_window(session->scene(), window);
+  return scripted ? module->run_window_script(
+                        *session, window,
+                        [&script](skimlark::Runner& runner) { return run_script(runner, script); })
+                  : module->run_window(session->scene(), window);
 #endif
 }
 
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
 #ifdef SKIMLARK_WINDOW
   // check-layout measures with the window's fonts; the text library (the font library and what
   // it needs, not the whole window's) loads, and the font library starts, only when it does.
-  engine::set_text_measurer_factory([]() -> std::unique_ptr<engine::TextMeasurer> {
+  skimlark::set_text_measurer_factory([]() -> std::unique_ptr<skimlark::TextMeasurer> {
     std::string error;
     const app::TextModule* module = app::load_text_module(error);
     if (!module) {
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
   Brambleworks::Localization::Source::FileTranslationSource::watch_files = !options.headless;
   try {
     return options.headless ? run_headless(options) : run_windowed(options);
-  } catch (const engine::LoadError& e) {
+  } catch (const skimlark::LoadError& e) {
     std::cerr << e.what() << '\n';
     return kUsageError;
   } catch (const std::exception& e) {

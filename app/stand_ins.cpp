@@ -8,7 +8,7 @@
 namespace app {
 
 void start_stand_ins(const Options& options, const std::filesystem::path& data_dir,
-                     sdk::StandInsRef stand_ins, engine::Runner* runner) {
+                     sdk::StandInsRef stand_ins, skimlark::Runner* runner) {
   sdk::AdsMode mode = sdk::AdsMode::Timed;
   if (options.headless) mode = options.ads == AdsMode::Never ? sdk::AdsMode::Never : sdk::AdsMode::Ready;
   stand_ins.ads.reset(mode);

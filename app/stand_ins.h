@@ -7,7 +7,7 @@
 #include "app/options.h"
 #include "sdk/runner_commands.h"
 
-namespace engine {
+namespace skimlark {
 class Runner;
 }
 
@@ -18,6 +18,6 @@ namespace app {
 /// window. With a `runner`, also adds the `ad` line and the reminders, events, ads and links
 /// dump sections.
 void start_stand_ins(const Options& options, const std::filesystem::path& data_dir,
-                     sdk::StandInsRef stand_ins, engine::Runner* runner);
+                     sdk::StandInsRef stand_ins, skimlark::Runner* runner);
 
 }  // namespace app

@@ -6,7 +6,7 @@
 
 namespace {
 
-const app::TextModule kModule{&engine::backend::make_default_ttf_text_measurer};
+const app::TextModule kModule{&skimlark::backend::make_default_ttf_text_measurer};
 
 }  // namespace
 

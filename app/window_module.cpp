@@ -7,20 +7,21 @@
 
 namespace {
 
-int run_window_script(app::Session& session, const engine::backend::WindowOptions& options,
-                      const std::function<int(engine::Runner&)>& run_script) {
-  std::unique_ptr<engine::backend::Window> window = engine::backend::Window::open(session.scene(), options);
-  if (!window) return engine::backend::kNoDisplay;
-  engine::Runner& runner = *session.runner();
-  engine::backend::Window& w = *window;
+int run_window_script(app::Session& session, const skimlark::backend::WindowOptions& options,
+                      const std::function<int(skimlark::Runner&)>& run_script) {
+  std::unique_ptr<skimlark::backend::Window> window =
+      skimlark::backend::Window::open(session.scene(), options);
+  if (!window) return skimlark::backend::kNoDisplay;
+  skimlark::Runner& runner = *session.runner();
+  skimlark::backend::Window& w = *window;
   runner.set_frame([&w, &runner] {
     w.frame(true);
     if (w.quit_requested()) runner.stop();
   });
-  engine::add_pointer_commands(
-      runner, [&w](engine::PointerAction action, float x, float y) { w.push_pointer(action, x, y); });
+  skimlark::add_pointer_commands(
+      runner, [&w](skimlark::PointerAction action, float x, float y) { w.push_pointer(action, x, y); });
   runner.add_command("screenshot",
-                     [&w](engine::Runner&, const std::vector<std::string>& args) -> std::string {
+                     [&w](skimlark::Runner&, const std::vector<std::string>& args) -> std::string {
                        if (args.size() != 1 || !args[0].ends_with(".png"))
                          return "screenshot takes one file name ending in .png";
                        if (std::string error = w.screenshot(args[0]); !error.empty())
@@ -31,10 +32,10 @@ int run_window_script(app::Session& session, const engine::backend::WindowOption
 }
 
 const app::WindowModule kModule{
-    &engine::backend::no_display_reason,
-    &engine::backend::run_window,
+    &skimlark::backend::no_display_reason,
+    &skimlark::backend::run_window,
     &run_window_script,
-    &engine::backend::make_default_ttf_text_measurer,
+    &skimlark::backend::make_default_ttf_text_measurer,
 };
 
 }  // namespace

@@ -11,10 +11,10 @@
 #include "engine/backend/window.h"
 #include "engine/text_measure.h"
 
-namespace engine {
+namespace skimlark {
 class Runner;
 class Scene;
-}  // namespace engine
+}  // namespace skimlark
 
 namespace app {
 
@@ -22,24 +22,24 @@ class Session;
 
 /// What the window library hands to the program.
 struct WindowModule {
-  /// engine::backend::no_display_reason.
+  /// skimlark::backend::no_display_reason.
   std::string (*no_display_reason)();
-  /// engine::backend::run_window.
-  int (*run_window)(engine::Scene& scene, const engine::backend::WindowOptions& options);
+  /// skimlark::backend::run_window.
+  int (*run_window)(skimlark::Scene& scene, const skimlark::backend::WindowOptions& options);
   /// Runs a script in the window: each runner frame is a window frame, `press`/`drag`/`release`
   /// go through the window's own events and `screenshot FILE.png` saves the frame as drawn.
   /// `run_script` runs the script on the runner; its result is returned.
-  int (*run_window_script)(Session& session, const engine::backend::WindowOptions& options,
-                           const std::function<int(engine::Runner&)>& run_script);
-  /// The text measurer on the window's fonts (see engine::set_text_measurer_factory).
-  std::unique_ptr<engine::TextMeasurer> (*make_text_measurer)();
+  int (*run_window_script)(Session& session, const skimlark::backend::WindowOptions& options,
+                           const std::function<int(skimlark::Runner&)>& run_script);
+  /// The text measurer on the window's fonts (see skimlark::set_text_measurer_factory).
+  std::unique_ptr<skimlark::TextMeasurer> (*make_text_measurer)();
 };
 
 /// What the text library hands to the program: the window's text measurer alone, in a library
 /// that links the font library only, so that measuring text loads a fraction of the window's.
 struct TextModule {
-  /// The text measurer on the window's fonts (see engine::set_text_measurer_factory).
-  std::unique_ptr<engine::TextMeasurer> (*make_text_measurer)();
+  /// The text measurer on the window's fonts (see skimlark::set_text_measurer_factory).
+  std::unique_ptr<skimlark::TextMeasurer> (*make_text_measurer)();
 };
 
 /// The name of the library's one entry point, which returns the WindowModule.

@@ -32,15 +32,15 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 }
 
 // The ball as a ghost that keeps a steady height, so the round never ends.
-void hold_ball(engine::Object& ball) {
+void hold_ball(skimlark::Object& ball) {
   ball.transform().local_position = {0, 7, 0};
-  if (auto* body = ball.get_component<engine::Rigidbody>()) body->velocity = {0, 0, 0};
+  if (auto* body = ball.get_component<skimlark::Rigidbody>()) body->velocity = {0, 0, 0};
 }
 
 void BM_DrawBusyFrame(benchmark::State& state) {
   game::register_game_types();
   Brambleworks::Localization::register_localization_components();
-  engine::Platform platform;
+  skimlark::Platform platform;
   platform.seed(42);
   platform.system_language = "English";
   game_test::Services services(platform);
@@ -52,17 +52,17 @@ void BM_DrawBusyFrame(benchmark::State& state) {
     return;
   }
   {
-    engine::SettingsStore store;
+    skimlark::SettingsStore store;
     store.set_int("playedbefore", 1);
-    engine::Scene scene;
+    skimlark::Scene scene;
     scene.set_settings(store);
     services.provide_to(scene);
-    engine::load_scene_file(scene, SKIMLARK_SOURCE_DIR "/assets/scenes/game.json");
-    engine::Object& ball_object = *scene.find("ball");
+    skimlark::load_scene_file(scene, SKIMLARK_SOURCE_DIR "/assets/scenes/game.json");
+    skimlark::Object& ball_object = *scene.find("ball");
     game::move& ball = *ball_object.get_component<game::move>();
-    if (auto* collider = ball_object.get_component<engine::SphereCollider>()) collider->set_enabled(false);
-    engine::backend::Painter painter(renderer, engine::backend::Fonts{});
-    const engine::PixelRect view{0, 0, 540, 960};
+    if (auto* collider = ball_object.get_component<skimlark::SphereCollider>()) collider->set_enabled(false);
+    skimlark::backend::Painter painter(renderer, skimlark::backend::Fonts{});
+    const skimlark::PixelRect view{0, 0, 540, 960};
 
     // The first round restarts itself; then the pace goes to its limit and the field fills.
     scene.step(kFrame);
@@ -75,7 +75,7 @@ void BM_DrawBusyFrame(benchmark::State& state) {
     ball.gamespeed = 0.1f;
     // Every sixth frame a coin is brought to the ball and taken the next frame, as the ball
     // would take it: the sparks never die down.
-    engine::ObjectRef taken;
+    skimlark::ObjectRef taken;
     auto feed_sparks = [&](int n) {
       if (taken) {
         scene.destroy(*taken.get());
@@ -83,7 +83,7 @@ void BM_DrawBusyFrame(benchmark::State& state) {
         return;
       }
       if (n % 6 != 0) return;
-      for (engine::Object* o : scene.objects())
+      for (skimlark::Object* o : scene.objects())
         if (!o->is_template() && o->active_in_hierarchy() && o->tag() == "coin" && !o->is_being_destroyed()) {
           o->transform().local_position = {0.3f, 7.2f, 0};
           taken = o;
@@ -91,7 +91,7 @@ void BM_DrawBusyFrame(benchmark::State& state) {
         }
     };
     auto draw = [&] {
-      painter.draw(scene, engine::Layout::of(scene), view);
+      painter.draw(scene, skimlark::Layout::of(scene), view);
       SDL_RenderFlush(renderer);  // the software renderer draws its batch here
     };
     int n = 0;
@@ -123,7 +123,7 @@ void BM_DrawBusyFrame(benchmark::State& state) {
       ++frames;
     }
     int walls = 0;
-    for (engine::Object* o : scene.objects())
+    for (skimlark::Object* o : scene.objects())
       if (!o->is_template() && o->active_in_hierarchy() && (o->tag() == "wallb" || o->tag() == "wallr"))
         ++walls;
     const double per_frame = busy / static_cast<double>(frames);

@@ -38,21 +38,25 @@ BENCHMARK(BM_FormatTwoDecimals);
 
 // A whole object line: registry lookup, prefix, formatting and the handler (which drops it).
 void BM_ObjectLogLine(benchmark::State& state) {
-  engine::Scene scene;
+  skimlark::Scene scene;
   auto& service = scene.create_object("Localization").add_component<LocalizationService>();
-  engine::LogHandler previous = engine::set_log_handler(
-      [](engine::LogType, std::string_view text, const engine::Object*) { benchmark::DoNotOptimize(text); });
+  skimlark::LogHandler previous =
+      skimlark::set_log_handler([](skimlark::LogType, std::string_view text, const skimlark::Object*) {
+        benchmark::DoNotOptimize(text);
+      });
   for (auto _ : state) service.Line(5);
-  engine::set_log_handler(std::move(previous));
+  skimlark::set_log_handler(std::move(previous));
 }
 BENCHMARK(BM_ObjectLogLine);
 
 void BM_StaticLogLine(benchmark::State& state) {
-  engine::Scene scene;
-  engine::LogHandler previous = engine::set_log_handler(
-      [](engine::LogType, std::string_view text, const engine::Object*) { benchmark::DoNotOptimize(text); });
+  skimlark::Scene scene;
+  skimlark::LogHandler previous =
+      skimlark::set_log_handler([](skimlark::LogType, std::string_view text, const skimlark::Object*) {
+        benchmark::DoNotOptimize(text);
+      });
   for (auto _ : state) SceneObjectLoggerExt::LogLog<LocaleDatabase>("validation passed: {0} locales", 847);
-  engine::set_log_handler(std::move(previous));
+  skimlark::set_log_handler(std::move(previous));
 }
 BENCHMARK(BM_StaticLogLine);
 

@@ -10,33 +10,33 @@
 namespace {
 
 // Moves its object a little every frame, like a scrolling wall.
-class Scroller : public engine::Component {
+class Scroller : public skimlark::Component {
  public:
   float speed = 5.0f;
   void on_frame() override {
-    object().translate_local(engine::Vec3{-1, 0, 0} * speed * scene().time().delta);
+    object().translate_local(skimlark::Vec3{-1, 0, 0} * speed * scene().time().delta);
   }
-  static void describe(engine::SchemaBuilder<Scroller>& s) { s.field("speed", &Scroller::speed); }
+  static void describe(skimlark::SchemaBuilder<Scroller>& s) { s.field("speed", &Scroller::speed); }
 };
 
 // Schedules a call every frame and restarts a short routine, like a recovering ball and the
 // game's self-restarting timers.
-class Recovering : public engine::Component {
+class Recovering : public skimlark::Component {
  public:
   int recovered = 0;
   void on_start() override { start_routine(Tick()); }
   void on_frame() override { call_later("Life", 0.25f); }
   void Life() { ++recovered; }
-  engine::Routine Tick() {
-    co_await engine::wait_seconds(0.05f);
+  skimlark::Routine Tick() {
+    co_await skimlark::wait_seconds(0.05f);
     start_routine(Tick());
   }
-  static void describe(engine::SchemaBuilder<Recovering>& s) { s.method("Life", &Recovering::Life); }
+  static void describe(skimlark::SchemaBuilder<Recovering>& s) { s.method("Life", &Recovering::Life); }
 };
 
 void register_types() {
-  engine::register_component<Scroller>("Scroller");
-  engine::register_component<Recovering>("Recovering");
+  skimlark::register_component<Scroller>("Scroller");
+  skimlark::register_component<Recovering>("Recovering");
 }
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -48,7 +48,7 @@ void report_allocations(benchmark::State& state, std::size_t before) {
 
 void BM_FrameWithScrollers(benchmark::State& state) {
   register_types();
-  engine::Scene scene;
+  skimlark::Scene scene;
   for (int i = 0; i < state.range(0); ++i) scene.create_object("wall").add_component<Scroller>();
   for (int i = 0; i < 120; ++i) scene.step(kFrame);  // warm
   const std::size_t before = heap_allocations();
@@ -59,7 +59,7 @@ BENCHMARK(BM_FrameWithScrollers)->Arg(30)->Arg(1000);
 
 void BM_FrameWithRecoveringBall(benchmark::State& state) {
   register_types();
-  engine::Scene scene;
+  skimlark::Scene scene;
   for (int i = 0; i < 29; ++i) scene.create_object("wall").add_component<Scroller>();
   scene.create_object("ball").add_component<Recovering>();
   for (int i = 0; i < 120; ++i) scene.step(kFrame);
@@ -71,9 +71,9 @@ BENCHMARK(BM_FrameWithRecoveringBall);
 
 void BM_TenThousandDelayedCalls(benchmark::State& state) {
   register_types();
-  engine::Scene scene;
+  skimlark::Scene scene;
   auto& target = scene.create_object("ball").add_component<Recovering>();
-  const engine::MethodInfo& life = *target.type()->find_method("Life");
+  const skimlark::MethodInfo& life = *target.type()->find_method("Life");
   for (auto _ : state) {
     // Spread over ten frames' worth of deadlines, then fired in those frames.
     for (int i = 0; i < 10000; ++i)

@@ -26,9 +26,9 @@ std::string scene_text(long objects) {
 }
 
 double seconds_to_load(const std::string& text) {
-  engine::Scene scene;
+  skimlark::Scene scene;
   const auto start = std::chrono::steady_clock::now();
-  engine::load_scene_text(scene, text, "bench.json");
+  skimlark::load_scene_text(scene, text, "bench.json");
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   benchmark::DoNotOptimize(scene.objects().size());
   return took.count();
@@ -36,7 +36,7 @@ double seconds_to_load(const std::string& text) {
 
 // Counters: the load of N objects, of N/2, and their ratio (2 or less is linear).
 void BM_LoadSceneBesideHalf(benchmark::State& state) {
-  engine::register_engine_components();
+  skimlark::register_engine_components();
   const std::string full = scene_text(state.range(0));
   const std::string half = scene_text(state.range(0) / 2);
   double full_s = 0, half_s = 0;

@@ -31,7 +31,7 @@ class ScratchDir {
 // One integer write, durable against a crash of the program when it returns.
 void BM_SettingsSetInt(benchmark::State& state) {
   ScratchDir dir;
-  engine::SettingsStore store(dir.file());
+  skimlark::SettingsStore store(dir.file());
   std::int32_t value = 0;
   for (auto _ : state) store.set_int("totalcoins", ++value);
 }
@@ -68,7 +68,7 @@ BENCHMARK(BM_RawSqlitePreparedWrite);
 // A flush after one write: the commit, before the call returns.
 void BM_SettingsFlush(benchmark::State& state) {
   ScratchDir dir;
-  engine::SettingsStore store(dir.file());
+  skimlark::SettingsStore store(dir.file());
   std::int32_t value = 0;
   for (auto _ : state) {
     store.set_int("totalcoins", ++value);
@@ -81,10 +81,10 @@ BENCHMARK(BM_SettingsFlush);
 // checkpointed every few pages.
 void BM_SettingsPurchaseCommit(benchmark::State& state) {
   ScratchDir dir;
-  engine::SettingsStore store(dir.file());
+  skimlark::SettingsStore store(dir.file());
   std::int32_t value = 0;
   for (auto _ : state) {
-    engine::SettingsStore::Batch frame(store);
+    skimlark::SettingsStore::Batch frame(store);
     store.set_int("totalcoins", ++value);
     store.set_int("totaltokens", value);
     store.set_int("ownyellow", 1);
@@ -136,16 +136,16 @@ void BM_SettingsFirstLaunch(benchmark::State& state) {
     auto dir = std::make_unique<ScratchDir>();
     state.ResumeTiming();
     {
-      engine::SettingsStore store(dir->file().parent_path() / "data" / "settings.sqlite");
+      skimlark::SettingsStore store(dir->file().parent_path() / "data" / "settings.sqlite");
       {
-        engine::SettingsStore::Batch frame(store);
+        skimlark::SettingsStore::Batch frame(store);
         store.set_int("numberoftimesplayed", 1);
         store.set_string("PlayDate", "2026-01-05T10:00:00");
       }
       store.set_string("brambleworks.localization.currentlocale", "en");
       store.flush();
       {
-        engine::SettingsStore::Batch frame(store);
+        skimlark::SettingsStore::Batch frame(store);
         store.set_int("firstreward", 1);
         store.set_int("daynum", 2);
       }

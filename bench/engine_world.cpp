@@ -15,14 +15,14 @@
 
 namespace {
 
-using engine::Object;
-using engine::Scene;
-using engine::Vec3;
+using skimlark::Object;
+using skimlark::Scene;
+using skimlark::Vec3;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
 // Moves left like a wall and wraps round to the right edge, so the field never empties.
-class Scroller : public engine::Component {
+class Scroller : public skimlark::Component {
  public:
   float speed = 5.0f;
   float width = 16.0f;  // of the field it wraps round
@@ -33,11 +33,11 @@ class Scroller : public engine::Component {
 };
 
 // Rewrites its label every frame, as the game's counters do, reusing the label's buffer.
-class Counter : public engine::Component {
+class Counter : public skimlark::Component {
  public:
   int count = 0;
   void on_frame() override {
-    auto* label = object().get_component<engine::Label>();
+    auto* label = object().get_component<skimlark::Label>();
     char digits[16];
     auto end = std::to_chars(digits, digits + sizeof digits, ++count).ptr;
     label->text.assign("Coins ");
@@ -53,18 +53,18 @@ Object& build_field(Scene& scene, int colliders, bool scrolling, float width = 1
     o.set_tag(i % 5 == 4 ? "coin" : "wallb");
     o.transform().local_position = {-6.0f + width * static_cast<float>(i / 3) / (colliders / 3.0f),
                                     2.0f + 4.0f * static_cast<float>(i % 3), 0};
-    auto& body = o.add_component<engine::Rigidbody>();
+    auto& body = o.add_component<skimlark::Rigidbody>();
     body.use_gravity = false;
     body.kinematic = true;
-    o.add_component<engine::BoxCollider>().size = {0.8f, 1.0f, 1.0f};
-    o.add_component<engine::ShapeRenderer>();
+    o.add_component<skimlark::BoxCollider>().size = {0.8f, 1.0f, 1.0f};
+    o.add_component<skimlark::ShapeRenderer>();
     if (scrolling) o.add_component<Scroller>().width = width;
   }
   Object& ball = scene.create_object("ball");
   ball.set_tag("Player");
   ball.transform().local_position = {0, 6, 0};
-  ball.add_component<engine::Rigidbody>().use_gravity = false;
-  ball.add_component<engine::SphereCollider>().radius = 0.35f;
+  ball.add_component<skimlark::Rigidbody>().use_gravity = false;
+  ball.add_component<skimlark::SphereCollider>().radius = 0.35f;
   return ball;
 }
 
@@ -104,7 +104,7 @@ void BM_HeadlessFrameThirtyMoversTenLabels(benchmark::State& state) {
   build_field(scene, 30, true);
   for (int i = 0; i < 10; ++i) {
     Object& o = scene.create_object("counter");
-    o.add_component<engine::Label>().text.reserve(32);
+    o.add_component<skimlark::Label>().text.reserve(32);
     o.add_component<Counter>();
   }
   for (int i = 0; i < 120; ++i) scene.step(kFrame);
@@ -163,11 +163,11 @@ void BM_PhysicsStepTouchingPairs(benchmark::State& state) {
     const Vec3 at{static_cast<float>(i) * 3.0f, 0, 0};
     Object& box = scene.create_object("box");
     box.transform().local_position = at;
-    box.add_component<engine::BoxCollider>();
+    box.add_component<skimlark::BoxCollider>();
     Object& ball = scene.create_object("ball");
     ball.transform().local_position = at;
-    ball.add_component<engine::Rigidbody>().use_gravity = false;
-    ball.add_component<engine::SphereCollider>();
+    ball.add_component<skimlark::Rigidbody>().use_gravity = false;
+    ball.add_component<skimlark::SphereCollider>();
   }
   for (int i = 0; i < 3; ++i) scene.physics().step(scene, kFrame);
   std::size_t before = heap_allocations();

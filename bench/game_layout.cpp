@@ -24,30 +24,30 @@ constexpr float kFrame = 1.0f / 60.0f;
 void BM_CheckLayoutStartScreen(benchmark::State& state) {
   game::register_game_types();
   Brambleworks::Localization::register_localization_components();
-  engine::Platform platform;
+  skimlark::Platform platform;
   platform.system_language = "French";
   game_test::Services services(platform);
-  std::unique_ptr<engine::TextMeasurer> measurer = engine::backend::make_default_ttf_text_measurer();
+  std::unique_ptr<skimlark::TextMeasurer> measurer = skimlark::backend::make_default_ttf_text_measurer();
   if (!measurer) {
     state.SkipWithError("the window's fonts cannot be opened");
     return;
   }
   // A player who has seen the instructions, on the start screen.
-  engine::SettingsStore store;
+  skimlark::SettingsStore store;
   store.set_int("playedbefore", 1);
-  engine::Scene scene;
+  skimlark::Scene scene;
   scene.set_settings(store);
   services.provide_to(scene);
-  engine::load_scene_file(scene, SKIMLARK_SOURCE_DIR "/assets/scenes/game.json");
+  skimlark::load_scene_file(scene, SKIMLARK_SOURCE_DIR "/assets/scenes/game.json");
   for (int i = 0; i < 3; ++i) scene.step(kFrame);
-  const engine::Layout layout = engine::Layout::of(scene);
+  const skimlark::Layout layout = skimlark::Layout::of(scene);
 
   using Clock = std::chrono::steady_clock;
   Clock::duration check{}, frame{};
   std::size_t problems = 0;
   for (auto _ : state) {
     auto start = Clock::now();
-    problems += engine::check_layout(scene, layout, *measurer).size();
+    problems += skimlark::check_layout(scene, layout, *measurer).size();
     auto middle = Clock::now();
     scene.step(kFrame);
     auto end = Clock::now();
@@ -66,31 +66,31 @@ BENCHMARK(BM_CheckLayoutStartScreen)->Unit(benchmark::kMicrosecond);
 void BM_CheckLayoutFirstInProcess(benchmark::State& state) {
   game::register_game_types();
   Brambleworks::Localization::register_localization_components();
-  engine::Platform platform;
+  skimlark::Platform platform;
   platform.system_language = "French";
   game_test::Services services(platform);
-  engine::SettingsStore store;
+  skimlark::SettingsStore store;
   store.set_int("playedbefore", 1);
-  engine::Scene scene;
+  skimlark::Scene scene;
   scene.set_settings(store);
   services.provide_to(scene);
-  engine::load_scene_file(scene, SKIMLARK_SOURCE_DIR "/assets/scenes/game.json");
+  skimlark::load_scene_file(scene, SKIMLARK_SOURCE_DIR "/assets/scenes/game.json");
   for (int i = 0; i < 3; ++i) scene.step(kFrame);
-  const engine::Layout layout = engine::Layout::of(scene);
+  const skimlark::Layout layout = skimlark::Layout::of(scene);
 
   using Clock = std::chrono::steady_clock;
   Clock::duration first{}, later{};
   for (auto _ : state) {
     // As a process's first: the font library started, the fonts opened, by the first check.
     auto start = Clock::now();
-    std::unique_ptr<engine::TextMeasurer> measurer = engine::backend::make_default_ttf_text_measurer();
+    std::unique_ptr<skimlark::TextMeasurer> measurer = skimlark::backend::make_default_ttf_text_measurer();
     if (!measurer) {
       state.SkipWithError("the window's fonts cannot be opened");
       return;
     }
-    engine::check_layout(scene, layout, *measurer);
+    skimlark::check_layout(scene, layout, *measurer);
     auto middle = Clock::now();
-    engine::check_layout(scene, layout, *measurer);
+    skimlark::check_layout(scene, layout, *measurer);
     auto end = Clock::now();
     first += middle - start;
     later += end - middle;

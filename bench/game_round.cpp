@@ -37,14 +37,14 @@ long peak_rss_kib() {
 }
 
 // Height to aim for: the middle of the largest free run of the nearest column ahead of the ball.
-float target_height(const engine::Scene& scene, float current) {
+float target_height(const skimlark::Scene& scene, float current) {
   float nearest = 1e9f;
   std::array<bool, 14> taken{};
-  for (engine::Object* o : scene.objects()) {
+  for (skimlark::Object* o : scene.objects()) {
     if (o->is_template() || !o->active_in_hierarchy()) continue;
     const std::string& tag = o->tag();
     if (tag != "wallb" && tag != "wallr") continue;
-    const engine::Vec3 p = o->world_position();
+    const skimlark::Vec3 p = o->world_position();
     if (p.x < -0.5f || p.x > nearest + 0.01f) continue;
     if (p.x < nearest - 0.01f) {
       nearest = p.x;
@@ -68,7 +68,7 @@ float target_height(const engine::Scene& scene, float current) {
   return static_cast<float>(best_start) + static_cast<float>(best_length - 1) / 2.0f;
 }
 
-void step(engine::Scene& scene, game::move& ball, engine::Rigidbody& body, float& target) {
+void step(skimlark::Scene& scene, game::move& ball, skimlark::Rigidbody& body, float& target) {
   if (scene.time().frame % 6 == 0) target = target_height(scene, target);
   const float y = ball.object().world_position().y;
   if (y < target && body.velocity.y < -1.5f) scene.input().touch_began(0, {});
@@ -78,22 +78,22 @@ void step(engine::Scene& scene, game::move& ball, engine::Rigidbody& body, float
 void BM_GameRound(benchmark::State& state) {
   game::register_game_types();
   Brambleworks::Localization::register_localization_components();
-  engine::Platform platform;
+  skimlark::Platform platform;
   platform.seed(42);
   platform.system_language = "English";
   for (auto _ : state) {
     state.PauseTiming();
-    engine::SettingsStore store;
+    skimlark::SettingsStore store;
     store.set_int("playedbefore", 1);
     game_test::Services services(platform);
-    engine::Scene scene;
+    skimlark::Scene scene;
     scene.set_settings(store);
     services.provide_to(scene);
-    engine::load_scene_file(scene, SKIMLARK_SOURCE_DIR "/assets/scenes/game.json");
-    engine::Object* ball_object = scene.find("ball");
+    skimlark::load_scene_file(scene, SKIMLARK_SOURCE_DIR "/assets/scenes/game.json");
+    skimlark::Object* ball_object = scene.find("ball");
     game::move& ball = *ball_object->get_component<game::move>();
-    engine::Rigidbody& body = *ball_object->get_component<engine::Rigidbody>();
-    if (auto* collider = ball_object->get_component<engine::SphereCollider>()) collider->set_enabled(false);
+    skimlark::Rigidbody& body = *ball_object->get_component<skimlark::Rigidbody>();
+    if (auto* collider = ball_object->get_component<skimlark::SphereCollider>()) collider->set_enabled(false);
     float target = 8.0f;
 
     // The first round after start-up always fails its start check and restarts by itself.
@@ -110,7 +110,7 @@ void BM_GameRound(benchmark::State& state) {
     int most_walls = 0;
     auto walls_now = [&] {
       int walls = 0;
-      for (engine::Object* o : scene.objects())
+      for (skimlark::Object* o : scene.objects())
         if (!o->is_template() && o->active_in_hierarchy() && (o->tag() == "wallb" || o->tag() == "wallr"))
           ++walls;
       return walls;

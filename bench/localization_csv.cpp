@@ -123,7 +123,7 @@ struct SourceLoad {
 // A scene whose service runs on the built-in locales, and a CSV source of `text` loaded at its
 // first frame: the time from creating the source to the end of that frame, and its peak memory.
 SourceLoad load_into_service(const std::string& text) {
-  engine::Scene scene;
+  skimlark::Scene scene;
   auto service = std::make_unique<LocalizationService>();
   service->_databasePreset = LocalizationService::DatabasePreset::Locales;
   service->_locales = {Named("en")};
@@ -136,7 +136,7 @@ SourceLoad load_into_service(const std::string& text) {
   const std::size_t before = status_bytes("VmRSS:");
   const auto start = std::chrono::steady_clock::now();
   auto source = std::make_unique<CsvTranslationSource>();
-  source->_textAsset = engine::TextAsset{"wide.csv", text, true};
+  source->_textAsset = skimlark::TextAsset{"wide.csv", text, true};
   scene.create_object("Texts").attach(std::move(source));
   scene.step(1.0f / 60.0f);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

@@ -180,9 +180,10 @@ const std::string& ExportedTableFile() {
 // Silences the log while it lives: a load logs its records, which would be timed too.
 struct QuietLog {
   QuietLog()
-      : previous(engine::set_log_handler([](engine::LogType, std::string_view, const engine::Object*) {})) {}
-  ~QuietLog() { engine::set_log_handler(std::move(previous)); }
-  engine::LogHandler previous;
+      : previous(
+            skimlark::set_log_handler([](skimlark::LogType, std::string_view, const skimlark::Object*) {})) {}
+  ~QuietLog() { skimlark::set_log_handler(std::move(previous)); }
+  skimlark::LogHandler previous;
 };
 
 // Loads the exported table into a fresh database per iteration, then does `after` with it.
@@ -257,7 +258,7 @@ BENCHMARK(BM_LoadFromCollectionAllLocales)->Unit(benchmark::kMicrosecond);
 void BM_BareSimdjsonParseAllLocales(benchmark::State& state) {
   const std::string& text = ExportedTable();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(engine::json::Document::try_parse(text, nullptr));
+    benchmark::DoNotOptimize(skimlark::json::Document::try_parse(text, nullptr));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }

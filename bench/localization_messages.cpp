@@ -30,7 +30,7 @@ Locale Named(const char* name) {
 
 // A service with "ru" current and one source of ICU messages, one per phrase.
 struct MessageScene {
-  engine::Scene scene;
+  skimlark::Scene scene;
   std::vector<std::string> keys;
   MessageScene() {
     auto source = std::make_unique<StandaloneTranslationSource>();

@@ -28,7 +28,7 @@ Locale Named(const char* name) {
 // A service with "ru" current and one source holding, for every phrase, its plain text and its
 // "one", "few" and "other" texts (Russian's "many" falls back to "other").
 struct PluralScene {
-  engine::Scene scene;
+  skimlark::Scene scene;
   std::vector<std::string> keys;
   PluralScene() {
     auto source = std::make_unique<StandaloneTranslationSource>();

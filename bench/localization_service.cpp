@@ -48,15 +48,15 @@ Locale Named(const char* name) {
 // A scene with a service on the built-in locales ("fr" and "fr-FR" enabled) and one standalone
 // source holding French texts for every phrase. Built once and kept for the whole run.
 struct ServiceScene {
-  engine::Scene scene;
+  skimlark::Scene scene;
   ServiceScene() {
-    engine::Object& texts = scene.create_object("Texts");
+    skimlark::Object& texts = scene.create_object("Texts");
     auto source = std::make_unique<StandaloneTranslationSource>();
     std::vector<StandaloneTranslationSource::TranslationData> list;
     for (int i = 0; i < kPhrases; ++i) list.push_back({PhraseKey(i), {{"fr", FrenchText(i)}}});
     source->_translationList = std::move(list);
     texts.attach(std::move(source));
-    engine::Object& object = scene.create_object("Localization");
+    skimlark::Object& object = scene.create_object("Localization");
     auto service = std::make_unique<LocalizationService>();
     service->_databasePreset = LocalizationService::DatabasePreset::Locales;
     service->_locales = {Named("fr"), Named("fr-FR"), Named("en")};
@@ -204,14 +204,14 @@ BENCHMARK(BM_UnorderedMapFind);
 // 10,000 labels with text localizers, all connected; each iteration switches the locale, which
 // refreshes every label.
 void BM_LocaleSwitch_10000TextLocalizers(benchmark::State& state) {
-  engine::Platform::instance().reset();
+  skimlark::Platform::instance().reset();
   ServiceScene& s = ServiceScene::get();
   static bool built = false;
   if (!built) {
-    engine::Object& canvas = s.scene.create_object("Canvas");
+    skimlark::Object& canvas = s.scene.create_object("Canvas");
     for (int i = 0; i < 10000; ++i) {
-      engine::Object& o = s.scene.create_object("Label" + std::to_string(i), &canvas);
-      o.add_component<engine::Label>();
+      skimlark::Object& o = s.scene.create_object("Label" + std::to_string(i), &canvas);
+      o.add_component<skimlark::Label>();
       auto localizer = std::make_unique<TextLocalizer>();
       localizer->_phrase = PhraseKey(i % kPhrases);
       o.attach(std::move(localizer));
@@ -229,10 +229,10 @@ BENCHMARK(BM_LocaleSwitch_10000TextLocalizers)->Unit(benchmark::kMillisecond);
 
 // The reference for the switch: 10,000 plain labels given the texts of the other language.
 void BM_Refresh10000PlainLabels(benchmark::State& state) {
-  engine::Scene scene;
-  std::vector<engine::Label*> labels;
+  skimlark::Scene scene;
+  std::vector<skimlark::Label*> labels;
   for (int i = 0; i < 10000; ++i)
-    labels.push_back(&scene.create_object("Label" + std::to_string(i)).add_component<engine::Label>());
+    labels.push_back(&scene.create_object("Label" + std::to_string(i)).add_component<skimlark::Label>());
   std::vector<std::string> texts[2];
   for (int i = 0; i < kPhrases; ++i) {
     texts[0].push_back(FrenchText(i));

@@ -31,8 +31,8 @@ void BM_LocaleSwitchSavingOnDisk(benchmark::State& state) {
   }
   const std::filesystem::path dir = pattern;
   {
-    engine::SettingsStore store(dir / "settings.sqlite");
-    engine::Scene scene;
+    skimlark::SettingsStore store(dir / "settings.sqlite");
+    skimlark::Scene scene;
     scene.set_settings(store);
     auto owned = std::make_unique<LocalizationService>();
     LocalizationService* service = owned.get();

@@ -7,7 +7,7 @@
 #include "engine/scene.h"
 #include "engine/widgets.h"
 
-namespace engine {
+namespace skimlark {
 
 namespace {
 
@@ -170,4 +170,4 @@ void Pointer::release() {
   pressed_ = nullptr;
 }
 
-}  // namespace engine
+}  // namespace skimlark

@@ -10,7 +10,7 @@
 #include "engine/component.h"
 #include "engine/math.h"
 
-namespace engine {
+namespace skimlark {
 
 class Button;
 class Object;
@@ -113,4 +113,4 @@ class Pointer {
   ComponentRef<Button> pressed_;
 };
 
-}  // namespace engine
+}  // namespace skimlark

@@ -4,7 +4,7 @@
 #include "engine/scene.h"
 #include "engine/schema.h"
 
-namespace engine {
+namespace skimlark {
 
 Component::~Component() = default;
 
@@ -32,4 +32,4 @@ void Component::call_later(std::string_view method, float delay) {
   scene().scheduler().call_later(*this, *info, delay);
 }
 
-}  // namespace engine
+}  // namespace skimlark

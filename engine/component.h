@@ -5,7 +5,7 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 
-namespace engine {
+namespace skimlark {
 
 struct Contact;
 class ComponentType;
@@ -104,4 +104,4 @@ class ComponentRef {
   T* component_ = nullptr;
 };
 
-}  // namespace engine
+}  // namespace skimlark

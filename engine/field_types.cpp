@@ -1,6 +1,6 @@
 #include "engine/field_types.h"
 
-namespace engine {
+namespace skimlark {
 
 void FieldTraits<Vec3>::read(Vec3& out, const json::Value& v, const FieldReadContext& ctx) {
   if (v.type() != json::Type::Array || v.size() != 3) ctx.fail("an array of three numbers [x, y, z]");
@@ -14,4 +14,4 @@ void FieldTraits<Vec3>::read(Vec3& out, const json::Value& v, const FieldReadCon
   out = {xyz[0], xyz[1], xyz[2]};
 }
 
-}  // namespace engine
+}  // namespace skimlark

@@ -5,7 +5,7 @@
 #include "engine/math.h"
 #include "engine/schema.h"
 
-namespace engine {
+namespace skimlark {
 
 template <>
 struct FieldTraits<Vec3> {
@@ -16,4 +16,4 @@ struct FieldTraits<Vec3> {
   static void write(Vec3 value, json::Writer out) { out.numbers({value.x, value.y, value.z}); }
 };
 
-}  // namespace engine
+}  // namespace skimlark

@@ -20,7 +20,7 @@
 #include "engine/load_error.h"
 #include "engine/log.h"
 
-namespace engine {
+namespace skimlark {
 
 namespace {
 
@@ -337,4 +337,4 @@ std::optional<std::filesystem::path> set_aside(const std::filesystem::path& path
   return std::nullopt;
 }
 
-}  // namespace engine
+}  // namespace skimlark

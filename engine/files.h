@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
+namespace skimlark {
 
 /// Size caps of the files the programs read, in bytes.
 inline constexpr std::size_t kSceneFileCap = std::size_t{512} << 20;  ///< scene files
@@ -96,4 +96,4 @@ void sync_folder(const std::filesystem::path& file);
 /// cannot be moved. Logs nothing: the caller says why the file was damaged.
 std::optional<std::filesystem::path> set_aside(const std::filesystem::path& path);
 
-}  // namespace engine
+}  // namespace skimlark

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace engine {
+namespace skimlark {
 
 namespace {
 
@@ -157,4 +157,4 @@ bool Input::button_held(std::string_view name) const {
   return state && state->held_this_frame;
 }
 
-}  // namespace engine
+}  // namespace skimlark

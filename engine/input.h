@@ -10,7 +10,7 @@
 
 #include "engine/math.h"
 
-namespace engine {
+namespace skimlark {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -77,4 +77,4 @@ class Input {
   std::vector<Touch> touches_;
 };
 
-}  // namespace engine
+}  // namespace skimlark

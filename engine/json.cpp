@@ -9,7 +9,7 @@
 
 #include "engine/load_error.h"
 
-namespace engine::json {
+namespace skimlark::json {
 
 // A Value keeps the library's element as bytes: the element is a document pointer and a place,
 // trivially copyable, so it goes in and out by copy.
@@ -240,4 +240,4 @@ Document Document::parse(std::string_view text, const std::string& file) {
   return std::move(*doc);
 }
 
-}  // namespace engine::json
+}  // namespace skimlark::json

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <type_traits>
 
-namespace engine::json {
+namespace skimlark::json {
 
 enum class Type { Null, Bool, Number, String, Array, Object };
 
@@ -104,4 +104,4 @@ class Document {
   Value root_;
 };
 
-}  // namespace engine::json
+}  // namespace skimlark::json

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace engine::json {
+namespace skimlark::json {
 
 void Writer::null() const { *target_ = nullptr; }
 
@@ -36,4 +36,4 @@ Writer Writer::member(std::string_view key) const {
   return Writer((*target_)[std::string(key)]);
 }
 
-}  // namespace engine::json
+}  // namespace skimlark::json

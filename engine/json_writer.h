@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <string_view>
 
-namespace engine::json {
+namespace skimlark::json {
 
 /// Writes one JSON value in place: the root, a member or an element of a tree being built.
 /// Cheap to copy; valid while the tree lives. Each call replaces what the value held.
@@ -38,4 +38,4 @@ class Writer {
   nlohmann::ordered_json* target_;
 };
 
-}  // namespace engine::json
+}  // namespace skimlark::json

@@ -9,7 +9,7 @@
 #include "engine/text_measure.h"
 #include "engine/widgets.h"
 
-namespace engine {
+namespace skimlark {
 
 namespace {
 
@@ -143,4 +143,4 @@ std::vector<LayoutProblem> check_layout(const Scene& scene, const Layout& layout
   return problems;
 }
 
-}  // namespace engine
+}  // namespace skimlark

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace engine {
+namespace skimlark {
 
 // Control characters (a newline in a JSON key or an object name, say) are written as escapes,
 // so that the message stays the one line the programs print.
@@ -44,4 +44,4 @@ LoadError::LoadError(std::string file, std::string json_path, std::string expect
       json_path_(std::move(json_path)),
       expected_(std::move(expected)) {}
 
-}  // namespace engine
+}  // namespace skimlark

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
+namespace skimlark {
 
 /// `text` with its control characters written as escapes (\n, \r, \t, \u001b), so that a
 /// message about outside input stays one harmless line on a terminal.
@@ -28,4 +28,4 @@ class LoadError : public std::runtime_error {
   std::string expected_;
 };
 
-}  // namespace engine
+}  // namespace skimlark

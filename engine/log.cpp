@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-namespace engine {
+namespace skimlark {
 
 namespace {
 
@@ -108,4 +108,4 @@ std::vector<std::string> LogCapture::texts() const {
   return out;
 }
 
-}  // namespace engine
+}  // namespace skimlark

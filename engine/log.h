@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+namespace skimlark {
 
 class Object;
 
@@ -82,4 +82,4 @@ class LogCapture {
   std::shared_ptr<State> state_;
 };
 
-}  // namespace engine
+}  // namespace skimlark

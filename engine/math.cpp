@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace engine {
+namespace skimlark {
 
 namespace {
 
@@ -49,4 +49,4 @@ Mat3 Mat3::transposed() const {
   return out;
 }
 
-}  // namespace engine
+}  // namespace skimlark

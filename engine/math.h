@@ -1,6 +1,6 @@
 #pragma once
 
-namespace engine {
+namespace skimlark {
 
 /// A 3D vector of floats; positions in scene units, velocities in units per second.
 struct Vec3 {
@@ -34,4 +34,4 @@ struct Mat3 {
   friend Mat3 operator*(const Mat3& a, const Mat3& b);
 };
 
-}  // namespace engine
+}  // namespace skimlark

@@ -4,7 +4,7 @@
 #include "engine/scene.h"
 #include "engine/schema.h"
 
-namespace engine {
+namespace skimlark {
 
 ObjectRef::ObjectRef(const Object* object) {
   if (!object) return;
@@ -82,4 +82,4 @@ Component& Object::attach(std::unique_ptr<Component> component) {
   return c;
 }
 
-}  // namespace engine
+}  // namespace skimlark

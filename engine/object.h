@@ -9,7 +9,7 @@
 
 #include "engine/math.h"
 
-namespace engine {
+namespace skimlark {
 
 class Component;
 class Object;
@@ -176,4 +176,4 @@ class Object {
   std::uint64_t serial_ = 0;  // creation order within the scene
 };
 
-}  // namespace engine
+}  // namespace skimlark

@@ -5,7 +5,7 @@
 
 #include "engine/component.h"
 
-namespace engine {
+namespace skimlark {
 
 std::size_t OrderedComponents::insert(Component& component, std::uint32_t tag) {
   const Object& object = component.object();
@@ -38,4 +38,4 @@ std::size_t OrderedComponents::erase_removed(std::size_t position) {
   return before;
 }
 
-}  // namespace engine
+}  // namespace skimlark

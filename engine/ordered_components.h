@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace engine {
+namespace skimlark {
 
 class Component;
 
@@ -41,4 +41,4 @@ class OrderedComponents {
   std::vector<Entry> entries_;
 };
 
-}  // namespace engine
+}  // namespace skimlark

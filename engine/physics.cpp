@@ -9,7 +9,7 @@
 #include "engine/scene.h"
 #include "engine/schema.h"
 
-namespace engine {
+namespace skimlark {
 
 namespace {
 
@@ -476,4 +476,4 @@ void PhysicsWorld::deliver_contacts() {
   new_contacts_.clear();
 }
 
-}  // namespace engine
+}  // namespace skimlark

@@ -15,7 +15,7 @@
 #include "engine/object.h"
 #include "engine/ordered_components.h"
 
-namespace engine {
+namespace skimlark {
 
 class Object;
 class Scene;
@@ -181,4 +181,4 @@ class PhysicsWorld {
   std::vector<Pair> new_contacts_;
 };
 
-}  // namespace engine
+}  // namespace skimlark

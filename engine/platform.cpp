@@ -26,7 +26,7 @@
 
 extern char** environ;
 
-namespace engine {
+namespace skimlark {
 
 // ---- LocalDateTime ----
 
@@ -318,4 +318,4 @@ std::string load_text_file(const std::string& path, const std::string& base_dir)
   return load_whole_file(full, kTextAssetCap, "a readable text file");
 }
 
-}  // namespace engine
+}  // namespace skimlark

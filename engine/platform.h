@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+namespace skimlark {
 
 /// A local calendar date and time, to the second.
 struct LocalDateTime {
@@ -105,4 +105,4 @@ class Platform {
 /// cannot be read.
 std::string load_text_file(const std::string& path, const std::string& base_dir = {});
 
-}  // namespace engine
+}  // namespace skimlark

@@ -6,7 +6,7 @@
 #include "engine/internal/sanitizers.h"
 #include "engine/scheduler.h"
 
-namespace engine {
+namespace skimlark {
 
 // ---- coroutine frame pool ----
 
@@ -70,4 +70,4 @@ bool RoutineHandle::running() const { return scheduler_ && scheduler_->running(i
 
 void RoutineHandle::reset() const { throw std::logic_error("not supported"); }
 
-}  // namespace engine
+}  // namespace skimlark

@@ -6,7 +6,7 @@
 #include <exception>
 #include <utility>
 
-namespace engine {
+namespace skimlark {
 
 class Scheduler;
 
@@ -100,4 +100,4 @@ class RoutineHandle {
   std::uint64_t id_ = 0;
 };
 
-}  // namespace engine
+}  // namespace skimlark

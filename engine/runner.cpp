@@ -13,7 +13,7 @@
 #include "engine/schema.h"
 #include "engine/settings_store.h"
 
-namespace engine {
+namespace skimlark {
 
 namespace {
 
@@ -315,4 +315,4 @@ ScriptError Runner::run_script(std::istream& script, std::ostream& out) {
   return {};
 }
 
-}  // namespace engine
+}  // namespace skimlark

@@ -17,7 +17,7 @@
 #include "engine/platform.h"
 #include "engine/scene.h"
 
-namespace engine {
+namespace skimlark {
 
 /// A script line that cannot run: its 1-based line number and why.
 struct ScriptError {
@@ -112,4 +112,4 @@ class Runner {
   bool stopped_ = false;
 };
 
-}  // namespace engine
+}  // namespace skimlark

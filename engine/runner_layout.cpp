@@ -9,7 +9,7 @@
 #include "engine/internal/layout_check.h"
 #include "engine/text_measure.h"
 
-namespace engine {
+namespace skimlark {
 
 void add_layout_commands(Runner& runner) {
   auto found = std::make_shared<std::vector<LayoutProblem>>();
@@ -39,4 +39,4 @@ void add_layout_commands(Runner& runner) {
   });
 }
 
-}  // namespace engine
+}  // namespace skimlark

@@ -5,10 +5,10 @@
 
 #include "engine/runner.h"
 
-namespace engine {
+namespace skimlark {
 
 /// Adds `check-layout` and the `layout` dump section to `runner`. The line measures with the
 /// process's text measurer (text_measure.h) and is a bad line when there is none.
 void add_layout_commands(Runner& runner);
 
-}  // namespace engine
+}  // namespace skimlark

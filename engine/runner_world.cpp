@@ -10,7 +10,7 @@
 
 #include "engine/widgets.h"
 
-namespace engine {
+namespace skimlark {
 
 namespace {
 
@@ -131,4 +131,4 @@ void add_pointer_commands(Runner& runner, PointerDevice device) {
   });
 }
 
-}  // namespace engine
+}  // namespace skimlark

@@ -9,7 +9,7 @@
 #include "engine/canvas.h"
 #include "engine/runner.h"
 
-namespace engine {
+namespace skimlark {
 
 /// Where the finger of `press`, `drag` and `release` goes: an action at canvas pixel (x, y).
 using PointerDevice = std::function<void(PointerAction, float x, float y)>;
@@ -23,4 +23,4 @@ void add_world_commands(Runner& runner);
 /// through its own event handling).
 void add_pointer_commands(Runner& runner, PointerDevice device);
 
-}  // namespace engine
+}  // namespace skimlark

@@ -10,7 +10,7 @@
 #include "engine/schema.h"
 #include "engine/settings_store.h"
 
-namespace engine {
+namespace skimlark {
 
 namespace {
 
@@ -521,4 +521,4 @@ std::string Scene::editor_save(Component& component) {
   return out.dump();
 }
 
-}  // namespace engine
+}  // namespace skimlark

@@ -15,7 +15,7 @@
 #include "engine/routine.h"
 #include "engine/scheduler.h"
 
-namespace engine {
+namespace skimlark {
 
 class Platform;
 class SettingsStore;
@@ -230,4 +230,4 @@ class Scene {
   std::vector<std::pair<const void*, void*>> services_;
 };
 
-}  // namespace engine
+}  // namespace skimlark

@@ -9,7 +9,7 @@
 #include "engine/load_error.h"
 #include "engine/schema.h"
 
-namespace engine {
+namespace skimlark {
 
 namespace {
 
@@ -183,4 +183,4 @@ void load_scene_file(Scene& scene, const std::string& path) {
   load_scene_text(scene, text, path, std::filesystem::path(path).parent_path().string());
 }
 
-}  // namespace engine
+}  // namespace skimlark

@@ -10,7 +10,7 @@
 
 #include "engine/scene.h"
 
-namespace engine {
+namespace skimlark {
 
 /// Loads the scene file at `path` into `scene`.
 void load_scene_file(Scene& scene, const std::string& path);
@@ -19,4 +19,4 @@ void load_scene_file(Scene& scene, const std::string& path);
 void load_scene_text(Scene& scene, std::string_view text, const std::string& file = "<memory>",
                      const std::string& base_dir = {});
 
-}  // namespace engine
+}  // namespace skimlark

@@ -9,7 +9,7 @@
 #include "engine/scene.h"
 #include "engine/schema.h"
 
-namespace engine {
+namespace skimlark {
 
 struct Scheduler::Impl {
   struct Call {
@@ -182,4 +182,4 @@ std::size_t Scheduler::waiting_routines() const {
                                                 [](const Impl::RoutineSlot& s) { return s.in_use; }));
 }
 
-}  // namespace engine
+}  // namespace skimlark

@@ -6,7 +6,7 @@
 
 #include "engine/routine.h"
 
-namespace engine {
+namespace skimlark {
 
 class Component;
 class Scene;
@@ -43,4 +43,4 @@ class Scheduler {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace engine
+}  // namespace skimlark

@@ -8,7 +8,7 @@
 #include "engine/platform.h"
 #include "engine/scene.h"
 
-namespace engine {
+namespace skimlark {
 
 // ---- read context ----
 
@@ -182,4 +182,4 @@ void write_component_reference(const Component* component, json::Writer out) {
   out.string(component->object().path());
 }
 
-}  // namespace engine
+}  // namespace skimlark

@@ -4,8 +4,8 @@
 // fields and its public no-argument methods. Scene files, buttons, delayed calls by name, the
 // runner's `call` and `dump` all go through it.
 //
-//   static void describe(engine::SchemaBuilder<wall>& s) { s.field("speed2", &wall::speed2); }
-//   engine::register_component<wall>("wall");
+//   static void describe(skimlark::SchemaBuilder<wall>& s) { s.field("speed2", &wall::speed2); }
+//   skimlark::register_component<wall>("wall");
 //
 // A field's type picks its FieldTraits<M>; a package can add its own (for example a record saved
 // by name) by specialising FieldTraits in its own header.
@@ -26,7 +26,7 @@
 #include "engine/json_writer.h"
 #include "engine/load_error.h"
 
-namespace engine {
+namespace skimlark {
 
 class Scene;
 class AssetFolder;
@@ -388,4 +388,4 @@ struct FieldTraits<std::vector<R>> {
   }
 };
 
-}  // namespace engine
+}  // namespace skimlark

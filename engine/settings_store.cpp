@@ -17,7 +17,7 @@
 #include "engine/load_error.h"
 #include "engine/log.h"
 
-namespace engine {
+namespace skimlark {
 
 namespace {
 
@@ -837,4 +837,4 @@ std::vector<SettingsStore::Entry> SettingsStore::entries() const {
   return out;
 }
 
-}  // namespace engine
+}  // namespace skimlark

@@ -12,7 +12,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace engine {
+namespace skimlark {
 
 struct SettingsFailure;
 
@@ -157,4 +157,4 @@ class SettingsStore {
   std::unique_ptr<Statements> statements_;
 };
 
-}  // namespace engine
+}  // namespace skimlark

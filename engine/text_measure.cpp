@@ -1,6 +1,6 @@
 #include "engine/text_measure.h"
 
-namespace engine {
+namespace skimlark {
 
 namespace {
 
@@ -33,4 +33,4 @@ TextMeasurer* text_measurer() {
   return s.measurer.get();
 }
 
-}  // namespace engine
+}  // namespace skimlark

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-namespace engine {
+namespace skimlark {
 
 /// The size a text takes when drawn.
 struct TextSize {
@@ -32,4 +32,4 @@ void set_text_measurer_factory(TextMeasurerFactory factory);
 /// The process's measurer, made on first use; null when no factory is set or it failed.
 TextMeasurer* text_measurer();
 
-}  // namespace engine
+}  // namespace skimlark

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace engine {
+namespace skimlark {
 
 std::string lower_case(std::string_view text) {
   UErrorCode status = U_ZERO_ERROR;
@@ -50,4 +50,4 @@ std::optional<std::string> english_language_name(std::string_view code) {
   return std::string(utf8, static_cast<std::size_t>(utf8_length));
 }
 
-}  // namespace engine
+}  // namespace skimlark

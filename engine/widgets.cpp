@@ -7,7 +7,7 @@
 #include "engine/scene.h"
 #include "engine/settings_store.h"
 
-namespace engine {
+namespace skimlark {
 
 namespace {
 
@@ -233,4 +233,4 @@ void register_engine_components() {
   register_component<Camera>("Camera");
 }
 
-}  // namespace engine
+}  // namespace skimlark

@@ -14,7 +14,7 @@
 #include "engine/math.h"
 #include "engine/schema.h"
 
-namespace engine {
+namespace skimlark {
 
 /// A named sprite, font or clip asset (the backend resolves the name).
 struct Sprite {
@@ -292,4 +292,4 @@ struct RecordSchema<AnimatorState> {
 /// Registers every engine component (widgets, physics, shapes) with the TypeRegistry.
 void register_engine_components();
 
-}  // namespace engine
+}  // namespace skimlark

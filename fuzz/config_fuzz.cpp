@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = [] {
-    engine::set_log_handler([](engine::LogType, std::string_view, const engine::Object*) {});
+    skimlark::set_log_handler([](skimlark::LogType, std::string_view, const skimlark::Object*) {});
     return true;
   }();
   (void)quiet;

@@ -79,15 +79,15 @@ void look_up(std::string_view phrase, std::int64_t n) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = [] {
-    engine::set_log_handler([](engine::LogType, std::string_view, const engine::Object*) {});
-    engine::register_engine_components();
+    skimlark::set_log_handler([](skimlark::LogType, std::string_view, const skimlark::Object*) {});
+    skimlark::register_engine_components();
     Brambleworks::Localization::register_localization_components();
     return true;
   }();
   (void)ready;
-  engine::Platform::instance().reset();
+  skimlark::Platform::instance().reset();
   Program program(data, size);
-  engine::Scene scene;
+  skimlark::Scene scene;
   {
     auto service = std::make_unique<LocalizationService>();
     service->_databasePreset = program.byte() % 2 ? LocalizationService::DatabasePreset::Languages
@@ -99,9 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     service->_autoDetectLocale = false;
     scene.create_object("Localization").attach(std::move(service));
   }
-  std::vector<engine::ObjectRef> sources;
+  std::vector<skimlark::ObjectRef> sources;
   StandaloneTranslationSource* standalone = nullptr;
-  auto source_at = [&](std::uint8_t index) -> engine::Object* {
+  auto source_at = [&](std::uint8_t index) -> skimlark::Object* {
     return sources.empty() ? nullptr : sources[index % sources.size()].get();
   };
   int made = 0;
@@ -110,26 +110,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (op % 12) {
       case 0: {
         auto csv = std::make_unique<CsvTranslationSource>();
-        csv->_textAsset = engine::TextAsset{"fuzz.csv", program.file_text(), true};
-        engine::Object& o = scene.create_object("Csv" + std::to_string(made++));
+        csv->_textAsset = skimlark::TextAsset{"fuzz.csv", program.file_text(), true};
+        skimlark::Object& o = scene.create_object("Csv" + std::to_string(made++));
         o.attach(std::move(csv));
-        sources.push_back(engine::ObjectRef(&o));
+        sources.push_back(skimlark::ObjectRef(&o));
         break;
       }
       case 1: {
         auto po = std::make_unique<PoTranslationSource>();
         po->_locale = program.short_text();
-        po->_textAsset = engine::TextAsset{"fuzz.po", program.file_text(), true};
-        engine::Object& o = scene.create_object("Po" + std::to_string(made++));
+        po->_textAsset = skimlark::TextAsset{"fuzz.po", program.file_text(), true};
+        skimlark::Object& o = scene.create_object("Po" + std::to_string(made++));
         o.attach(std::move(po));
-        sources.push_back(engine::ObjectRef(&o));
+        sources.push_back(skimlark::ObjectRef(&o));
         break;
       }
       case 2: {
-        engine::Object& o = scene.create_object("Standalone" + std::to_string(made++));
+        skimlark::Object& o = scene.create_object("Standalone" + std::to_string(made++));
         standalone = static_cast<StandaloneTranslationSource*>(
             &o.attach(std::make_unique<StandaloneTranslationSource>()));
-        sources.push_back(engine::ObjectRef(&o));
+        sources.push_back(skimlark::ObjectRef(&o));
         break;
       }
       case 3:
@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         scene.step(1.0f / 60.0f);
         break;
       case 7:
-        if (engine::Object* o = source_at(program.byte())) o->set_active(!o->active_self());
+        if (skimlark::Object* o = source_at(program.byte())) o->set_active(!o->active_self());
         break;
       case 8: {
         std::string phrase = program.short_text();
@@ -160,8 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 9: {
-        engine::Object& o = scene.create_object("Label" + std::to_string(made++));
-        o.add_component<engine::Label>();
+        skimlark::Object& o = scene.create_object("Label" + std::to_string(made++));
+        o.add_component<skimlark::Label>();
         // Its phrase set as a scene file sets it, before the creation step; then moved to
         // another as game code would.
         auto localizer = std::make_unique<TextLocalizer>();
@@ -171,12 +171,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 10:
-        if (engine::Object* o = source_at(program.byte()))
+        if (skimlark::Object* o = source_at(program.byte()))
           if (auto* file = o->get_component<FileTranslationSource>())
-            file->textAsset(engine::TextAsset{"fuzz.txt", program.file_text(), true});
+            file->textAsset(skimlark::TextAsset{"fuzz.txt", program.file_text(), true});
         break;
       case 11:
-        if (engine::Object* o = source_at(program.byte())) {
+        if (skimlark::Object* o = source_at(program.byte())) {
           if (o->get_component<StandaloneTranslationSource>() == standalone) standalone = nullptr;
           scene.destroy(*o);
           scene.step(1.0f / 60.0f);

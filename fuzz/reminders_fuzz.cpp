@@ -12,14 +12,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = [] {
-    engine::set_log_handler([](engine::LogType, std::string_view, const engine::Object*) {});
-    engine::Platform::instance().local_now = [] { return engine::LocalDateTime{2026, 1, 5, 10, 0, 0}; };
+    skimlark::set_log_handler([](skimlark::LogType, std::string_view, const skimlark::Object*) {});
+    skimlark::Platform::instance().local_now = [] { return skimlark::LocalDateTime{2026, 1, 5, 10, 0, 0}; };
     return true;
   }();
   (void)quiet;
   fuzz::write_input("reminders.json", std::string_view(reinterpret_cast<const char*>(data), size));
   {
-    sdk::LocalNotifications notes(engine::Platform::instance());
+    sdk::LocalNotifications notes(skimlark::Platform::instance());
     notes.open(fuzz::data_dir());
     for (const sdk::ScheduledReminder& r : notes.scheduled())
       if (r.id < 1) std::abort();
@@ -28,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     notes.register_channel(channel);
     sdk::Notification n;
     n.title = "Skimlark";
-    n.fire_time = engine::LocalDateTime{9999, 12, 31, 12, 0, 0}.plus_seconds(2 * 86400);
+    n.fire_time = skimlark::LocalDateTime{9999, 12, 31, 12, 0, 0}.plus_seconds(2 * 86400);
     if (notes.send_notification(n, "channel_id") < 1) std::abort();
     notes.flush();
-    sdk::LocalNotifications again(engine::Platform::instance());
+    sdk::LocalNotifications again(skimlark::Platform::instance());
     again.open(fuzz::data_dir());
     if (again.scheduled().size() != notes.scheduled().size() || again.channels() != notes.channels())
       std::abort();

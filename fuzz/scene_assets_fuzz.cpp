@@ -38,10 +38,10 @@ using Brambleworks::Localization::Source::PoTranslationSource;
 constexpr std::string_view kSecret = "SECRET-OUTSIDE-THE-FOLDER";
 
 // A component with one text asset, to see exactly what a scene's asset read.
-class AssetProbe : public engine::Component {
+class AssetProbe : public skimlark::Component {
  public:
-  engine::TextAsset asset;
-  static void describe(engine::SchemaBuilder<AssetProbe>& s) { s.field("asset", &AssetProbe::asset); }
+  skimlark::TextAsset asset;
+  static void describe(skimlark::SchemaBuilder<AssetProbe>& s) { s.field("asset", &AssetProbe::asset); }
 };
 
 void write(const fs::path& path, std::string_view text) { std::ofstream(path, std::ios::binary) << text; }
@@ -68,7 +68,7 @@ struct Folder {
     write(scene / "locales.json", R"([{"name": "en", "englishName": "English", "nativeName": "English"}])");
     write(scene / "empty.txt", "");
     write(scene / "big.txt", "");
-    fs::resize_file(scene / "big.txt", engine::kTextAssetCap + 1);  // sparse
+    fs::resize_file(scene / "big.txt", skimlark::kTextAssetCap + 1);  // sparse
     fs::create_symlink(root / "secret.csv", scene / "out.csv");
     fs::create_symlink("texts.csv", scene / "in.csv");
     fs::create_symlink(outside, scene / "up");
@@ -92,7 +92,7 @@ struct Folder {
 };
 
 // What a scene read from a file (inline text may say anything) never holds the secret.
-void never_the_secret(const engine::TextAsset& asset) {
+void never_the_secret(const skimlark::TextAsset& asset) {
   if (!asset.name.empty() && asset.text.find(kSecret) != std::string::npos) std::abort();
 }
 
@@ -101,10 +101,10 @@ void never_the_secret(const engine::TextAsset& asset) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const Folder folder;
   static const bool ready = [] {
-    engine::set_log_handler([](engine::LogType, std::string_view, const engine::Object*) {});
+    skimlark::set_log_handler([](skimlark::LogType, std::string_view, const skimlark::Object*) {});
     game::register_game_types();
     Brambleworks::Localization::register_localization_components();
-    engine::register_component<AssetProbe>("AssetProbe");
+    skimlark::register_component<AssetProbe>("AssetProbe");
     FileTranslationSource::watch_files = true;
     return true;
   }();
@@ -112,12 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::uint8_t swaps = data[0];
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-  engine::Platform::instance().reset();
+  skimlark::Platform::instance().reset();
   {
-    engine::Scene scene;
+    skimlark::Scene scene;
     try {
-      engine::load_scene_text(scene, text, "fuzz.json", folder.scene.string());
-    } catch (const engine::LoadError&) {
+      skimlark::load_scene_text(scene, text, "fuzz.json", folder.scene.string());
+    } catch (const skimlark::LoadError&) {
       if (!scene.objects().empty()) std::abort();
       return 0;
     }

@@ -14,19 +14,19 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = [] {
-    engine::set_log_handler([](engine::LogType, std::string_view, const engine::Object*) {});
+    skimlark::set_log_handler([](skimlark::LogType, std::string_view, const skimlark::Object*) {});
     game::register_game_types();
     return true;
   }();
   (void)ready;
-  engine::Platform platform;
+  skimlark::Platform platform;
   game_test::Services services(platform);
-  engine::Scene scene;
+  skimlark::Scene scene;
   services.provide_to(scene);
   try {
-    engine::load_scene_text(scene, std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json",
-                            "/nonexistent");
-  } catch (const engine::LoadError&) {
+    skimlark::load_scene_text(scene, std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json",
+                              "/nonexistent");
+  } catch (const skimlark::LoadError&) {
     if (!scene.objects().empty()) std::abort();
     return 0;
   }

@@ -46,7 +46,7 @@ double asked_seconds(std::string_view script, int fps) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = [] {
-    engine::set_log_handler([](engine::LogType, std::string_view, const engine::Object*) {});
+    skimlark::set_log_handler([](skimlark::LogType, std::string_view, const skimlark::Object*) {});
     game::register_game_types();
     // The game scene holds the localization service and sources of its texts.
     Brambleworks::Localization::register_localization_components();
@@ -56,19 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr int kFps = 10;
   const std::string_view script(reinterpret_cast<const char*>(data), size);
   if (asked_seconds(script, kFps) > 600) return 0;
-  engine::Platform platform;
+  skimlark::Platform platform;
   game_test::Services services(platform);
-  engine::Scene scene;
+  skimlark::Scene scene;
   services.provide_to(scene);
-  engine::Runner runner(scene, kFps);
-  engine::add_world_commands(runner);
+  skimlark::Runner runner(scene, kFps);
+  skimlark::add_world_commands(runner);
   sdk::add_runner_commands(runner, {services.ads, services.analytics, services.notifications});
   game::add_game_runner_parts(runner);
-  runner.start_local_clock(engine::LocalDateTime{2026, 1, 5, 10, 0, 0});
-  engine::load_scene_file(scene, SKIMLARK_SOURCE_DIR "/assets/scenes/game.json");
+  runner.start_local_clock(skimlark::LocalDateTime{2026, 1, 5, 10, 0, 0});
+  skimlark::load_scene_file(scene, SKIMLARK_SOURCE_DIR "/assets/scenes/game.json");
   std::istringstream in{std::string(script)};
   std::ostringstream out;
-  const engine::ScriptError error = runner.run_script(in, out);
+  const skimlark::ScriptError error = runner.run_script(in, out);
   if (error.line < 0 || (error.line > 0 && error.reason.empty())) std::abort();
   return 0;
 }

@@ -92,8 +92,8 @@ struct Expected {
 
 // Reads see every write made, unless the store said it had to drop them (`lost`): writes made
 // from values that turned out to be out of date are dropped by design.
-void check(const engine::SettingsStore& store, std::map<std::string, Expected>& model) {
-  if (store.save_problem() == engine::SettingsStore::SaveProblem::lost) model.clear();
+void check(const skimlark::SettingsStore& store, std::map<std::string, Expected>& model) {
+  if (store.save_problem() == skimlark::SettingsStore::SaveProblem::lost) model.clear();
   for (const auto& [key, want] : model) {
     if (want.integer) {
       if (store.get_int(key, -1) != *want.integer) std::abort();
@@ -109,7 +109,7 @@ void check(const engine::SettingsStore& store, std::map<std::string, Expected>& 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = [] {
-    engine::set_log_handler([](engine::LogType, std::string_view, const engine::Object*) {});
+    skimlark::set_log_handler([](skimlark::LogType, std::string_view, const skimlark::Object*) {});
     return true;
   }();
   (void)quiet;
@@ -139,9 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::map<std::string, Expected> model;
   bool saved = false;
   {
-    engine::SettingsStore store(file);
+    skimlark::SettingsStore store(file);
     int batches = 0;
-    std::optional<engine::SettingsStore::Batch> batch;
+    std::optional<skimlark::SettingsStore::Batch> batch;
     for (int ops = 0; in.left > 0 && ops < 64; ++ops) {
       const std::uint8_t op = in.byte();
       const std::string key = kKeys[op & 3];
@@ -184,14 +184,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     batch.reset();
     saved = store.commit();
     check(store, model);
-    if (store.save_problem() == engine::SettingsStore::SaveProblem::lost) saved = false;
+    if (store.save_problem() == skimlark::SettingsStore::SaveProblem::lost) saved = false;
   }
   if (saved) {
-    engine::SettingsStore again(file);
-    if (again.save_problem() == engine::SettingsStore::SaveProblem::none) check(again, model);
+    skimlark::SettingsStore again(file);
+    if (again.save_problem() == skimlark::SettingsStore::SaveProblem::none) check(again, model);
   }
   std::string outside;
-  if (engine::read_whole_file(dir / "outside", 4096, outside) || outside != outside_bytes) std::abort();
+  if (skimlark::read_whole_file(dir / "outside", 4096, outside) || outside != outside_bytes) std::abort();
   clear_data_dir();
   return 0;
 }

@@ -5,7 +5,7 @@
 
 namespace game {
 
-void analytics::describe(engine::SchemaBuilder<analytics>&) {}
+void analytics::describe(skimlark::SchemaBuilder<analytics>&) {}
 
 void analytics::on_create() {
   sdk::Analytics& sdk_analytics = scene().service<sdk::Analytics>();

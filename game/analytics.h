@@ -11,12 +11,12 @@ class Analytics;
 
 namespace game {
 
-class analytics : public engine::Component {
+class analytics : public skimlark::Component {
  public:
   /// Starts the SDK's dependency check; its completion (on the SDK's thread) switches
   /// collection on, whatever the check reports.
   void on_create() override;
-  static void describe(engine::SchemaBuilder<analytics>& s);
+  static void describe(skimlark::SchemaBuilder<analytics>& s);
 };
 
 /// Logs "VideoAd" with its one parameter VAd = "VAds" to `sdk_analytics`: once for every video

@@ -7,7 +7,7 @@
 
 namespace game {
 
-void Bannerad::describe(engine::SchemaBuilder<Bannerad>& s) {
+void Bannerad::describe(skimlark::SchemaBuilder<Bannerad>& s) {
   s.field("gameId", &Bannerad::gameId);
   s.field("placementId", &Bannerad::placementId);
   s.field("testMode", &Bannerad::testMode);
@@ -19,11 +19,11 @@ void Bannerad::on_create() {
   start_routine(ShowBannerWhenReady());
 }
 
-engine::Routine Bannerad::ShowBannerWhenReady() {
+skimlark::Routine Bannerad::ShowBannerWhenReady() {
   sdk::Advertising& ads = scene().service<sdk::Advertising>();
   while (!ads.is_ready(placementId)) {
-    engine::default_logger().info("trying...");
-    co_await engine::wait_seconds(0.5f);
+    skimlark::default_logger().info("trying...");
+    co_await skimlark::wait_seconds(0.5f);
   }
   ads.banner().set_position(sdk::BannerPosition::BottomCenter);
   ads.banner().show(placementId);

@@ -11,7 +11,7 @@
 
 namespace game {
 
-class Bannerad : public engine::Component {
+class Bannerad : public skimlark::Component {
  public:
   std::string gameId;                    ///< advertising game identifier; empty: the setting's
   std::string placementId = "BannerAd";  ///< the banner placement
@@ -19,11 +19,11 @@ class Bannerad : public engine::Component {
 
   /// Initialises the SDK and starts the banner routine.
   void on_create() override;
-  static void describe(engine::SchemaBuilder<Bannerad>& s);
+  static void describe(skimlark::SchemaBuilder<Bannerad>& s);
 
  private:
   /// Shows the banner once its placement is ready, checking every 0.5 s.
-  engine::Routine ShowBannerWhenReady();
+  skimlark::Routine ShowBannerWhenReady();
 };
 
 }  // namespace game

@@ -5,9 +5,9 @@
 namespace game {
 
 /// The device's local time now, through `platform`'s injectable clock.
-inline engine::LocalDateTime local_now(const engine::Platform& platform) {
+inline skimlark::LocalDateTime local_now(const skimlark::Platform& platform) {
   const auto& clock = platform.local_now;
-  return clock ? clock() : engine::LocalDateTime{};
+  return clock ? clock() : skimlark::LocalDateTime{};
 }
 
 }  // namespace game

@@ -11,9 +11,9 @@
 
 namespace game {
 
-void move::describe(engine::SchemaBuilder<move>& s) {
+void move::describe(skimlark::SchemaBuilder<move>& s) {
   // References the start-up sequence or the per-frame work fetches: a scene need not set them.
-  const engine::FieldFlags kFetched{.optional = true};
+  const skimlark::FieldFlags kFetched{.optional = true};
   s.field("gameId", &move::gameId);
   s.field("testMode", &move::testMode);
   s.field("myPlacementId", &move::myPlacementId);
@@ -227,7 +227,7 @@ static_assert(reset_writes_every_key_once());
 }  // namespace
 
 void move::on_start() {
-  engine::SettingsStore& settings = scene().settings();
+  skimlark::SettingsStore& settings = scene().settings();
 
   Lang = language_index(scene().platform().system_language);
 
@@ -235,8 +235,8 @@ void move::on_start() {
   for (const SavedKey& saved : kSavedKeys)
     this->*saved.field = settings.get_int(saved.key, this->*saved.field);
 
-  const auto sound_of = [](const engine::ObjectRef& holder) -> SoundRef {
-    return holder ? holder->get_component<engine::AudioSource>() : nullptr;
+  const auto sound_of = [](const skimlark::ObjectRef& holder) -> SoundRef {
+    return holder ? holder->get_component<skimlark::AudioSource>() : nullptr;
   };
   jumpsound = sound_of(jumpholder);
   dieingsound = sound_of(dieingholder);
@@ -255,8 +255,8 @@ void move::on_start() {
   // The only place the count-up step follows the multiplier.
   dmultiplier = saturating_mul(10, multiplier);
 
-  anim = object().get_component<engine::Animator>();
-  animred = red ? red->get_component<engine::Animator>() : nullptr;
+  anim = object().get_component<skimlark::Animator>();
+  animred = red ? red->get_component<skimlark::Animator>() : nullptr;
 
   write(mutiplyer2, Text::multiplier_total, multiplier);
   write(highscorecard, Text::highscore, highscore);
@@ -326,34 +326,34 @@ void move::write(const LabelRef& label, Text row, int number) const { write_in(L
 void move::write(const LabelRef& label, Text row) const { write_in(Lang, label, row); }
 
 void move::write_in(int lang, const LabelRef& label, Text row, int number) {
-  if (engine::Label* l = label.get()) write_prefixed(l->text, row, lang, number);
+  if (skimlark::Label* l = label.get()) write_prefixed(l->text, row, lang, number);
 }
 
 void move::write_in(int lang, const LabelRef& label, Text row) {
-  if (engine::Label* l = label.get()) l->text.assign(text(row, lang));
+  if (skimlark::Label* l = label.get()) l->text.assign(text(row, lang));
 }
 
-void move::show(const engine::ObjectRef& object, bool visible) {
-  if (engine::Object* o = object.get()) o->set_active(visible);
+void move::show(const skimlark::ObjectRef& object, bool visible) {
+  if (skimlark::Object* o = object.get()) o->set_active(visible);
 }
 
 void move::play_state(const AnimatorRef& animator, std::string_view state) {
-  if (engine::Animator* a = animator.get()) a->play(state);
+  if (skimlark::Animator* a = animator.get()) a->play(state);
 }
 
 void move::play_sound(const SoundRef& sound) const {
   if (soundon != 1) return;
-  if (engine::AudioSource* a = sound.get()) a->play();
+  if (skimlark::AudioSource* a = sound.get()) a->play();
 }
 
 void move::stop_sound(const SoundRef& sound) const {
   if (soundon != 1) return;
-  if (engine::AudioSource* a = sound.get()) a->stop();
+  if (skimlark::AudioSource* a = sound.get()) a->stop();
 }
 
-void move::set_gravity(const engine::ObjectRef& object, bool on) {
+void move::set_gravity(const skimlark::ObjectRef& object, bool on) {
   if (!object) return;
-  if (auto* body = object->get_component<engine::Rigidbody>()) body->use_gravity = on;
+  if (auto* body = object->get_component<skimlark::Rigidbody>()) body->use_gravity = on;
 }
 
 void move::write_key(std::string_view key, int value) const { scene().settings().set_int(key, value); }

@@ -37,13 +37,13 @@ inline constexpr std::array<BallColor, 5> kBallColors = {{{"normal", "flash"},
                                                           {"Pink", "flash pink"}}};
 
 /// Also the advertising SDK's listener for the rewarded videos it asks for.
-class move : public engine::Component, public sdk::AdvertisingListener {
+class move : public skimlark::Component, public sdk::AdvertisingListener {
  public:
-  using LabelRef = engine::ComponentRef<engine::Label>;
-  using AnimatorRef = engine::ComponentRef<engine::Animator>;
-  using SoundRef = engine::ComponentRef<engine::AudioSource>;
-  using WallRef = engine::ComponentRef<::game::wall>;
-  using CoinRef = engine::ComponentRef<::game::coin>;
+  using LabelRef = skimlark::ComponentRef<skimlark::Label>;
+  using AnimatorRef = skimlark::ComponentRef<skimlark::Animator>;
+  using SoundRef = skimlark::ComponentRef<skimlark::AudioSource>;
+  using WallRef = skimlark::ComponentRef<::game::wall>;
+  using CoinRef = skimlark::ComponentRef<::game::coin>;
 
   // ---- fields, in declaration order (the order `dump` lists them) ----
   std::string gameId;                           ///< advertising game identifier (a setting)
@@ -78,27 +78,27 @@ class move : public engine::Component, public sdk::AdvertisingListener {
   int playercolor = 0;               ///< selected colour id 0 to 4, saved
   std::string color = "normal";      ///< animator state of the selected colour
   std::string colorflash = "flash";  ///< animator state of its hit flash
-  engine::ObjectRef bluewall;        ///< templates the spawner copies
-  engine::ObjectRef Redwall;
-  engine::ObjectRef Coin;
-  engine::ObjectRef lifecoin;
-  engine::ObjectRef Startscreen;  ///< screens
-  engine::ObjectRef mainscreen;
-  engine::ObjectRef howtoplay;
-  engine::ObjectRef play;  ///< object whose body gets gravity switched and velocity cleared
-  engine::ObjectRef endscreen;
-  engine::ObjectRef red;           ///< overlay whose animator becomes `animred`
-  engine::ObjectRef uselifetoken;  ///< continue-with-a-token button
-  engine::ObjectRef store;
-  engine::ObjectRef Multiplierbutton;
-  engine::ObjectRef restartbutton;  ///< hidden while a spawn is pending
-  engine::ObjectRef startbutton;
-  engine::ObjectRef lifecoinbutton;
-  engine::ObjectRef videolifebutton;
-  engine::ObjectRef ratescreen;
-  engine::ObjectRef dailyrewardscreen;
-  engine::ObjectRef instructions;  ///< hint of a round's first 20 seconds
-  LabelRef yellowbuttontext;       ///< colour button captions
+  skimlark::ObjectRef bluewall;      ///< templates the spawner copies
+  skimlark::ObjectRef Redwall;
+  skimlark::ObjectRef Coin;
+  skimlark::ObjectRef lifecoin;
+  skimlark::ObjectRef Startscreen;  ///< screens
+  skimlark::ObjectRef mainscreen;
+  skimlark::ObjectRef howtoplay;
+  skimlark::ObjectRef play;  ///< object whose body gets gravity switched and velocity cleared
+  skimlark::ObjectRef endscreen;
+  skimlark::ObjectRef red;           ///< overlay whose animator becomes `animred`
+  skimlark::ObjectRef uselifetoken;  ///< continue-with-a-token button
+  skimlark::ObjectRef store;
+  skimlark::ObjectRef Multiplierbutton;
+  skimlark::ObjectRef restartbutton;  ///< hidden while a spawn is pending
+  skimlark::ObjectRef startbutton;
+  skimlark::ObjectRef lifecoinbutton;
+  skimlark::ObjectRef videolifebutton;
+  skimlark::ObjectRef ratescreen;
+  skimlark::ObjectRef dailyrewardscreen;
+  skimlark::ObjectRef instructions;  ///< hint of a round's first 20 seconds
+  LabelRef yellowbuttontext;         ///< colour button captions
   LabelRef greenbuttontext;
   LabelRef purplebuttontext;
   LabelRef pinkbuttontext;
@@ -143,24 +143,24 @@ class move : public engine::Component, public sdk::AdvertisingListener {
   CoinRef boop2;
   WallRef boop3;
   CoinRef boop4;
-  bool morecoins = false;      ///< an extra-coins advert is pending
-  bool videolife = false;      ///< an extra-life advert is pending
-  engine::ObjectRef wallblue;  ///< objects whose wall/coin component gets `speed`
-  engine::ObjectRef wallred;
-  engine::ObjectRef coin1;
-  engine::ObjectRef coin2;
+  bool morecoins = false;        ///< an extra-coins advert is pending
+  bool videolife = false;        ///< an extra-life advert is pending
+  skimlark::ObjectRef wallblue;  ///< objects whose wall/coin component gets `speed`
+  skimlark::ObjectRef wallred;
+  skimlark::ObjectRef coin1;
+  skimlark::ObjectRef coin2;
   bool firstplay = true;  ///< no start check has failed yet: rounds spawn nothing
   SoundRef jumpsound;     ///< sounds, fetched from their holders at start-up
   SoundRef dieingsound;
   SoundRef deadsound;
   SoundRef musicsound;
   SoundRef coinsound;
-  engine::ObjectRef jumpholder;  ///< sound holders
-  engine::ObjectRef dieingholder;
-  engine::ObjectRef deadholder;
-  engine::ObjectRef coinholder;
-  engine::ObjectRef mainholder;
-  engine::ObjectRef optionsscreen;
+  skimlark::ObjectRef jumpholder;  ///< sound holders
+  skimlark::ObjectRef dieingholder;
+  skimlark::ObjectRef deadholder;
+  skimlark::ObjectRef coinholder;
+  skimlark::ObjectRef mainholder;
+  skimlark::ObjectRef optionsscreen;
   LabelRef mutebuttontext;    ///< mute button caption
   int soundon = 1;            ///< 1 sound on, 0 off, saved
   int Lang = 0;               ///< interface language index 0 to 5
@@ -183,7 +183,7 @@ class move : public engine::Component, public sdk::AdvertisingListener {
   void on_frame() override;
   /// The ball's contacts: ground and red walls end the round, blue walls cost a life,
   /// coins and tokens count.
-  void on_contact_begin(const engine::Contact& contact) override;
+  void on_contact_begin(const skimlark::Contact& contact) override;
 
   // ---- round flow ----
   void Startb();         ///< start a round (start button; after a continue)
@@ -233,20 +233,20 @@ class move : public engine::Component, public sdk::AdvertisingListener {
   /// doubling request's plain offer; a failure logs a warning.
   void OnAdFinished(std::string_view placementId, sdk::ShowResult showResult) override;
 
-  static void describe(engine::SchemaBuilder<move>& s);
+  static void describe(skimlark::SchemaBuilder<move>& s);
 
  private:
   // The advertising SDK this controller listens to while a video it asked for is on, so that
   // it stops listening when it goes first.
   sdk::Advertising* listening_to_ = nullptr;
   // Timed routines: each call makes one run; a run never loops but starts a fresh run.
-  engine::Routine Spawn();
+  skimlark::Routine Spawn();
   /// Readies as many copies of each spawned template as the busiest pace can have on screen at
   /// once, so that spawning never allocates.
   void reserve_spawns();
-  engine::Routine Score();
-  engine::Routine Scoredisplay();
-  engine::Routine Peace();
+  skimlark::Routine Score();
+  skimlark::Routine Scoredisplay();
+  skimlark::Routine Peace();
 
   void jump();
   /// Removes the first live object of each of the four spawn tags.
@@ -272,18 +272,18 @@ class move : public engine::Component, public sdk::AdvertisingListener {
   // The same in language `lang` rather than Lang.
   static void write_in(int lang, const LabelRef& label, Text row, int number);
   static void write_in(int lang, const LabelRef& label, Text row);
-  static void show(const engine::ObjectRef& object, bool visible);
+  static void show(const skimlark::ObjectRef& object, bool visible);
   static void play_state(const AnimatorRef& animator, std::string_view state);
   void play_sound(const SoundRef& sound) const;
   void stop_sound(const SoundRef& sound) const;
-  static void set_gravity(const engine::ObjectRef& object, bool on);
+  static void set_gravity(const skimlark::ObjectRef& object, bool on);
   void write_key(std::string_view key, int value) const;
 
   // The objects boop, boop2, boop3 and boop4 were last fetched from (see on_frame).
-  engine::ObjectRef boop_from_;
-  engine::ObjectRef boop2_from_;
-  engine::ObjectRef boop3_from_;
-  engine::ObjectRef boop4_from_;
+  skimlark::ObjectRef boop_from_;
+  skimlark::ObjectRef boop2_from_;
+  skimlark::ObjectRef boop3_from_;
+  skimlark::ObjectRef boop4_from_;
 };
 
 }  // namespace game

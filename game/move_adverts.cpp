@@ -55,7 +55,7 @@ void move::OnAdStarted(std::string_view) {}
 void move::OnAdFinished(std::string_view, sdk::ShowResult showResult) {
   switch (showResult) {
     case sdk::ShowResult::Failed:
-      engine::default_logger().warning("The ad did not finish due to an error.");
+      skimlark::default_logger().warning("The ad did not finish due to an error.");
       return;
     case sdk::ShowResult::Skipped:
       // Only the doubling video pays on a skip: the plain offer, once.

@@ -13,8 +13,8 @@ namespace {
 // Points `target` at the first T of `from`, unless it already points at the one fetched from
 // that same object.
 template <class T>
-void refetch(engine::ComponentRef<T>& target, engine::ObjectRef& fetched_from,
-             const engine::ObjectRef& from) {
+void refetch(skimlark::ComponentRef<T>& target, skimlark::ObjectRef& fetched_from,
+             const skimlark::ObjectRef& from) {
   if (target && fetched_from == from) return;
   target = from ? from->get_component<T>() : nullptr;
   fetched_from = from;
@@ -41,10 +41,10 @@ void move::on_frame() {
   show(lifecoinbutton, !loading);
   show(videolifebutton, !loading);
 
-  const engine::Input& input = scene().input();
+  const skimlark::Input& input = scene().input();
   if (input.button_down("Jump") && player) jump();
   // Touches kick the ball whatever `player` says, also between rounds.
-  if (!input.touches().empty() && input.touches()[0].phase == engine::TouchPhase::Began) jump();
+  if (!input.touches().empty() && input.touches()[0].phase == skimlark::TouchPhase::Began) jump();
 
   if (!gameover && gamestart && !gamestarted) {
     call_later("Startgame", 1.0f);
@@ -74,12 +74,12 @@ void move::on_frame() {
 }
 
 void move::jump() {
-  if (auto* body = object().get_component<engine::Rigidbody>())
+  if (auto* body = object().get_component<skimlark::Rigidbody>())
     body->add_velocity_change({0.0f, moveSpeed, 0.0f});
   play_sound(jumpsound);
 }
 
-void move::on_contact_begin(const engine::Contact& contact) {
+void move::on_contact_begin(const skimlark::Contact& contact) {
   const std::string_view tag = contact.other_tag;
   if (tag == "Ground") gameover = true;
   if (tag == "wallb") {

@@ -32,7 +32,7 @@ void move::Rate() { scene().platform().open_link(scene().service<GameConfig>().s
 void move::Youtube() {
   const std::string& channel = scene().service<GameConfig>().video_channel;
   if (channel.empty()) {
-    engine::default_logger().warning(
+    skimlark::default_logger().warning(
         "No video channel address is set (\"video_channel\" in config.json); nothing is opened.");
     return;
   }

@@ -14,12 +14,12 @@ void move::Dailyreward() {
   }
   if (daliyreward > 0 || daliyrewardt > 0) show(dailyrewardscreen, true);
   if (daliyreward > 0) {
-    if (engine::Label* l = reward.get()) write_suffixed(l->text, daliyreward, Text::daily_coins, Lang);
+    if (skimlark::Label* l = reward.get()) write_suffixed(l->text, daliyreward, Text::daily_coins, Lang);
     getcoins = true;
     return;
   }
   if (daliyrewardt > 0) {
-    if (engine::Label* l = totallife.get()) write_suffixed(l->text, daliyrewardt, Text::daily_tokens, Lang);
+    if (skimlark::Label* l = totallife.get()) write_suffixed(l->text, daliyrewardt, Text::daily_tokens, Lang);
     gettokens = true;
   }
 }

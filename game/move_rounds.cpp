@@ -44,7 +44,7 @@ void move::Howtoplaygame() { show(instructions, false); }
 
 void move::Isworking() {
   if (scene().find("blue wall(Clone)")) {
-    engine::default_logger().info("all is good");
+    skimlark::default_logger().info("all is good");
     return;
   }
   firstplay = false;
@@ -53,9 +53,9 @@ void move::Isworking() {
 }
 
 void move::remove_one_of_each_spawn() {
-  engine::Scene& s = scene();
+  skimlark::Scene& s = scene();
   for (std::string_view tag : {"wallb", "wallr", "coin", "token"})
-    if (engine::Object* o = s.find_with_tag(tag)) s.destroy(*o);
+    if (skimlark::Object* o = s.find_with_tag(tag)) s.destroy(*o);
 }
 
 void move::Gameover() {
@@ -88,7 +88,7 @@ void move::Gameover() {
 
   health = 2;
   if (play)
-    if (auto* body = play->get_component<engine::Rigidbody>()) body->set_velocity({0.0f, 0.0f, 0.0f});
+    if (auto* body = play->get_component<skimlark::Rigidbody>()) body->set_velocity({0.0f, 0.0f, 0.0f});
   play_state(animred, "red");
   show(mainscreen, false);
   show(endscreen, true);
@@ -101,7 +101,7 @@ void move::Gameover() {
   show(uselifetoken, totaltokens >= 1);
   set_gravity(play, false);
   object().set_world_position({0.0f, 10.0f, 0.0f});
-  if (engine::Label* l = endscreent.get())
+  if (skimlark::Label* l = endscreent.get())
     write_end_summary(l->text, Lang, totalcoins, totaltokens, highscore, displayscore);
 
   if (working) {

@@ -23,8 +23,8 @@ bool threshold_reached(int value, int threshold) {
 }
 
 void move_label_left(const move::LabelRef& label, float step) {
-  if (engine::Label* l = label.get()) {
-    const engine::Vec3 p = l->object().world_position();
+  if (skimlark::Label* l = label.get()) {
+    const skimlark::Vec3 p = l->object().world_position();
     l->object().set_world_position({p.x - step, p.y, 0.0f});
   }
 }
@@ -35,15 +35,15 @@ void move::reserve_spawns() {
   // At the limit of the pace (Peace) columns scroll at speed 7 and come every 0.1 s, the closest
   // they ever stand; they leave at the left edge (tagged "wall") or sooner.
   constexpr float kClosestColumns = 7.0f * 0.1f;
-  engine::Scene& s = scene();
-  const engine::Object* edge = s.find_with_tag("wall");
+  skimlark::Scene& s = scene();
+  const skimlark::Object* edge = s.find_with_tag("wall");
   if (!edge) return;
   const float reach = static_cast<float>(x) - edge->world_position().x;
   if (!(reach > 0.0f) || reach > 1000.0f) return;  // not this game's layout: spawns grow as they go
   const auto columns = static_cast<std::size_t>(std::ceil(reach / kClosestColumns)) + 1;
   // A column has two blue walls and a third one blue or red, and at most one coin and one token.
-  const auto reserve = [&s](const engine::ObjectRef& original, std::size_t count) {
-    if (const engine::Object* o = original.get()) s.reserve_copies(*o, count);
+  const auto reserve = [&s](const skimlark::ObjectRef& original, std::size_t count) {
+    if (const skimlark::Object* o = original.get()) s.reserve_copies(*o, count);
   };
   reserve(bluewall, 3 * columns);
   reserve(Redwall, columns);
@@ -51,12 +51,12 @@ void move::reserve_spawns() {
   reserve(lifecoin, columns);
 }
 
-engine::Routine move::Spawn() {
+skimlark::Routine move::Spawn() {
   if (!gamestart || gameover || working) co_return;
   loading = true;
-  co_await engine::wait_seconds(gamespeed);
+  co_await skimlark::wait_seconds(gamespeed);
 
-  engine::Platform& platform = scene().platform();
+  skimlark::Platform& platform = scene().platform();
   rand1 = platform.random_range(2, 11);
   rand2 = platform.random_range(2, 11);
   rand3 = platform.random_range(2, 11);
@@ -76,13 +76,13 @@ engine::Routine move::Spawn() {
   coinp = coin == 3 || coin == 5 || coin == 7;
   lifep = life == 500;
 
-  engine::Scene& s = scene();
+  skimlark::Scene& s = scene();
   const float column = static_cast<float>(x);
-  const auto row = [column](int height) { return engine::Vec3{column, static_cast<float>(height), 0.0f}; };
-  const engine::Vec3 upright{0.0f, 0.0f, 0.0f};
-  const engine::Vec3 lying{90.0f, 0.0f, 0.0f};
-  const auto copy = [&s](const engine::ObjectRef& original, engine::Vec3 at, engine::Vec3 euler) {
-    if (engine::Object* o = original.get()) s.instantiate(*o, at, euler);
+  const auto row = [column](int height) { return skimlark::Vec3{column, static_cast<float>(height), 0.0f}; };
+  const skimlark::Vec3 upright{0.0f, 0.0f, 0.0f};
+  const skimlark::Vec3 lying{90.0f, 0.0f, 0.0f};
+  const auto copy = [&s](const skimlark::ObjectRef& original, skimlark::Vec3 at, skimlark::Vec3 euler) {
+    if (skimlark::Object* o = original.get()) s.instantiate(*o, at, euler);
   };
   copy(bluewall, row(rand1), upright);
   copy(bluewall, row(rand2), upright);
@@ -94,9 +94,9 @@ engine::Routine move::Spawn() {
   start_routine(Spawn());
 }
 
-engine::Routine move::Score() {
+skimlark::Routine move::Score() {
   if (gameover || !gamestart) co_return;
-  co_await engine::wait_seconds(1.0f);
+  co_await skimlark::wait_seconds(1.0f);
 
   scorespeed = saturating_mul(multiplier, gamespeed2);
   scoremultiplier = saturating_mul(scorespeed, 100);
@@ -118,9 +118,9 @@ engine::Routine move::Score() {
   start_routine(Score());
 }
 
-engine::Routine move::Scoredisplay() {
+skimlark::Routine move::Scoredisplay() {
   if (gameover || !gamestart) co_return;
-  co_await engine::wait_seconds(0.1f);
+  co_await skimlark::wait_seconds(0.1f);
 
   // The display may equal the score and still take one normal step.
   if (displayscore <= score) {
@@ -136,9 +136,9 @@ engine::Routine move::Scoredisplay() {
   start_routine(Scoredisplay());
 }
 
-engine::Routine move::Peace() {
+skimlark::Routine move::Peace() {
   if (gameover || !gamestart || !gamestarted) co_return;
-  co_await engine::wait_seconds(Peacespeed);
+  co_await skimlark::wait_seconds(Peacespeed);
 
   if (speed <= 6) {
     speed += 1;

@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::int64_t kDay = 24 * 60 * 60;
 
-void send(engine::Scene& scene, std::string_view text, std::int64_t days, std::string_view channel) {
+void send(skimlark::Scene& scene, std::string_view text, std::int64_t days, std::string_view channel) {
   sdk::Notification n;
   n.title = "Skimlark";
   n.text = std::string(text);
@@ -20,7 +20,7 @@ void send(engine::Scene& scene, std::string_view text, std::int64_t days, std::s
 
 }  // namespace
 
-void note::describe(engine::SchemaBuilder<note>&) {}
+void note::describe(skimlark::SchemaBuilder<note>&) {}
 
 void note::on_create() {
   CreateNotifChannel();

@@ -8,11 +8,11 @@
 
 namespace game {
 
-class note : public engine::Component {
+class note : public skimlark::Component {
  public:
   /// Registers the channels, then schedules the two reminders.
   void on_create() override;
-  static void describe(engine::SchemaBuilder<note>& s);
+  static void describe(skimlark::SchemaBuilder<note>& s);
 
  private:
   void CreateNotifChannel();

@@ -16,17 +16,17 @@
 namespace game {
 
 void register_game_types() {
-  engine::register_engine_components();
-  engine::register_component<wall>("wall");
-  engine::register_component<coin>("coin");
-  engine::register_component<move>("move");
-  engine::register_component<Reward>("Reward");
-  engine::register_component<Bannerad>("Bannerad");
-  engine::register_component<note>("note");
-  engine::register_component<analytics>("analytics");
-  engine::register_component<SaveNotice>("SaveNotice");
-  engine::register_component<StoreFeedback>("StoreFeedback");
-  engine::register_component<VideoOffer>("VideoOffer");
+  skimlark::register_engine_components();
+  skimlark::register_component<wall>("wall");
+  skimlark::register_component<coin>("coin");
+  skimlark::register_component<move>("move");
+  skimlark::register_component<Reward>("Reward");
+  skimlark::register_component<Bannerad>("Bannerad");
+  skimlark::register_component<note>("note");
+  skimlark::register_component<analytics>("analytics");
+  skimlark::register_component<SaveNotice>("SaveNotice");
+  skimlark::register_component<StoreFeedback>("StoreFeedback");
+  skimlark::register_component<VideoOffer>("VideoOffer");
   sdk::register_sdk_components();
 }
 

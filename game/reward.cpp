@@ -7,7 +7,7 @@
 #include "game/move.h"
 #include "game/saturating.h"
 
-namespace engine {
+namespace skimlark {
 
 void FieldTraits<LocalDateTime>::read(LocalDateTime& out, const json::Value& v, const FieldReadContext& ctx) {
   auto text = v.string();
@@ -16,7 +16,7 @@ void FieldTraits<LocalDateTime>::read(LocalDateTime& out, const json::Value& v, 
   out = *parsed;
 }
 
-}  // namespace engine
+}  // namespace skimlark
 
 namespace game {
 
@@ -30,7 +30,7 @@ DailyAmount daily_amount(int day_counter) {
   return {20 << (day_counter - 1), 0};
 }
 
-void Reward::describe(engine::SchemaBuilder<Reward>& s) {
+void Reward::describe(skimlark::SchemaBuilder<Reward>& s) {
   s.field("player", &Reward::player);
   s.field("mainscript", &Reward::mainscript, {.optional = true});
   s.field("firstreward", &Reward::firstreward);
@@ -44,7 +44,7 @@ void Reward::describe(engine::SchemaBuilder<Reward>& s) {
 }
 
 void Reward::on_create() {
-  engine::SettingsStore& settings = scene().settings();
+  skimlark::SettingsStore& settings = scene().settings();
   firstreward = settings.get_int("firstreward", 0);
   mainscript = player ? player->get_component<move>() : nullptr;
   stringDate = settings.get_string("PlayDate", "");
@@ -62,12 +62,12 @@ void Reward::on_create() {
   // reward for good; it is replaced by now, so the streak resumes from the next day. A readable
   // date after the clock is kept whatever the gap: winding the clock back offers nothing until it
   // is a day past that date again.
-  auto parsed = engine::LocalDateTime::parse(stringDate);
+  auto parsed = skimlark::LocalDateTime::parse(stringDate);
   if (!parsed) {
     newDate = local_now(scene().platform());
-    engine::default_logger().warning("The saved reward date \"" + stringDate +
-                                     "\" cannot be read; it is replaced by " + newDate.to_string() +
-                                     " and no reward is offered at this start.");
+    skimlark::default_logger().warning("The saved reward date \"" + stringDate +
+                                       "\" cannot be read; it is replaced by " + newDate.to_string() +
+                                       " and no reward is offered at this start.");
     settings.set_string("PlayDate", newDate.to_string());
     stringDate = newDate.to_string();
     oldDate = newDate;
@@ -79,7 +79,7 @@ void Reward::on_create() {
 }
 
 void Reward::Claim() {
-  engine::SettingsStore& settings = scene().settings();
+  skimlark::SettingsStore& settings = scene().settings();
   move* controller = mainscript.get();
   daynum = settings.get_int("daynum", 0);
 
@@ -87,7 +87,7 @@ void Reward::Claim() {
     if (controller) controller->daliyreward = 20;
     firstreward = 1;
     daynum = 2;
-    engine::default_logger().info("good");
+    skimlark::default_logger().info("good");
     if (!testmode) {
       settings.set_int("firstreward", 1);
       settings.set_int("daynum", 2);
@@ -101,7 +101,7 @@ void Reward::Claim() {
   if (days < 1) return;
 
   if (days == 1) {
-    engine::default_logger().info("New Reward!");
+    skimlark::default_logger().info("New Reward!");
     settings.set_string("PlayDate", newDate.to_string());
     const DailyAmount amount = daily_amount(daynum);
     if (controller && amount.coins > 0) controller->daliyreward = amount.coins;
@@ -120,7 +120,7 @@ void Reward::Claim() {
 void Reward::Fix() {
   firstreward = 0;
   daynum = 0;
-  engine::SettingsStore& settings = scene().settings();
+  skimlark::SettingsStore& settings = scene().settings();
   settings.set_int("daynum", 0);
   settings.set_int("firstreward", 0);
 }

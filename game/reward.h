@@ -14,7 +14,7 @@ namespace game {
 class move;
 }
 
-namespace engine {
+namespace skimlark {
 
 /// A local date and time field, written as "YYYY-MM-DDTHH:MM:SS".
 template <>
@@ -25,7 +25,7 @@ struct FieldTraits<LocalDateTime> {
   static void write(const LocalDateTime& value, json::Writer out) { out.string(value.to_string()); }
 };
 
-}  // namespace engine
+}  // namespace skimlark
 
 namespace game {
 
@@ -37,19 +37,19 @@ struct DailyAmount {
 };
 DailyAmount daily_amount(int day_counter);
 
-class Reward : public engine::Component {
+class Reward : public skimlark::Component {
  public:
-  using MoveRef = engine::ComponentRef<move>;
+  using MoveRef = skimlark::ComponentRef<move>;
 
   // ---- fields, in declaration order ----
-  engine::ObjectRef player;       ///< the object carrying the game controller
-  MoveRef mainscript;             ///< the game controller, fetched from `player` at start-up
-  int firstreward = 0;            ///< 0 until the first reward was offered
-  int daynum = 1;                 ///< the streak's day counter (read from the store before use)
-  bool testmode = false;          ///< every start-up takes the first-reward path and writes no counter
-  std::string stringDate;         ///< the saved reference date as text
-  engine::LocalDateTime oldDate;  ///< the reference date
-  engine::LocalDateTime newDate;  ///< this start-up's time
+  skimlark::ObjectRef player;       ///< the object carrying the game controller
+  MoveRef mainscript;               ///< the game controller, fetched from `player` at start-up
+  int firstreward = 0;              ///< 0 until the first reward was offered
+  int daynum = 1;                   ///< the streak's day counter (read from the store before use)
+  bool testmode = false;            ///< every start-up takes the first-reward path and writes no counter
+  std::string stringDate;           ///< the saved reference date as text
+  skimlark::LocalDateTime oldDate;  ///< the reference date
+  skimlark::LocalDateTime newDate;  ///< this start-up's time
 
   /// The start-up check: reads the keys and the reference date and schedules Claim 1 s later.
   void on_create() override;
@@ -58,7 +58,7 @@ class Reward : public engine::Component {
   /// Developer reset: the next start-up takes the first-reward path.
   void Fix();
 
-  static void describe(engine::SchemaBuilder<Reward>& s);
+  static void describe(skimlark::SchemaBuilder<Reward>& s);
 };
 
 }  // namespace game

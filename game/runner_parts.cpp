@@ -15,7 +15,7 @@
 namespace game {
 namespace {
 
-move* controller(engine::Scene& scene) {
+move* controller(skimlark::Scene& scene) {
   const std::vector<move*> found = scene.components_of_type<move>();
   return found.empty() ? nullptr : found.front();
 }
@@ -25,7 +25,7 @@ constexpr double kMostSettleSeconds = 30.0;
 
 // settle [SECONDS]: frames until the screens are as a player sees them at rest: no spawn
 // pending (the end screen's buttons are hidden while one is), then SECONDS more for the fades.
-std::string settle_command(engine::Runner& runner, const std::vector<std::string>& args) {
+std::string settle_command(skimlark::Runner& runner, const std::vector<std::string>& args) {
   double extra = 0.3;
   if (args.size() > 1) return "settle takes at most one number of seconds: settle [SECONDS]";
   if (args.size() == 1) {
@@ -47,22 +47,22 @@ std::string settle_command(engine::Runner& runner, const std::vector<std::string
 
 }  // namespace
 
-void add_game_runner_parts(engine::Runner& runner) {
-  runner.set_controller([&runner]() -> engine::Component* { return controller(runner.scene()); });
+void add_game_runner_parts(skimlark::Runner& runner) {
+  runner.set_controller([&runner]() -> skimlark::Component* { return controller(runner.scene()); });
   runner.add_command("settle", settle_command);
   // The controller's fields right after the time, the notice after the stand-ins' records.
-  runner.add_dump_section("fields", engine::DumpRank::kTime + 100,
-                          [](engine::Runner& r) -> nlohmann::ordered_json {
+  runner.add_dump_section("fields", skimlark::DumpRank::kTime + 100,
+                          [](skimlark::Runner& r) -> nlohmann::ordered_json {
                             const move* m = controller(r.scene());
-                            const engine::ComponentType* type = m ? m->type() : nullptr;
+                            const skimlark::ComponentType* type = m ? m->type() : nullptr;
                             if (!type) return nullptr;
                             nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-                            for (const engine::FieldInfo& field : type->fields)
-                              field.write(*m, engine::json::Writer(fields[field.name]));
+                            for (const skimlark::FieldInfo& field : type->fields)
+                              field.write(*m, skimlark::json::Writer(fields[field.name]));
                             return fields;
                           });
-  runner.add_dump_section("notice", engine::DumpRank::kObjects + 500,
-                          [](engine::Runner& r) -> nlohmann::ordered_json {
+  runner.add_dump_section("notice", skimlark::DumpRank::kObjects + 500,
+                          [](skimlark::Runner& r) -> nlohmann::ordered_json {
                             for (const SaveNotice* notice : r.scene().components_of_type<SaveNotice>())
                               if (const std::string* text = notice->shown_text()) return *text;
                             return nullptr;

@@ -10,9 +10,9 @@ namespace game {
 void SaveNotice::on_start() { lang_ = language_index(scene().platform().system_language); }
 
 void SaveNotice::on_frame() {
-  using Problem = engine::SettingsStore::SaveProblem;
+  using Problem = skimlark::SettingsStore::SaveProblem;
   const Problem problem = scene().settings().save_problem();
-  engine::Object* shown = panel.get();
+  skimlark::Object* shown = panel.get();
   if (!shown) return;
   if (problem == Problem::none) {
     if (shown->active_self()) shown->set_active(false);
@@ -22,19 +22,19 @@ void SaveNotice::on_frame() {
                    : problem == Problem::read_only ? Text::save_read_only
                    : problem == Problem::lost      ? Text::save_lost
                                                    : Text::save_failed;
-  if (engine::Label* text = label.get(); text && text->text != game::text(row, lang_))
+  if (skimlark::Label* text = label.get(); text && text->text != game::text(row, lang_))
     text->text.assign(game::text(row, lang_));
   if (!shown->active_self()) shown->set_active(true);
 }
 
 const std::string* SaveNotice::shown_text() const {
-  const engine::Object* shown = panel.get();
-  const engine::Label* text = label.get();
+  const skimlark::Object* shown = panel.get();
+  const skimlark::Label* text = label.get();
   if (!shown || !text || !shown->active_in_hierarchy()) return nullptr;
   return &text->text;
 }
 
-void SaveNotice::describe(engine::SchemaBuilder<SaveNotice>& s) {
+void SaveNotice::describe(skimlark::SchemaBuilder<SaveNotice>& s) {
   s.field("panel", &SaveNotice::panel);
   s.field("label", &SaveNotice::label);
 }

@@ -10,12 +10,12 @@ namespace game {
 /// Shows the player, on top of every screen, that progress cannot be saved (a full disk, a
 /// read-only store) while the settings store's commits fail, in the player's language; hides it
 /// again once a commit succeeds.
-class SaveNotice : public engine::Component {
+class SaveNotice : public skimlark::Component {
  public:
   /// The object shown while saving fails (a strip drawn above the screens, the advert's too).
-  engine::ObjectRef panel;
+  skimlark::ObjectRef panel;
   /// Its text.
-  engine::ComponentRef<engine::Label> label;
+  skimlark::ComponentRef<skimlark::Label> label;
 
   void on_start() override;
   void on_frame() override;
@@ -23,7 +23,7 @@ class SaveNotice : public engine::Component {
   /// The text on show, or null when the notice is hidden.
   const std::string* shown_text() const;
 
-  static void describe(engine::SchemaBuilder<SaveNotice>& s);
+  static void describe(skimlark::SchemaBuilder<SaveNotice>& s);
 
  private:
   int lang_ = 0;

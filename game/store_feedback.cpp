@@ -6,47 +6,47 @@
 namespace game {
 
 void StoreFeedback::on_start() {
-  std::vector<engine::Object*> pending{&object()};
+  std::vector<skimlark::Object*> pending{&object()};
   while (!pending.empty()) {
-    engine::Object* o = pending.back();
+    skimlark::Object* o = pending.back();
     pending.pop_back();
-    if (auto* button = o->get_component<engine::Button>())
-      watched_.push_back({engine::ComponentRef(button), button->clicks()});
+    if (auto* button = o->get_component<skimlark::Button>())
+      watched_.push_back({skimlark::ComponentRef(button), button->clicks()});
     pending.insert(pending.end(), o->children().begin(), o->children().end());
   }
 }
 
 void StoreFeedback::on_enable() {
   for (Watched& w : watched_)
-    if (const engine::Button* button = w.button.get()) w.clicks = button->clicks();
+    if (const skimlark::Button* button = w.button.get()) w.clicks = button->clicks();
 }
 
 void StoreFeedback::on_frame() {
   const move* game = controller.get();
   if (!game) return;
-  if (engine::Label* shown = balance.get()) {
-    if (const engine::Label* coins = game->totalcoin.get(); coins && shown->text != coins->text)
+  if (skimlark::Label* shown = balance.get()) {
+    if (const skimlark::Label* coins = game->totalcoin.get(); coins && shown->text != coins->text)
       shown->text.assign(coins->text);
   }
   // A press ran its handler before this frame: the store still open with the latch still
   // open means the purchase was refused.
   const bool refused_now = object().active_in_hierarchy() && !game->itembought;
   for (Watched& w : watched_) {
-    engine::Button* button = w.button.get();
+    skimlark::Button* button = w.button.get();
     if (!button || button->clicks() == w.clicks) continue;
     w.clicks = button->clicks();
     if (!refused_now) continue;
     button->shake(shake_seconds);
     notice_left_ = notice_seconds;
   }
-  engine::Object* shown = notice.get();
+  skimlark::Object* shown = notice.get();
   if (!shown) return;
   if (notice_left_ > 0.0f) notice_left_ -= scene().time().real_delta;
   const bool show = notice_left_ > 0.0f && object().active_in_hierarchy();
   if (shown->active_self() != show) shown->set_active(show);
 }
 
-void StoreFeedback::describe(engine::SchemaBuilder<StoreFeedback>& s) {
+void StoreFeedback::describe(skimlark::SchemaBuilder<StoreFeedback>& s) {
   s.field("controller", &StoreFeedback::controller);
   s.field("balance", &StoreFeedback::balance);
   s.field("notice", &StoreFeedback::notice);
@@ -55,10 +55,10 @@ void StoreFeedback::describe(engine::SchemaBuilder<StoreFeedback>& s) {
 }
 
 void VideoOffer::on_frame() {
-  if (auto* button = object().get_component<engine::Button>())
+  if (auto* button = object().get_component<skimlark::Button>())
     button->dimmed = !scene().service<sdk::Advertising>().would_show_now();
 }
 
-void VideoOffer::describe(engine::SchemaBuilder<VideoOffer>&) {}
+void VideoOffer::describe(skimlark::SchemaBuilder<VideoOffer>&) {}
 
 }  // namespace game

@@ -20,14 +20,14 @@ namespace game {
 /// Sits on the store screen. Every button under it is watched: a press after which the store
 /// is still open with nothing done (the one-action latch still open) was refused for want of
 /// coins.
-class StoreFeedback : public engine::Component {
+class StoreFeedback : public skimlark::Component {
  public:
   /// The game controller, read only.
-  engine::ComponentRef<move> controller;
+  skimlark::ComponentRef<move> controller;
   /// The balance shown in the store: the start screen's coin balance, as the controller wrote it.
-  engine::ComponentRef<engine::Label> balance;
+  skimlark::ComponentRef<skimlark::Label> balance;
   /// Shown for `notice_seconds` after a refused purchase.
-  engine::ObjectRef notice;
+  skimlark::ObjectRef notice;
   float notice_seconds = 1.0f;
   /// How long a refused button shakes, in seconds.
   float shake_seconds = 0.4f;
@@ -37,11 +37,11 @@ class StoreFeedback : public engine::Component {
   void on_enable() override;
   void on_frame() override;
 
-  static void describe(engine::SchemaBuilder<StoreFeedback>& s);
+  static void describe(skimlark::SchemaBuilder<StoreFeedback>& s);
 
  private:
   struct Watched {
-    engine::ComponentRef<engine::Button> button;
+    skimlark::ComponentRef<skimlark::Button> button;
     std::uint64_t clicks = 0;
   };
   std::vector<Watched> watched_;
@@ -50,11 +50,11 @@ class StoreFeedback : public engine::Component {
 
 /// Sits on a button that asks for a rewarded video: draws it greyed out while the placement
 /// would not show at once. Its presses still reach the controller, which does nothing then.
-class VideoOffer : public engine::Component {
+class VideoOffer : public skimlark::Component {
  public:
   void on_frame() override;
 
-  static void describe(engine::SchemaBuilder<VideoOffer>& s);
+  static void describe(skimlark::SchemaBuilder<VideoOffer>& s);
 };
 
 }  // namespace game

@@ -72,11 +72,11 @@ void Analytics::flush() {
     if (file_.empty()) continue;
     nlohmann::ordered_json line = {{"name", events_[written_].name},
                                    {"params", params_json(events_[written_].params)}};
-    if (engine::FileError error = engine::try_append_line(file_, line.dump())) {
+    if (skimlark::FileError error = skimlark::try_append_line(file_, line.dump())) {
       // Said once for each new reason: a file that cannot take events (a link, a FIFO, a
       // directory, a full disk) would otherwise say the same at every event.
       if (error.reason != write_error_)
-        engine::default_logger().error(
+        skimlark::default_logger().error(
             "Cannot append to " + file_.string() + ": " + error.reason +
             " (further events of this run that fail for this reason are not reported)");
       write_error_ = error.reason;

@@ -15,27 +15,29 @@ void AdvertisingDispatcher::on_frame() {
   a.deliver();
 
   const AdView view = a.view();
-  if (engine::Object* s = screen.get(); s && s->active_self() != view.showing) s->set_active(view.showing);
-  if (engine::Label* label = countdown.get()) {
+  if (skimlark::Object* s = screen.get(); s && s->active_self() != view.showing) s->set_active(view.showing);
+  if (skimlark::Label* label = countdown.get()) {
     label->text.clear();
     if (view.showing && view.duration > 0.0f) {
       const int left = static_cast<int>(std::ceil(std::max(0.0f, view.duration - view.elapsed)));
       label->text.append(std::to_string(left)).append(" s");
     }
   }
-  if (engine::Object* b = banner.get(); b && b->active_self() != view.banner_visible)
+  if (skimlark::Object* b = banner.get(); b && b->active_self() != view.banner_visible)
     b->set_active(view.banner_visible);
 }
 
 void AdvertisingDispatcher::Skip() { ads().skip(); }
 
-void AdvertisingDispatcher::describe(engine::SchemaBuilder<AdvertisingDispatcher>& s) {
+void AdvertisingDispatcher::describe(skimlark::SchemaBuilder<AdvertisingDispatcher>& s) {
   s.field("screen", &AdvertisingDispatcher::screen, {.optional = true});
   s.field("countdown", &AdvertisingDispatcher::countdown, {.optional = true});
   s.field("banner", &AdvertisingDispatcher::banner, {.optional = true});
   s.method("Skip", &AdvertisingDispatcher::Skip);
 }
 
-void register_sdk_components() { engine::register_component<AdvertisingDispatcher>("AdvertisingDispatcher"); }
+void register_sdk_components() {
+  skimlark::register_component<AdvertisingDispatcher>("AdvertisingDispatcher");
+}
 
 }  // namespace sdk

@@ -17,20 +17,20 @@ namespace sdk {
 class Advertising;
 
 /// Put one in the scene, before the components that listen for adverts.
-class AdvertisingDispatcher : public engine::Component {
+class AdvertisingDispatcher : public skimlark::Component {
  public:
   /// Shown while a video is on (a full-screen modal image, so that presses reach only its child
   /// button bound to Skip); optional.
-  engine::ObjectRef screen;
+  skimlark::ObjectRef screen;
   /// Shows the seconds left of a video that ends by itself; optional.
-  engine::ComponentRef<engine::Label> countdown;
+  skimlark::ComponentRef<skimlark::Label> countdown;
   /// Shown once the banner is up; optional.
-  engine::ObjectRef banner;
+  skimlark::ObjectRef banner;
 
   void on_frame() override;
   /// The video screen's skip control: ends the video as skipped.
   void Skip();
-  static void describe(engine::SchemaBuilder<AdvertisingDispatcher>& s);
+  static void describe(skimlark::SchemaBuilder<AdvertisingDispatcher>& s);
 
  private:
   Advertising& ads() const;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::string_view kFileName = "reminders.json";
 // The latest time a reminder can be kept for: its file holds four-digit years.
-constexpr engine::LocalDateTime kLastFireTime{9999, 12, 31, 23, 59, 59};
+constexpr skimlark::LocalDateTime kLastFireTime{9999, 12, 31, 23, 59, 59};
 
 constexpr std::pair<std::string_view, Importance> kImportances[] = {
     {"none", Importance::None},       {"min", Importance::Min},   {"low", Importance::Low},
@@ -33,7 +33,7 @@ std::string_view importance_name(Importance importance) {
 
 // Reading helpers: each returns false when the member is present with the wrong type, so that a
 // damaged file is noticed as a whole rather than half-read.
-bool read_text(const engine::json::Value& object, std::string_view key, std::string& out) {
+bool read_text(const skimlark::json::Value& object, std::string_view key, std::string& out) {
   auto member = object.find(key);
   if (!member) return true;
   auto text = member->string();
@@ -42,7 +42,7 @@ bool read_text(const engine::json::Value& object, std::string_view key, std::str
   return true;
 }
 
-bool read_bool(const engine::json::Value& object, std::string_view key, bool& out) {
+bool read_bool(const skimlark::json::Value& object, std::string_view key, bool& out) {
   auto member = object.find(key);
   if (!member) return true;
   auto value = member->boolean();
@@ -52,7 +52,7 @@ bool read_bool(const engine::json::Value& object, std::string_view key, bool& ou
 }
 
 template <class Int>
-bool read_int(const engine::json::Value& object, std::string_view key, Int& out) {
+bool read_int(const skimlark::json::Value& object, std::string_view key, Int& out) {
   auto member = object.find(key);
   if (!member) return true;
   auto value = member->integer();
@@ -62,10 +62,10 @@ bool read_int(const engine::json::Value& object, std::string_view key, Int& out)
   return true;
 }
 
-std::optional<NotificationChannel> read_channel(const engine::json::Value& v) {
+std::optional<NotificationChannel> read_channel(const skimlark::json::Value& v) {
   NotificationChannel c;
   std::string importance = "default";
-  bool ok = v.type() == engine::json::Type::Object && read_text(v, "id", c.id) &&
+  bool ok = v.type() == skimlark::json::Type::Object && read_text(v, "id", c.id) &&
             read_text(v, "name", c.name) && read_text(v, "description", c.description) &&
             read_text(v, "importance", importance) && read_bool(v, "can_bypass_dnd", c.can_bypass_dnd) &&
             read_bool(v, "can_show_badge", c.can_show_badge) &&
@@ -78,9 +78,9 @@ std::optional<NotificationChannel> read_channel(const engine::json::Value& v) {
   if (known == std::end(kImportances)) return std::nullopt;
   c.importance = known->second;
   if (auto pattern = v.find("vibration_pattern")) {
-    if (pattern->type() != engine::json::Type::Array) return std::nullopt;
+    if (pattern->type() != skimlark::json::Type::Array) return std::nullopt;
     bool numbers = true;
-    pattern->for_each_element([&](engine::json::Value e) {
+    pattern->for_each_element([&](skimlark::json::Value e) {
       auto n = e.integer();
       numbers = numbers && n.has_value();
       if (n) c.vibration_pattern.push_back(*n);
@@ -90,11 +90,11 @@ std::optional<NotificationChannel> read_channel(const engine::json::Value& v) {
   return c;
 }
 
-std::optional<ScheduledReminder> read_reminder(const engine::json::Value& v) {
+std::optional<ScheduledReminder> read_reminder(const skimlark::json::Value& v) {
   ScheduledReminder r;
   Notification& n = r.notification;
   std::string fire_time;
-  bool ok = v.type() == engine::json::Type::Object && read_int(v, "id", r.id) &&
+  bool ok = v.type() == skimlark::json::Type::Object && read_int(v, "id", r.id) &&
             read_text(v, "channel", r.channel) && read_text(v, "title", n.title) &&
             read_text(v, "text", n.text) && read_text(v, "fire_time", fire_time) &&
             read_text(v, "small_icon", n.small_icon) && read_text(v, "large_icon", n.large_icon) &&
@@ -102,7 +102,7 @@ std::optional<ScheduledReminder> read_reminder(const engine::json::Value& v) {
             read_int(v, "repeat_interval_seconds", n.repeat_interval_seconds) &&
             read_text(v, "group", n.group);
   if (!ok || r.id < 1) return std::nullopt;
-  auto when = engine::LocalDateTime::parse(fire_time);
+  auto when = skimlark::LocalDateTime::parse(fire_time);
   if (!when) return std::nullopt;
   n.fire_time = *when;
   return r;
@@ -131,30 +131,30 @@ void LocalNotifications::open(const std::filesystem::path& data_dir) {
 
 void LocalNotifications::load() {
   std::string text;
-  if (engine::FileError error =
-          engine::read_whole_file(file_, engine::kDataFileCap, text, engine::Links::refuse)) {
-    if (error.kind != engine::FileError::Kind::absent && !set_aside(error.reason)) file_.clear();
+  if (skimlark::FileError error =
+          skimlark::read_whole_file(file_, skimlark::kDataFileCap, text, skimlark::Links::refuse)) {
+    if (error.kind != skimlark::FileError::Kind::absent && !set_aside(error.reason)) file_.clear();
     return;
   }
-  engine::json::ParseFailure failure;
-  auto document = engine::json::Document::try_parse(text, &failure);
+  skimlark::json::ParseFailure failure;
+  auto document = skimlark::json::Document::try_parse(text, &failure);
   std::string fault;
   if (!document) {
     fault = failure.describe();
   } else {
-    engine::json::Value root = document->root();
+    skimlark::json::Value root = document->root();
     auto channels = root.find("channels");
     auto reminders = root.find("reminders");
-    if (root.type() != engine::json::Type::Object || !channels || !reminders ||
-        channels->type() != engine::json::Type::Array || reminders->type() != engine::json::Type::Array) {
+    if (root.type() != skimlark::json::Type::Object || !channels || !reminders ||
+        channels->type() != skimlark::json::Type::Array || reminders->type() != skimlark::json::Type::Array) {
       fault = "expected an object with the arrays \"channels\" and \"reminders\"";
     } else {
-      channels->for_each_element([&](engine::json::Value v) {
+      channels->for_each_element([&](skimlark::json::Value v) {
         auto c = read_channel(v);
         if (!c && fault.empty()) fault = "a channel record is damaged";
         if (c) channels_.push_back(std::move(*c));
       });
-      reminders->for_each_element([&](engine::json::Value v) {
+      reminders->for_each_element([&](skimlark::json::Value v) {
         auto r = read_reminder(v);
         if (!r && fault.empty()) fault = "a reminder record is damaged";
         if (r) reminders_.push_back(std::move(*r));
@@ -173,13 +173,14 @@ void LocalNotifications::load() {
 
 bool LocalNotifications::set_aside(std::string_view reason) const {
   const std::string damaged = "The file " + file_.string() + " is damaged (" + std::string(reason) + ")";
-  const std::optional<std::filesystem::path> aside = engine::set_aside(file_);
+  const std::optional<std::filesystem::path> aside = skimlark::set_aside(file_);
   if (!aside) {
-    engine::default_logger().error(damaged + " and cannot be moved aside; it is left as it is and not used.");
+    skimlark::default_logger().error(damaged +
+                                     " and cannot be moved aside; it is left as it is and not used.");
     return false;
   }
-  engine::default_logger().error(damaged + "; it was moved to " + aside->string() +
-                                 " and a new one is started.");
+  skimlark::default_logger().error(damaged + "; it was moved to " + aside->string() +
+                                   " and a new one is started.");
   return true;
 }
 
@@ -217,7 +218,7 @@ void LocalNotifications::flush() {
                          {"group", n.group}});
   }
   nlohmann::ordered_json root = {{"channels", std::move(channels)}, {"reminders", std::move(reminders)}};
-  engine::replace_file(file_, root.dump(2) + "\n");
+  skimlark::replace_file(file_, root.dump(2) + "\n");
 }
 
 void LocalNotifications::register_channel(const NotificationChannel& channel) {
@@ -236,14 +237,14 @@ int LocalNotifications::send_notification(const Notification& notification, std:
   bool known = std::any_of(channels_.begin(), channels_.end(),
                            [&](const NotificationChannel& c) { return c.id == channel_id; });
   if (!known) {
-    engine::default_logger().warning("Notification \"" + notification.title +
-                                     "\" not scheduled: no channel '" + std::string(channel_id) +
-                                     "' is registered.");
+    skimlark::default_logger().warning("Notification \"" + notification.title +
+                                       "\" not scheduled: no channel '" + std::string(channel_id) +
+                                       "' is registered.");
     return -1;
   }
   if (!shown_dropped_) {
     shown_dropped_ = true;
-    const engine::LocalDateTime now = platform_->local_now();
+    const skimlark::LocalDateTime now = platform_->local_now();
     std::erase_if(reminders_, [&](const ScheduledReminder& r) {
       return r.notification.fire_time.to_seconds() < now.to_seconds();
     });
@@ -257,8 +258,8 @@ int LocalNotifications::send_notification(const Notification& notification, std:
   const int id = static_cast<int>(next_id_++);
   Notification scheduled = notification;
   if (scheduled.fire_time.to_seconds() > kLastFireTime.to_seconds()) {
-    engine::default_logger().warning("Notification \"" + notification.title + "\": its time is past " +
-                                     kLastFireTime.to_string() + "; it is scheduled then.");
+    skimlark::default_logger().warning("Notification \"" + notification.title + "\": its time is past " +
+                                       kLastFireTime.to_string() + "; it is scheduled then.");
     scheduled.fire_time = kLastFireTime;
   }
   reminders_.push_back(ScheduledReminder{id, std::string(channel_id), std::move(scheduled)});

@@ -38,7 +38,7 @@ struct NotificationChannel {
 struct Notification {
   std::string title;
   std::string text;
-  engine::LocalDateTime fire_time;
+  skimlark::LocalDateTime fire_time;
   std::string small_icon;
   std::string large_icon;
   int number = 0;
@@ -61,7 +61,7 @@ class LocalNotifications {
   /// Keeps everything in memory until open() names a data directory; reminders whose time has
   /// passed on `platform`'s clock (borrowed; must outlive this) are dropped. The program's session
   /// owns one and provides it to its scene.
-  explicit LocalNotifications(const engine::Platform& platform) : platform_(&platform) {}
+  explicit LocalNotifications(const skimlark::Platform& platform) : platform_(&platform) {}
   /// Writes what is not written yet.
   ~LocalNotifications();
   LocalNotifications(const LocalNotifications&) = delete;
@@ -103,7 +103,7 @@ class LocalNotifications {
   // Moves a damaged file aside with an error line naming `reason`; false when it cannot be moved.
   bool set_aside(std::string_view reason) const;
 
-  const engine::Platform* platform_;
+  const skimlark::Platform* platform_;
   std::filesystem::path file_;
   std::vector<NotificationChannel> channels_;
   std::vector<ScheduledReminder> reminders_;

@@ -3,7 +3,7 @@
 // What the stand-ins add to the headless runner: the `ad finished|skipped|failed` line and the
 // dump sections `reminders`, `events`, `ads` and `links`.
 
-namespace engine {
+namespace skimlark {
 class Runner;
 }
 
@@ -23,6 +23,6 @@ struct StandInsRef {
 
 /// Adds the `ad` command and the four dump sections to `runner`, reading `stand_ins` (and the
 /// links the scene's platform opened).
-void add_runner_commands(engine::Runner& runner, StandInsRef stand_ins);
+void add_runner_commands(skimlark::Runner& runner, StandInsRef stand_ins);
 
 }  // namespace sdk

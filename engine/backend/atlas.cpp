@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace engine::backend {
+namespace skimlark::backend {
 
 namespace {
 
@@ -98,4 +98,4 @@ SDL_FRect Atlas::uv(const SDL_Rect& r) const {
           static_cast<float>(r.h) / side};
 }
 
-}  // namespace engine::backend
+}  // namespace skimlark::backend

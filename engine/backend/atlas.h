@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace engine::backend {
+namespace skimlark::backend {
 
 class Atlas {
  public:
@@ -62,4 +62,4 @@ class Atlas {
   SDL_FPoint white_{0, 0};
 };
 
-}  // namespace engine::backend
+}  // namespace skimlark::backend

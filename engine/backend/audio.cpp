@@ -13,7 +13,7 @@
 #include "engine/scene.h"
 #include "engine/widgets.h"
 
-namespace engine::backend {
+namespace skimlark::backend {
 
 namespace {
 
@@ -130,4 +130,4 @@ void Audio::pause(bool paused) {
     Mix_Resume(-1);
 }
 
-}  // namespace engine::backend
+}  // namespace skimlark::backend

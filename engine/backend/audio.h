@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+namespace skimlark {
 class AudioSource;
 class Scene;
-}  // namespace engine
+}  // namespace skimlark
 
-namespace engine::backend {
+namespace skimlark::backend {
 
 class Audio {
  public:
@@ -41,4 +41,4 @@ class Audio {
   std::vector<Channel> channels_;
 };
 
-}  // namespace engine::backend
+}  // namespace skimlark::backend

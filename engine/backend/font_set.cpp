@@ -14,7 +14,7 @@
 
 #include "engine/log.h"
 
-namespace engine::backend {
+namespace skimlark::backend {
 
 namespace {
 
@@ -246,4 +246,4 @@ SDL_Surface* FontSet::render(TTF_Font* font, const std::string& text) {
   return out;
 }
 
-}  // namespace engine::backend
+}  // namespace skimlark::backend

@@ -14,7 +14,7 @@
 
 #include "engine/backend/fonts.h"
 
-namespace engine::backend {
+namespace skimlark::backend {
 
 class FontSet {
  public:
@@ -52,4 +52,4 @@ class FontSet {
   std::map<std::pair<Face, int>, TTF_Font*> open_;
 };
 
-}  // namespace engine::backend
+}  // namespace skimlark::backend

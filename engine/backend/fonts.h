@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace engine::backend {
+namespace skimlark::backend {
 
 struct Fonts {
   /// DejaVu Sans and its bold face (DejaVuSans.ttf, DejaVuSans-Bold.ttf): body text, and every
@@ -14,4 +14,4 @@ struct Fonts {
   std::string display = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
 };
 
-}  // namespace engine::backend
+}  // namespace skimlark::backend

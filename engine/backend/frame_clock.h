@@ -2,7 +2,7 @@
 
 // The window's fixed-step clock: real time in, a whole number of 1/60 s steps out.
 
-namespace engine::backend {
+namespace skimlark::backend {
 
 class FrameClock {
  public:
@@ -29,4 +29,4 @@ class FrameClock {
   double accumulator_ = 0.0;
 };
 
-}  // namespace engine::backend
+}  // namespace skimlark::backend

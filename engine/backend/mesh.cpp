@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace engine::backend {
+namespace skimlark::backend {
 
 namespace {
 
@@ -429,4 +429,4 @@ int Mesh::flush(SDL_Renderer* renderer, SDL_Texture* texture, bool software) {
   return calls;
 }
 
-}  // namespace engine::backend
+}  // namespace skimlark::backend

@@ -13,7 +13,7 @@
 
 #include <vector>
 
-namespace engine::backend {
+namespace skimlark::backend {
 
 struct Point {
   float x = 0, y = 0;
@@ -108,4 +108,4 @@ class Mesh {
   std::vector<Point> inner_, outer_;  // reused per shape
 };
 
-}  // namespace engine::backend
+}  // namespace skimlark::backend

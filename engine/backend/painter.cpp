@@ -10,7 +10,7 @@
 #include "engine/physics.h"
 #include "engine/scene.h"
 
-namespace engine::backend {
+namespace skimlark::backend {
 
 namespace {
 
@@ -414,4 +414,4 @@ bool Painter::draw(const Scene& scene, const Layout& layout, PixelRect view, con
   return true;
 }
 
-}  // namespace engine::backend
+}  // namespace skimlark::backend

@@ -27,7 +27,7 @@
 #include "engine/object.h"
 #include "engine/widgets.h"
 
-namespace engine::backend {
+namespace skimlark::backend {
 
 class Painter {
  public:
@@ -187,4 +187,4 @@ class Painter {
   std::uint32_t random_state_ = 0x9e3779b9u;  // the painter's own: the game's random draws stay untouched
 };
 
-}  // namespace engine::backend
+}  // namespace skimlark::backend

@@ -9,7 +9,7 @@
 #include "engine/physics.h"
 #include "engine/scene.h"
 
-namespace engine::backend {
+namespace skimlark::backend {
 
 namespace {
 
@@ -513,4 +513,4 @@ float Painter::random01() {
   return static_cast<float>(random_state_ & 0xffffffu) / static_cast<float>(0x1000000);
 }
 
-}  // namespace engine::backend
+}  // namespace skimlark::backend

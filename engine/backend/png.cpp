@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-namespace engine::backend {
+namespace skimlark::backend {
 
 namespace {
 
@@ -48,4 +48,4 @@ std::string read_png(const std::filesystem::path& file, RgbaImage& image) {
   return {};
 }
 
-}  // namespace engine::backend
+}  // namespace skimlark::backend

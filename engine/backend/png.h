@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace engine::backend {
+namespace skimlark::backend {
 
 /// An RGBA image, rows top to bottom, 4 bytes a pixel.
 struct RgbaImage {
@@ -26,4 +26,4 @@ std::string write_png(const std::filesystem::path& file, const RgbaImage& image)
 /// Reads a PNG file as 8-bit RGBA; returns an error text, or empty on success.
 std::string read_png(const std::filesystem::path& file, RgbaImage& image);
 
-}  // namespace engine::backend
+}  // namespace skimlark::backend

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace engine::backend {
+namespace skimlark::backend {
 
 namespace {
 
@@ -89,4 +89,4 @@ std::string wav_bytes(const std::vector<std::int16_t>& samples) {
   return out;
 }
 
-}  // namespace engine::backend
+}  // namespace skimlark::backend

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace engine::backend {
+namespace skimlark::backend {
 
 inline constexpr int kSampleRate = 22050;
 
@@ -17,4 +17,4 @@ std::vector<std::int16_t> synthesize_clip(std::string_view name);
 /// `samples` wrapped as a RIFF WAVE file in memory (16-bit mono at kSampleRate).
 std::string wav_bytes(const std::vector<std::int16_t>& samples);
 
-}  // namespace engine::backend
+}  // namespace skimlark::backend

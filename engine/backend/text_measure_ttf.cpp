@@ -11,7 +11,7 @@
 #include "engine/backend/font_set.h"
 #include "engine/log.h"
 
-namespace engine::backend {
+namespace skimlark::backend {
 
 namespace {
 
@@ -70,4 +70,4 @@ std::unique_ptr<TextMeasurer> make_ttf_text_measurer(const Fonts& fonts) {
 
 std::unique_ptr<TextMeasurer> make_default_ttf_text_measurer() { return make_ttf_text_measurer(Fonts{}); }
 
-}  // namespace engine::backend
+}  // namespace skimlark::backend

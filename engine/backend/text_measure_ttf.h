@@ -8,7 +8,7 @@
 #include "engine/backend/fonts.h"
 #include "engine/text_measure.h"
 
-namespace engine::backend {
+namespace skimlark::backend {
 
 /// A measurer on `fonts`; null, after a log line, when the font library or the body face cannot
 /// open.
@@ -16,4 +16,4 @@ std::unique_ptr<TextMeasurer> make_ttf_text_measurer(const Fonts& fonts);
 /// The same on the window's fonts: a factory for set_text_measurer_factory.
 std::unique_ptr<TextMeasurer> make_default_ttf_text_measurer();
 
-}  // namespace engine::backend
+}  // namespace skimlark::backend

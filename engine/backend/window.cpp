@@ -21,7 +21,7 @@
 #include "engine/scene.h"
 #include "engine/settings_store.h"
 
-namespace engine::backend {
+namespace skimlark::backend {
 
 namespace {
 
@@ -374,4 +374,4 @@ int run_window(Scene& scene, const WindowOptions& options) {
   return 0;
 }
 
-}  // namespace engine::backend
+}  // namespace skimlark::backend

@@ -13,11 +13,11 @@
 #include "engine/backend/fonts.h"
 #include "engine/canvas.h"
 
-namespace engine {
+namespace skimlark {
 class Scene;
 }
 
-namespace engine::backend {
+namespace skimlark::backend {
 
 struct WindowOptions {
   std::string title = "Skimlark";
@@ -98,4 +98,4 @@ class Window {
 /// screenshot cannot be saved.
 int run_window(Scene& scene, const WindowOptions& options);
 
-}  // namespace engine::backend
+}  // namespace skimlark::backend

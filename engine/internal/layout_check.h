@@ -11,7 +11,7 @@
 
 #include "engine/canvas.h"
 
-namespace engine {
+namespace skimlark {
 
 class Scene;
 class TextMeasurer;
@@ -35,4 +35,4 @@ const char* layout_problem_kind_name(LayoutProblem::Kind kind);
 /// Differences under half a pixel are rounding and not problems.
 std::vector<LayoutProblem> check_layout(const Scene& scene, const Layout& layout, TextMeasurer& measurer);
 
-}  // namespace engine
+}  // namespace skimlark

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
+namespace skimlark {
 
 /// The root-locale (language-independent) lower case of UTF-8 text, with Unicode's full
 /// mappings: U+0130 becomes "i" and a combining dot, and a capital sigma at the end of a word
@@ -16,4 +16,4 @@ std::string lower_case(std::string_view text);
 /// names no language.
 std::optional<std::string> english_language_name(std::string_view code);
 
-}  // namespace engine
+}  // namespace skimlark

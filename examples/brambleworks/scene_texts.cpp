@@ -14,7 +14,7 @@ using namespace Brambleworks::Localization;
 
 int main() {
   register_localization_components();
-  engine::Scene scene;
+  skimlark::Scene scene;
 
   LocalizationService::Options options;
   options.locales = {"en", "fr", "fr-CA"};
@@ -28,8 +28,8 @@ int main() {
   texts.AddTranslation("coins#other", "fr", "{0} pièces");
   texts.AddTranslation(ContextKey("verb", "open"), "fr", "Ouvrir");
 
-  engine::Object& title = scene.create_object("Title");
-  engine::Label& label = title.add_component<engine::Label>();
+  skimlark::Object& title = scene.create_object("Title");
+  skimlark::Label& label = title.add_component<skimlark::Label>();
   title.add_component<Localizers::TextLocalizer>().phrase("title");
 
   for (int frame = 0; frame < 3; ++frame) scene.step(1.0f / 60.0f);

@@ -17,7 +17,7 @@ namespace Brambleworks::Localization {
 namespace {
 
 [[noreturn]] void Fail(std::string_view file, int line, const std::string& what) {
-  throw engine::LoadError(std::string(file) + ":" + std::to_string(line), "", what);
+  throw skimlark::LoadError(std::string(file) + ":" + std::to_string(line), "", what);
 }
 
 // ---- PO files ----

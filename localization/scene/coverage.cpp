@@ -52,7 +52,7 @@ struct Held {
 using LocaleHoldings = std::unordered_map<std::string, Held, Source::TextHash, std::equal_to<>>;
 using Holdings = std::map<std::string, LocaleHoldings, std::less<>>;
 
-Holdings CollectHoldings(const engine::Scene& scene) {
+Holdings CollectHoldings(const skimlark::Scene& scene) {
   Holdings held;
   for (auto* source : scene.components_of_type<Source::BaseTranslationSource>()) {
     if (!source->is_active_and_enabled()) continue;
@@ -82,7 +82,7 @@ Holdings CollectHoldings(const engine::Scene& scene) {
   return held;
 }
 
-void AddUse(const engine::Component& localizer, const PhraseUse& use, std::vector<UsedPhrase>& used) {
+void AddUse(const skimlark::Component& localizer, const PhraseUse& use, std::vector<UsedPhrase>& used) {
   if (use.phrase.empty()) return;
   UsedPhrase* entry = nullptr;
   for (UsedPhrase& u : used)
@@ -93,9 +93,9 @@ void AddUse(const engine::Component& localizer, const PhraseUse& use, std::vecto
 }
 
 // Every phrase a phrased localizer uses, in scene order.
-std::vector<UsedPhrase> CollectUses(const engine::Scene& scene) {
+std::vector<UsedPhrase> CollectUses(const skimlark::Scene& scene) {
   std::vector<UsedPhrase> used;
-  scene.for_each_component([&](engine::Component& c) {
+  scene.for_each_component([&](skimlark::Component& c) {
     for (const PhraseUseReader& read : PhraseUseReaders())
       if (std::optional<PhraseUse> use = read(c)) {
         AddUse(c, *use, used);
@@ -165,7 +165,7 @@ bool CoverageReport::any_missing() const {
   return false;
 }
 
-CoverageReport BuildCoverage(const engine::Scene& scene, std::string& error) {
+CoverageReport BuildCoverage(const skimlark::Scene& scene, std::string& error) {
   CoverageReport report;
   const LocalizationService* service = nullptr;
   for (const LocalizationService* s : scene.components_of_type<LocalizationService>())

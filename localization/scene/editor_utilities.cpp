@@ -2,6 +2,6 @@
 
 namespace Brambleworks::Common {
 
-bool EditorUtilities::IsInMainStage(const engine::Object& /*go*/) { return true; }
+bool EditorUtilities::IsInMainStage(const skimlark::Object& /*go*/) { return true; }
 
 }  // namespace Brambleworks::Common

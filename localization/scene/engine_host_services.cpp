@@ -12,16 +12,16 @@ namespace Brambleworks::Localization {
 
 namespace {
 
-engine::LogType TypeOf(LogLevel level) {
+skimlark::LogType TypeOf(LogLevel level) {
   switch (level) {
     case LogLevel::Warning:
-      return engine::LogType::Warning;
+      return skimlark::LogType::Warning;
     case LogLevel::Error:
-      return engine::LogType::Error;
+      return skimlark::LogType::Error;
     case LogLevel::Info:
       break;
   }
-  return engine::LogType::Info;
+  return skimlark::LogType::Info;
 }
 
 }  // namespace
@@ -34,24 +34,24 @@ void EngineHostServices::Log(LogLevel level, const std::type_info* about, std::s
   if (about) {
     Common::SceneObjectLoggerExt::LogStaticLine(std::type_index(*about), TypeOf(level), std::string(message));
   } else {
-    engine::default_logger().log(TypeOf(level), std::string(message), nullptr);
+    skimlark::default_logger().log(TypeOf(level), std::string(message), nullptr);
   }
 }
 
 std::string EngineHostServices::CurrentCulture() const {
-  return scene_ ? scene_->platform().current_culture : engine::Platform::instance().current_culture;
+  return scene_ ? scene_->platform().current_culture : skimlark::Platform::instance().current_culture;
 }
 
 std::optional<std::string> EngineHostServices::ReadSetting(std::string_view key) const {
   if (!scene_) return HostServices::ReadSetting(key);
-  const engine::SettingsStore& store = scene_->settings();
+  const skimlark::SettingsStore& store = scene_->settings();
   if (!store.has_key(key)) return std::nullopt;
   return store.get_string(key);
 }
 
 void EngineHostServices::WriteSetting(std::string_view key, std::string_view value) const {
   if (!scene_) return HostServices::WriteSetting(key, value);
-  engine::SettingsStore& store = scene_->settings();
+  skimlark::SettingsStore& store = scene_->settings();
   store.set_string(key, value);
   store.flush();
 }

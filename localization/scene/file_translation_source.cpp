@@ -14,7 +14,7 @@
 
 namespace Brambleworks::Localization::Source {
 
-void FileTranslationSource::textAsset(engine::TextAsset value) {
+void FileTranslationSource::textAsset(skimlark::TextAsset value) {
   DisconnectLocalization();
   _textAsset = std::move(value);
   _lastWrite.reset();
@@ -81,17 +81,17 @@ void FileTranslationSource::on_frame() {
 void FileTranslationSource::PollFile() {
   // Read again the way the scene read it: beneath the folder it was loaded from (an asset made in
   // code: beneath the file's own folder), no link followed, nothing but a regular file.
-  std::shared_ptr<const engine::AssetFolder> folder = _textAsset.folder;
+  std::shared_ptr<const skimlark::AssetFolder> folder = _textAsset.folder;
   std::filesystem::path relative = _textAsset.name;
-  engine::FileError error;
+  skimlark::FileError error;
   if (!folder) {
     const std::filesystem::path path = WatchedPath();
-    folder = engine::AssetFolder::open(path.parent_path(), error);
+    folder = skimlark::AssetFolder::open(path.parent_path(), error);
     relative = path.filename();
   }
   std::timespec written{};
   if (folder) error = folder->modified(relative, written);
-  if (error.kind == engine::FileError::Kind::absent) return;  // being replaced: look again later
+  if (error.kind == skimlark::FileError::Kind::absent) return;  // being replaced: look again later
   if (error) return CannotReread(error.reason);
   const std::pair<std::int64_t, long> stamp{written.tv_sec, written.tv_nsec};
   if (!_lastWrite) {
@@ -100,8 +100,8 @@ void FileTranslationSource::PollFile() {
   }
   if (stamp == *_lastWrite) return;
   std::string text;
-  if (engine::FileError read = folder->read(relative, engine::kTextAssetCap, text, &written)) {
-    if (read.kind != engine::FileError::Kind::absent) CannotReread(read.reason);
+  if (skimlark::FileError read = folder->read(relative, skimlark::kTextAssetCap, text, &written)) {
+    if (read.kind != skimlark::FileError::Kind::absent) CannotReread(read.reason);
     return;
   }
   _lastWrite = std::pair<std::int64_t, long>{written.tv_sec, written.tv_nsec};
@@ -206,13 +206,13 @@ const std::string* PoTranslationSource::GetPluralTranslation(std::string_view ph
   return GetTranslation(_formKey, language);
 }
 
-void CsvTranslationSource::describe(engine::SchemaBuilder<CsvTranslationSource>& s) {
+void CsvTranslationSource::describe(skimlark::SchemaBuilder<CsvTranslationSource>& s) {
   s.field("_icuMessages", &CsvTranslationSource::_icuMessages);
   s.field("_textAsset", &CsvTranslationSource::_textAsset);
   s.field("_reloadOnChange", &CsvTranslationSource::_reloadOnChange);
 }
 
-void PoTranslationSource::describe(engine::SchemaBuilder<PoTranslationSource>& s) {
+void PoTranslationSource::describe(skimlark::SchemaBuilder<PoTranslationSource>& s) {
   s.field("_icuMessages", &PoTranslationSource::_icuMessages);
   s.field("_textAsset", &PoTranslationSource::_textAsset);
   s.field("_reloadOnChange", &PoTranslationSource::_reloadOnChange);
@@ -220,8 +220,8 @@ void PoTranslationSource::describe(engine::SchemaBuilder<PoTranslationSource>& s
 }
 
 void register_file_translation_sources() {
-  engine::register_component<CsvTranslationSource>("CsvTranslationSource");
-  engine::register_component<PoTranslationSource>("PoTranslationSource");
+  skimlark::register_component<CsvTranslationSource>("CsvTranslationSource");
+  skimlark::register_component<PoTranslationSource>("PoTranslationSource");
 }
 
 }  // namespace Brambleworks::Localization::Source

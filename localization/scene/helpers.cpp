@@ -4,6 +4,6 @@
 
 namespace Brambleworks::Common {
 
-bool Helpers::IsEditMode() { return engine::Platform::instance().edit_mode; }
+bool Helpers::IsEditMode() { return skimlark::Platform::instance().edit_mode; }
 
 }  // namespace Brambleworks::Common

@@ -1,6 +1,6 @@
 #include "brambleworks/scene/locale_field.h"
 
-namespace engine {
+namespace skimlark {
 
 using Brambleworks::Localization::Locale;
 
@@ -19,4 +19,4 @@ void FieldTraits<Locale>::write(const Locale& value, json::Writer out) {
   out.string(*value.Name());
 }
 
-}  // namespace engine
+}  // namespace skimlark

@@ -12,19 +12,19 @@ void LocaleSwitcher::Apply() {
   LocalizationService::CurrentLocale(Locale::FromString(_locale));
 }
 
-void LocaleSwitcher::describe(engine::SchemaBuilder<LocaleSwitcher>& s) {
+void LocaleSwitcher::describe(skimlark::SchemaBuilder<LocaleSwitcher>& s) {
   s.field("_locale", &LocaleSwitcher::_locale);
   s.method("Apply", &LocaleSwitcher::Apply);
 }
 
 void LocaleStatus::Requested(std::string_view locale) { requested_.assign(locale); }
 
-void LocaleStatus::Tell(engine::Scene& scene, std::string_view locale) {
+void LocaleStatus::Tell(skimlark::Scene& scene, std::string_view locale) {
   for (LocaleStatus* status : scene.components_of_type<LocaleStatus>()) status->Requested(locale);
 }
 
 void LocaleStatus::on_frame() {
-  engine::Label* label = object().get_component<engine::Label>();
+  skimlark::Label* label = object().get_component<skimlark::Label>();
   if (!label) return;
   const std::string shown = LocalizationService::CurrentLocale().Name().value_or("");
   // The request as the database names it ("french" is "fr"), and the locale it leads to.
@@ -49,6 +49,6 @@ void LocaleStatus::on_frame() {
   written_for_ = std::move(key);
 }
 
-void LocaleStatus::describe(engine::SchemaBuilder<LocaleStatus>&) {}
+void LocaleStatus::describe(skimlark::SchemaBuilder<LocaleStatus>&) {}
 
 }  // namespace Brambleworks::Localization

@@ -142,7 +142,7 @@ void LocalizationService::SettleLocaleDatabase() {
 }
 
 void LocalizationService::LoadLocalesDB() {
-  engine::Stopwatch stopwatch;
+  skimlark::Stopwatch stopwatch;
   _localeDatabase = std::make_shared<LocaleDatabase>();
   if (!_localeDatabaseAsset.present || _localeDatabaseAsset.text.empty()) {
     LogWarn("cannot load locales database file.");
@@ -250,7 +250,7 @@ bool LocalizationService::DoDetectAndApplySystemLocale(bool useDefaultIfFailed) 
 
 std::vector<ILocalizationServiceComponent*> LocalizationService::FindServiceComponents() const {
   std::vector<ILocalizationServiceComponent*> out;
-  scene().for_each_component([&](engine::Component& c) {
+  scene().for_each_component([&](skimlark::Component& c) {
     if (!c.object().active_in_hierarchy()) return;
     if (auto* sc = dynamic_cast<ILocalizationServiceComponent*>(&c)) out.push_back(sc);
   });
@@ -961,7 +961,7 @@ void LocalizationService::ProcessChangedTranslations() {
 
 // ---- registration with the engine ----
 
-void LocalizationService::describe(engine::SchemaBuilder<LocalizationService>& s) {
+void LocalizationService::describe(skimlark::SchemaBuilder<LocalizationService>& s) {
   s.field("_databasePreset", &LocalizationService::_databasePreset);
   s.field("_localeDatabaseAsset", &LocalizationService::_localeDatabaseAsset);
   s.field("_locales", &LocalizationService::_locales);
@@ -974,7 +974,7 @@ void LocalizationService::describe(engine::SchemaBuilder<LocalizationService>& s
 
 void register_localization_service() {
   UseEngineHostServices();
-  engine::register_component<LocalizationService>("LocalizationService");
+  skimlark::register_component<LocalizationService>("LocalizationService");
 }
 
 }  // namespace Brambleworks::Localization

@@ -22,7 +22,7 @@ void AddPhraseUseReader(PhraseUseReader reader) {
 
 }  // namespace Brambleworks::Localization
 
-namespace engine {
+namespace skimlark {
 
 void FieldTraits<Brambleworks::Localization::LocalizerArgument>::read(
     Brambleworks::Localization::LocalizerArgument& out, const json::Value& v, const FieldReadContext& ctx) {
@@ -75,23 +75,23 @@ void FieldTraits<Brambleworks::Localization::LocalizerArgument>::write(
   }
 }
 
-}  // namespace engine
+}  // namespace skimlark
 
 namespace Brambleworks::Localization::Localizers {
 
 void TextLocalizer::UpdatePhrasedComponent() {
-  if (engine::Label* label = component())
+  if (skimlark::Label* label = component())
     label->text.assign(_translation ? *_translation : std::string_view());
 }
 
 void RichTextLocalizer::UpdatePhrasedComponent() {
-  if (engine::RichLabel* label = component())
+  if (skimlark::RichLabel* label = component())
     label->text.assign(_translation ? *_translation : std::string_view());
 }
 
 void ImageTransformLocalizer::UpdateComponent() {
   if (!component()) return;
-  engine::Vec3& scale = transform().local_scale;
+  skimlark::Vec3& scale = transform().local_scale;
   float x = std::fabs(scale.x);
   scale.x = LocalizationService::CurrentLocale().IsRTL() ? -x : x;
 }
@@ -102,42 +102,42 @@ void SliderDirectionLocalizer::reverse(bool value) {
 }
 
 void SliderDirectionLocalizer::UpdateComponent() {
-  engine::Slider* slider = component();
+  skimlark::Slider* slider = component();
   if (!slider) return;
   bool right_to_left = LocalizationService::CurrentLocale().IsRTL() != _reverse;
   slider->direction =
-      right_to_left ? engine::SliderDirection::RightToLeft : engine::SliderDirection::LeftToRight;
+      right_to_left ? skimlark::SliderDirection::RightToLeft : skimlark::SliderDirection::LeftToRight;
 }
 
-void ImageSpriteMappedLocalizer::describe(engine::SchemaBuilder<ImageSpriteMappedLocalizer>& s) {
+void ImageSpriteMappedLocalizer::describe(skimlark::SchemaBuilder<ImageSpriteMappedLocalizer>& s) {
   s.field("_defaultAsset", &ImageSpriteMappedLocalizer::_defaultAsset);
   s.field("_assetList", &ImageSpriteMappedLocalizer::_assetList);
 }
 
-void RichTextFontMappedLocalizer::describe(engine::SchemaBuilder<RichTextFontMappedLocalizer>& s) {
+void RichTextFontMappedLocalizer::describe(skimlark::SchemaBuilder<RichTextFontMappedLocalizer>& s) {
   s.field("_defaultAsset", &RichTextFontMappedLocalizer::_defaultAsset);
   s.field("_assetList", &RichTextFontMappedLocalizer::_assetList);
 }
 
-void AudioSourceClipMappedLocalizer::describe(engine::SchemaBuilder<AudioSourceClipMappedLocalizer>& s) {
+void AudioSourceClipMappedLocalizer::describe(skimlark::SchemaBuilder<AudioSourceClipMappedLocalizer>& s) {
   s.field("_defaultAsset", &AudioSourceClipMappedLocalizer::_defaultAsset);
   s.field("_assetList", &AudioSourceClipMappedLocalizer::_assetList);
 }
 
-void ImageTransformLocalizer::describe(engine::SchemaBuilder<ImageTransformLocalizer>&) {}
+void ImageTransformLocalizer::describe(skimlark::SchemaBuilder<ImageTransformLocalizer>&) {}
 
-void SliderDirectionLocalizer::describe(engine::SchemaBuilder<SliderDirectionLocalizer>& s) {
+void SliderDirectionLocalizer::describe(skimlark::SchemaBuilder<SliderDirectionLocalizer>& s) {
   s.field("_reverse", &SliderDirectionLocalizer::_reverse);
 }
 
 void register_localizers() {
   register_phrased_localizer<TextLocalizer>("TextLocalizer");
   register_phrased_localizer<RichTextLocalizer>("RichTextLocalizer");
-  engine::register_component<ImageSpriteMappedLocalizer>("ImageSpriteMappedLocalizer");
-  engine::register_component<RichTextFontMappedLocalizer>("RichTextFontMappedLocalizer");
-  engine::register_component<AudioSourceClipMappedLocalizer>("AudioSourceClipMappedLocalizer");
-  engine::register_component<ImageTransformLocalizer>("ImageTransformLocalizer");
-  engine::register_component<SliderDirectionLocalizer>("SliderDirectionLocalizer");
+  skimlark::register_component<ImageSpriteMappedLocalizer>("ImageSpriteMappedLocalizer");
+  skimlark::register_component<RichTextFontMappedLocalizer>("RichTextFontMappedLocalizer");
+  skimlark::register_component<AudioSourceClipMappedLocalizer>("AudioSourceClipMappedLocalizer");
+  skimlark::register_component<ImageTransformLocalizer>("ImageTransformLocalizer");
+  skimlark::register_component<SliderDirectionLocalizer>("SliderDirectionLocalizer");
 }
 
 }  // namespace Brambleworks::Localization::Localizers

@@ -13,8 +13,8 @@ void register_localization_components() {
   Source::register_standalone_translation_source();
   Source::register_file_translation_sources();
   Localizers::register_localizers();
-  engine::register_component<LocaleSwitcher>("LocaleSwitcher");
-  engine::register_component<LocaleStatus>("LocaleStatus");
+  skimlark::register_component<LocaleSwitcher>("LocaleSwitcher");
+  skimlark::register_component<LocaleStatus>("LocaleStatus");
 }
 
 }  // namespace Brambleworks::Localization

@@ -19,8 +19,8 @@ std::map<std::type_index, SceneObjectLoggerExt::Entry>& registry() {
 
 // The game clock, in seconds, of the scene of the component a line is about; for a line about no
 // component, of the running scene, and 0 when none runs.
-float game_time(const engine::Component* about) {
-  const engine::Scene* scene = about ? &about->scene() : engine::Scene::current();
+float game_time(const skimlark::Component* about) {
+  const skimlark::Scene* scene = about ? &about->scene() : skimlark::Scene::current();
   return scene ? static_cast<float>(scene->time().game) : 0.0f;
 }
 
@@ -35,7 +35,7 @@ SceneObjectLoggerExt::Entry& SceneObjectLoggerExt::AddType(std::type_index type)
   auto it = map.find(type);
   if (it == map.end()) {
     Entry entry;
-    entry.logger = std::make_unique<engine::Logger>();
+    entry.logger = std::make_unique<skimlark::Logger>();
     entry.config = std::make_shared<LoggerConfig>(SimpleClassName(type), true, true, true, true);
     it = map.emplace(type, std::move(entry)).first;
   }
@@ -74,14 +74,14 @@ std::string SceneObjectLoggerExt::SimpleClassName(std::type_index type) {
   return name.empty() ? full : name;
 }
 
-void SceneObjectLoggerExt::Write(const ClassLogger& entry, engine::LogType type,
-                                 const engine::Component* sceneObj, bool is_static, std::string message) {
+void SceneObjectLoggerExt::Write(const ClassLogger& entry, skimlark::LogType type,
+                                 const skimlark::Component* sceneObj, bool is_static, std::string message) {
   const LoggerConfig& config = entry.config;
   std::string line;
   line.reserve(message.size() + config.className.size() + 32);
   if (config.logThreadId) {
     char buf[16];
-    auto end = std::to_chars(buf, buf + sizeof buf, engine::thread_id()).ptr;
+    auto end = std::to_chars(buf, buf + sizeof buf, skimlark::thread_id()).ptr;
     line += '[';
     line.append(buf, end);
     line += "] ";

@@ -84,13 +84,13 @@ void StandaloneTranslationSource::on_after_load() {
   }
 }
 
-void StandaloneTranslationSource::describe(engine::SchemaBuilder<StandaloneTranslationSource>& s) {
+void StandaloneTranslationSource::describe(skimlark::SchemaBuilder<StandaloneTranslationSource>& s) {
   s.field("_icuMessages", &StandaloneTranslationSource::_icuMessages);
   s.field("_translationList", &StandaloneTranslationSource::_translationList);
 }
 
 void register_standalone_translation_source() {
-  engine::register_component<StandaloneTranslationSource>("StandaloneTranslationSource");
+  skimlark::register_component<StandaloneTranslationSource>("StandaloneTranslationSource");
 }
 
 }  // namespace Brambleworks::Localization::Source

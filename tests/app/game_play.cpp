@@ -14,7 +14,7 @@ GamePlay::GamePlay(std::string now, std::filesystem::path data_dir, app::AdsMode
   options.seed = 3;
   options.lang = std::move(lang);
   options.ads = ads;
-  options.now = engine::LocalDateTime::parse(now);
+  options.now = skimlark::LocalDateTime::parse(now);
   std::string error;
   session_ = app::Session::start(options, true, error);
   EXPECT_TRUE(session_) << error;

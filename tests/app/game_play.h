@@ -31,7 +31,7 @@ class GamePlay {
   std::string try_line(const std::string& text);
   /// The state as `dump` prints it.
   Json dump();
-  engine::Scene& scene() { return session_->scene(); }
+  skimlark::Scene& scene() { return session_->scene(); }
   /// The run's advertising stand-in.
   sdk::Advertising& ads() { return session_->ads(); }
 

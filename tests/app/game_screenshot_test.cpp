@@ -19,7 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using engine::backend::RgbaImage;
+using skimlark::backend::RgbaImage;
 
 // What a pixel of a widget's colour looks like as the window draws it (shaded, so by hue).
 using Hue = bool (*)(const std::uint8_t* p);
@@ -100,7 +100,7 @@ class GameScreenshot : public ::testing::Test {
 
   static RgbaImage shot(const std::string& name) {
     RgbaImage image;
-    EXPECT_EQ(engine::backend::read_png(shots_->path() / "docs" / name, image), "") << name;
+    EXPECT_EQ(skimlark::backend::read_png(shots_->path() / "docs" / name, image), "") << name;
     return image;
   }
 

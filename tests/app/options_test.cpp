@@ -22,7 +22,7 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_EQ(o.seed, 42u);
   EXPECT_EQ(o.lang, "pt");
   EXPECT_EQ(o.culture, "pt-BR");
-  EXPECT_EQ(o.now, (engine::LocalDateTime{2024, 2, 29, 10, 0, 0}));
+  EXPECT_EQ(o.now, (skimlark::LocalDateTime{2024, 2, 29, 10, 0, 0}));
   EXPECT_EQ(o.fps, 30);
   EXPECT_EQ(o.ads, app::AdsMode::Never);
   EXPECT_EQ(o.script, "script.txt");
@@ -83,7 +83,7 @@ TEST(Options, LanguageOverrideTakesNamesOrCodes) {
     const char* system_language;
   } cases[] = {{"pt", "Portuguese"}, {"DE", "German"}, {"Italian", "Italian"}, {"Klingon", "Klingon"}};
   for (const auto& c : cases) {
-    engine::Platform platform;
+    skimlark::Platform platform;
     app::Options o;
     o.lang = c.lang;
     o.culture = "pt-BR";

@@ -28,7 +28,7 @@ class PainterFrames : public ::testing::Test {
     ASSERT_TRUE(surface_);
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     ASSERT_TRUE(renderer_);
-    painter_ = std::make_unique<engine::backend::Painter>(renderer_, engine::backend::Fonts{}, true);
+    painter_ = std::make_unique<skimlark::backend::Painter>(renderer_, skimlark::backend::Fonts{}, true);
   }
   void TearDown() override {
     painter_.reset();
@@ -47,8 +47,8 @@ class PainterFrames : public ::testing::Test {
     for (int i = 0; i < count; ++i) {
       if (before) before();
       play.line("frames 1");
-      engine::Scene& scene = play.scene();
-      if (painter_->draw(scene, engine::Layout::of(scene), {0, 0, 540, 960})) ++frames.drawn;
+      skimlark::Scene& scene = play.scene();
+      if (painter_->draw(scene, skimlark::Layout::of(scene), {0, 0, 540, 960})) ++frames.drawn;
       frames.most_calls = std::max(frames.most_calls, painter_->draw_calls());
     }
     return frames;
@@ -56,7 +56,7 @@ class PainterFrames : public ::testing::Test {
 
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  std::unique_ptr<engine::backend::Painter> painter_;
+  std::unique_ptr<skimlark::backend::Painter> painter_;
 };
 
 constexpr int kMostCalls = 40;
@@ -85,12 +85,12 @@ TEST_F(PainterFrames, EveryScreenTakesAFewDrawCalls) {
 
   // A round at the pace limit: a column every 0.1 s at the top speed, so the field is full of
   // walls and coins; the ball, a ghost held at one height, never ends it.
-  engine::Object& ball_object = *play.scene().find("ball");
+  skimlark::Object& ball_object = *play.scene().find("ball");
   game::move& ball = *ball_object.get_component<game::move>();
-  if (auto* collider = ball_object.get_component<engine::SphereCollider>()) collider->set_enabled(false);
+  if (auto* collider = ball_object.get_component<skimlark::SphereCollider>()) collider->set_enabled(false);
   auto hold = [&] {
     ball_object.transform().local_position = {0, 7, 0};
-    if (auto* body = ball_object.get_component<engine::Rigidbody>()) body->velocity = {0, 0, 0};
+    if (auto* body = ball_object.get_component<skimlark::Rigidbody>()) body->velocity = {0, 0, 0};
   };
   play.line("click Canvas/Startscreen/startbutton");
   run(play, 300, hold);
@@ -98,8 +98,8 @@ TEST_F(PainterFrames, EveryScreenTakesAFewDrawCalls) {
   ball.gamespeed = 0.1f;
   const Frames round = run(play, 240, hold);
   int walls = 0;
-  for (const engine::Object* o : play.scene().objects())
-    if (!o->is_template() && o->active_in_hierarchy() && o->get_component<engine::BoxCollider>()) ++walls;
+  for (const skimlark::Object* o : play.scene().objects())
+    if (!o->is_template() && o->active_in_hierarchy() && o->get_component<skimlark::BoxCollider>()) ++walls;
   EXPECT_GT(walls, 40) << "the field is full";
   EXPECT_GT(round.drawn, 200) << "a moving field is drawn nearly every frame";
   EXPECT_LE(round.most_calls, kMostCalls);
@@ -117,10 +117,10 @@ TEST_F(PainterFrames, AStillScreenIsDrawnAgainOnlyWhenItChanges) {
   EXPECT_LE(still.drawn, 24);
   // A finger on a button shows at once.
   play.line("press Canvas/Startscreen/Store button");
-  engine::Scene& scene = play.scene();
-  EXPECT_TRUE(painter_->draw(scene, engine::Layout::of(scene), {0, 0, 540, 960}));
+  skimlark::Scene& scene = play.scene();
+  EXPECT_TRUE(painter_->draw(scene, skimlark::Layout::of(scene), {0, 0, 540, 960}));
   // And asked to, it draws the same frame again (a screenshot, a window uncovered).
-  EXPECT_TRUE(painter_->draw(scene, engine::Layout::of(scene), {0, 0, 540, 960}, nullptr, true));
+  EXPECT_TRUE(painter_->draw(scene, skimlark::Layout::of(scene), {0, 0, 540, 960}, nullptr, true));
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ struct Localized {
   std::string path, phrase;
 };
 
-std::vector<Localized> localized_labels(engine::Scene& scene) {
+std::vector<Localized> localized_labels(skimlark::Scene& scene) {
   std::vector<Localized> out;
   for (auto* l : scene.components_of_type<Brambleworks::Localization::Localizers::TextLocalizer>())
     out.push_back({l->object().path(), l->_phrase});

@@ -40,13 +40,13 @@ Json observable(const Json& dump) {
 }
 
 // Rectangles (x, y, w, h) of the shown buttons under `root`.
-std::vector<Json> button_rects(const Json& dump, engine::Scene& scene, const std::string& root) {
+std::vector<Json> button_rects(const Json& dump, skimlark::Scene& scene, const std::string& root) {
   std::vector<Json> rects;
   for (const Json& o : dump["objects"]) {
     const std::string path = o["path"];
     if (!o.contains("rect") || path.rfind(root + "/", 0) != 0) continue;
-    const engine::Object* object = scene.find_by_path(path);
-    if (object && object->get_component<engine::Button>()) rects.push_back(o["rect"]);
+    const skimlark::Object* object = scene.find_by_path(path);
+    if (object && object->get_component<skimlark::Button>()) rects.push_back(o["rect"]);
   }
   return rects;
 }
@@ -68,7 +68,7 @@ TEST(ShippedScene, AdvertScreenAndBannerAreThereAndBound) {
   ASSERT_NE(d.screen.get(), nullptr) << "the dispatcher has no advert screen";
   ASSERT_NE(d.countdown.get(), nullptr) << "the dispatcher has no countdown";
   ASSERT_NE(d.banner.get(), nullptr) << "the dispatcher has no banner";
-  const auto* screen_image = d.screen.get()->get_component<engine::Image>();
+  const auto* screen_image = d.screen.get()->get_component<skimlark::Image>();
   ASSERT_NE(screen_image, nullptr);
   EXPECT_TRUE(screen_image->modal);
   EXPECT_EQ(screen_image->color.a, 1.0f);  // it covers the game
@@ -112,16 +112,16 @@ TEST(ShippedScene, AdvertCoversTheGameExactlyWhileItsVideoPlaysAndTakesNoOtherPr
   // Every game button shown on any screen, whose place a press will try during the video.
   std::vector<std::pair<float, float>> places;
   for (const Json& o : before["objects"]) {
-    const engine::Object* object = play.scene().find_by_path(o["path"].get<std::string>());
-    if (o.contains("rect") && object->get_component<engine::Button>())
+    const skimlark::Object* object = play.scene().find_by_path(o["path"].get<std::string>());
+    if (o.contains("rect") && object->get_component<skimlark::Button>())
       places.push_back(*GamePlay::centre(before, o["path"]));
   }
   ASSERT_GT(places.size(), 2u);
 
   play.line("press Canvas/dailyrewardscreen/Double button");
   play.line("release");
-  const engine::Object* screen = play.scene().find_by_path("Advert screen");
-  const auto* ball = play.scene().find_by_path("ball")->get_component<engine::Rigidbody>();
+  const skimlark::Object* screen = play.scene().find_by_path("Advert screen");
+  const auto* ball = play.scene().find_by_path("ball")->get_component<skimlark::Rigidbody>();
   int covered_frames = 0;
   Json during;
   for (int frame = 0; frame < 60 * 6; ++frame) {
@@ -131,7 +131,7 @@ TEST(ShippedScene, AdvertCoversTheGameExactlyWhileItsVideoPlaysAndTakesNoOtherPr
     if (!showing) continue;
     if (covered_frames++ == 10) {
       during = observable(play.dump());
-      const engine::Vec3 velocity = ball->velocity;
+      const skimlark::Vec3 velocity = ball->velocity;
       for (const auto& [x, y] : places) {
         play.line("press " + std::to_string(x) + " " + std::to_string(y));
         play.line("release");
@@ -235,14 +235,14 @@ namespace {
 TEST(StoreCaptions, TheShippedSceneQuotesThePricesTheStoreCharges) {
   game::register_game_types();
   Brambleworks::Localization::register_localization_components();
-  engine::Platform platform;
-  engine::Scene scene;
+  skimlark::Platform platform;
+  skimlark::Scene scene;
   scene.set_platform(platform);
   platform.edit_mode = true;  // only the file's own texts, as written
-  engine::load_scene_file(scene, "assets/scenes/game.json");
+  skimlark::load_scene_file(scene, "assets/scenes/game.json");
   std::vector<std::string> captions;
-  for (const engine::Object* o : scene.objects())
-    if (const auto* label = o->get_component<engine::Label>()) captions.push_back(label->text);
+  for (const skimlark::Object* o : scene.objects())
+    if (const auto* label = o->get_component<skimlark::Label>()) captions.push_back(label->text);
   auto shown = [&](std::string_view caption) {
     return std::find(captions.begin(), captions.end(), caption) != captions.end();
   };

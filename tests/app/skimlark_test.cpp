@@ -140,10 +140,10 @@ TEST_F(Skimlark, ScriptFileAndItsBadLine) {
 
 // Standard input has the script files' cap, and a long bad line is shown by its start and length.
 TEST_F(Skimlark, StandardInputIsCappedAndALongBadLineIsShownByItsStart) {
-  RunResult endless = headless({"-"}, "frames 1\n" + std::string(engine::kScriptCap, 'x'));
+  RunResult endless = headless({"-"}, "frames 1\n" + std::string(skimlark::kScriptCap, 'x'));
   EXPECT_EQ(endless.exit_code, 2);
   EXPECT_EQ(endless.err, "skimlark: cannot read script '<stdin>': larger than the limit of " +
-                             std::to_string(engine::kScriptCap) + " bytes\n");
+                             std::to_string(skimlark::kScriptCap) + " bytes\n");
 
   const std::string word(1 << 20, 'x');
   for (const std::string& line : {"hop" + word, "click " + word, "frames " + word}) {
@@ -151,7 +151,7 @@ TEST_F(Skimlark, StandardInputIsCappedAndALongBadLineIsShownByItsStart) {
     EXPECT_EQ(bad.exit_code, 2);
     auto err = lines_of(bad.err);
     ASSERT_EQ(err.size(), 1u);
-    EXPECT_LE(err[0].size(), engine::kShownLineBytes + 100) << err[0].substr(0, 300);
+    EXPECT_LE(err[0].size(), skimlark::kShownLineBytes + 100) << err[0].substr(0, 300);
     EXPECT_NE(err[0].find("(the line is " + std::to_string(line.size()) + " bytes long)"), std::string::npos)
         << err[0].substr(0, 300);
   }

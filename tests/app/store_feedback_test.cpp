@@ -21,8 +21,8 @@ void press(GamePlay& play, const std::string& path) {
   play.line("frames 1");
 }
 
-const engine::Button& button(GamePlay& play, const std::string& path) {
-  return *play.scene().find_by_path(path)->get_component<engine::Button>();
+const skimlark::Button& button(GamePlay& play, const std::string& path) {
+  return *play.scene().find_by_path(path)->get_component<skimlark::Button>();
 }
 
 TEST(StoreFeedback, ARefusedPurchaseShakesItsButtonAndTellsWhyForASecond) {

@@ -16,8 +16,8 @@
 
 namespace {
 
-using engine::PixelRect;
-using engine::backend::RgbaImage;
+using skimlark::PixelRect;
+using skimlark::backend::RgbaImage;
 
 constexpr const char* kScene = R"({
   "objects": [
@@ -73,10 +73,10 @@ TEST_F(Window, ScreenshotShowsTheSceneWhereTheLayoutPutsIt) {
                                    {{"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   RgbaImage image;
-  ASSERT_EQ(engine::backend::read_png(shot, image), "");
+  ASSERT_EQ(skimlark::backend::read_png(shot, image), "");
 
   const PixelRect view =
-      engine::letterbox(540, 960, static_cast<float>(image.width), static_cast<float>(image.height));
+      skimlark::letterbox(540, 960, static_cast<float>(image.width), static_cast<float>(image.height));
   std::set<std::uint32_t> colours;
   for (std::size_t i = 0; i < image.pixels.size(); i += 4)
     colours.insert(image.pixels[i] << 16 | image.pixels[i + 1] << 8 | image.pixels[i + 2]);
@@ -128,8 +128,8 @@ TEST_F(Window, ScriptRunsInTheWindowWithPressesAndScreenshots) {
       EXPECT_EQ(o["active"], false) << "the press did not reach the button";
     }
   RgbaImage before, after;
-  ASSERT_EQ(engine::backend::read_png(dir / "instructions.png", before), "");
-  ASSERT_EQ(engine::backend::read_png(dir / "start.png", after), "");
+  ASSERT_EQ(skimlark::backend::read_png(dir / "instructions.png", before), "");
+  ASSERT_EQ(skimlark::backend::read_png(dir / "start.png", after), "");
   EXPECT_NE(before.pixels, after.pixels);
 
   auto headless = test_support::run_child(

@@ -16,9 +16,9 @@
 
 namespace {
 
-using engine::Layout;
-using engine::letterbox;
-using engine::PixelRect;
+using skimlark::Layout;
+using skimlark::letterbox;
+using skimlark::PixelRect;
 
 TEST(Layout, LetterboxKeepsTheCanvasAspect) {
   struct Case {
@@ -41,8 +41,8 @@ TEST(Layout, LetterboxKeepsTheCanvasAspect) {
 }
 
 TEST(Layout, DefaultViewShowsThePlayFieldAndACameraOverridesIt) {
-  engine::register_engine_components();
-  engine::Scene scene;
+  skimlark::register_engine_components();
+  skimlark::Scene scene;
   Layout layout = Layout::of(scene);
   float left_x, y, right_x;
   layout.world_to_canvas({-6, 0, 0}, left_x, y);
@@ -51,9 +51,9 @@ TEST(Layout, DefaultViewShowsThePlayFieldAndACameraOverridesIt) {
   EXPECT_LE(right_x, layout.canvas_width + 0.01f);
   EXPECT_GE(y, 0.0f);
 
-  engine::Object& eye = scene.create_object("Camera");
+  skimlark::Object& eye = scene.create_object("Camera");
   eye.transform().local_position = {1, 5, -10};
-  auto& camera = eye.add_component<engine::Camera>();
+  auto& camera = eye.add_component<skimlark::Camera>();
   camera.view_height = 10;
   camera.canvas_size = {600, 800, 0};
   layout = Layout::of(scene);
@@ -64,19 +64,19 @@ TEST(Layout, DefaultViewShowsThePlayFieldAndACameraOverridesIt) {
   layout.ui_to_canvas({-100, 200, 0}, px, py);
   EXPECT_FLOAT_EQ(px, 200);
   EXPECT_FLOAT_EQ(py, 200);
-  engine::Vec3 back = layout.canvas_to_ui(px, py);
-  EXPECT_EQ(back, (engine::Vec3{-100, 200, 0}));
+  skimlark::Vec3 back = layout.canvas_to_ui(px, py);
+  EXPECT_EQ(back, (skimlark::Vec3{-100, 200, 0}));
 }
 
 // Records which of its methods buttons called.
-class PressRecorder : public engine::Component {
+class PressRecorder : public skimlark::Component {
  public:
   std::vector<std::string> calls;
   void Back() { calls.push_back("Back"); }
   void Front() { calls.push_back("Front"); }
   void Framed() { calls.push_back("Framed"); }
   void Skip() { calls.push_back("Skip"); }
-  static void describe(engine::SchemaBuilder<PressRecorder>& s) {
+  static void describe(skimlark::SchemaBuilder<PressRecorder>& s) {
     s.method("Back", &PressRecorder::Back);
     s.method("Front", &PressRecorder::Front);
     s.method("Framed", &PressRecorder::Framed);
@@ -114,13 +114,13 @@ constexpr const char* kPanels = R"({
 class Canvas : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    engine::register_engine_components();
-    engine::register_component<PressRecorder>("PressRecorder");
+    skimlark::register_engine_components();
+    skimlark::register_component<PressRecorder>("PressRecorder");
   }
-  void SetUp() override { engine::load_scene_text(scene, kPanels); }
+  void SetUp() override { skimlark::load_scene_text(scene, kPanels); }
   void show(const char* path, bool shown) { scene.find_by_path(path)->set_active(shown); }
   PressRecorder& log() { return *scene.find_by_path("Log")->get_component<PressRecorder>(); }
-  engine::Scene scene;
+  skimlark::Scene scene;
 };
 
 TEST_F(Canvas, PressReachesOnlyTheTopmostScreensButtons) {
@@ -146,7 +146,7 @@ TEST_F(Canvas, PressReachesOnlyTheTopmostScreensButtons) {
   for (const Case& c : cases) {
     show("Canvas/Screen", c.screen);
     show("Canvas/Advert", c.advert);
-    const engine::PressTarget target = engine::press_target(scene, layout, c.x, c.y);
+    const skimlark::PressTarget target = skimlark::press_target(scene, layout, c.x, c.y);
     SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
     log().calls.clear();
     if (target.button) target.button->click();
@@ -157,22 +157,22 @@ TEST_F(Canvas, PressReachesOnlyTheTopmostScreensButtons) {
 
 TEST_F(Canvas, RectOfAShownWidgetFollowsItsScaleAndNothingHiddenHasOne) {
   const Layout layout;
-  auto rect = engine::ui_rect_of(*scene.find_by_path("Canvas/Under"), layout);
+  auto rect = skimlark::ui_rect_of(*scene.find_by_path("Canvas/Under"), layout);
   ASSERT_TRUE(rect);
   EXPECT_FLOAT_EQ(rect->x, 170);
   EXPECT_FLOAT_EQ(rect->y, 450);
   EXPECT_FLOAT_EQ(rect->w, 200);
   EXPECT_FLOAT_EQ(rect->h, 60);
   scene.find_by_path("Canvas")->transform().local_scale = {0.5f, 0.5f, 1};
-  rect = engine::ui_rect_of(*scene.find_by_path("Canvas/Under"), layout);
+  rect = skimlark::ui_rect_of(*scene.find_by_path("Canvas/Under"), layout);
   ASSERT_TRUE(rect);
   EXPECT_FLOAT_EQ(rect->w, 100);
-  EXPECT_FALSE(engine::ui_rect_of(*scene.find_by_path("Canvas/Screen/Front"), layout));  // hidden
-  EXPECT_FALSE(engine::ui_rect_of(*scene.find_by_path("Canvas/Screen/Framed/Caption"), layout));
+  EXPECT_FALSE(skimlark::ui_rect_of(*scene.find_by_path("Canvas/Screen/Front"), layout));  // hidden
+  EXPECT_FALSE(skimlark::ui_rect_of(*scene.find_by_path("Canvas/Screen/Framed/Caption"), layout));
 }
 
 TEST_F(Canvas, PointerPressIsATouchAndAButtonPressUnlessAModalIsShown) {
-  engine::Pointer pointer(scene);
+  skimlark::Pointer pointer(scene);
   EXPECT_FALSE(pointer.press(-1, 480));  // off the canvas: nothing at all
   EXPECT_FALSE(pointer.is_down());
 
@@ -180,15 +180,15 @@ TEST_F(Canvas, PointerPressIsATouchAndAButtonPressUnlessAModalIsShown) {
   EXPECT_EQ(log().calls, std::vector<std::string>{"Back"});
   scene.step(1.0f / 60);
   ASSERT_EQ(scene.input().touch_count(), 1);
-  EXPECT_EQ(scene.input().touches()[0].phase, engine::TouchPhase::Began);
-  EXPECT_EQ(scene.input().touches()[0].position, (engine::Vec3{0, 0, 0}));
+  EXPECT_EQ(scene.input().touches()[0].phase, skimlark::TouchPhase::Began);
+  EXPECT_EQ(scene.input().touches()[0].position, (skimlark::Vec3{0, 0, 0}));
   pointer.drag(300, 400);
   scene.step(1.0f / 60);
-  EXPECT_EQ(scene.input().touches()[0].phase, engine::TouchPhase::Moved);
-  EXPECT_EQ(scene.input().touches()[0].position, (engine::Vec3{30, 80, 0}));
+  EXPECT_EQ(scene.input().touches()[0].phase, skimlark::TouchPhase::Moved);
+  EXPECT_EQ(scene.input().touches()[0].position, (skimlark::Vec3{30, 80, 0}));
   pointer.release();
   scene.step(1.0f / 60);
-  EXPECT_EQ(scene.input().touches()[0].phase, engine::TouchPhase::Ended);
+  EXPECT_EQ(scene.input().touches()[0].phase, skimlark::TouchPhase::Ended);
   scene.step(1.0f / 60);
   EXPECT_EQ(scene.input().touch_count(), 0);
 
@@ -203,8 +203,8 @@ TEST_F(Canvas, PointerPressIsATouchAndAButtonPressUnlessAModalIsShown) {
 }
 
 TEST_F(Canvas, PointerHoldsItsButtonWhileTheFingerStaysOnIt) {
-  engine::Pointer pointer(scene);
-  const engine::Button* under = scene.find_by_path("Canvas/Under")->get_component<engine::Button>();
+  skimlark::Pointer pointer(scene);
+  const skimlark::Button* under = scene.find_by_path("Canvas/Under")->get_component<skimlark::Button>();
   EXPECT_EQ(pointer.held(), nullptr);
   ASSERT_TRUE(pointer.press(270, 480));
   EXPECT_EQ(pointer.held(), under);
@@ -223,8 +223,8 @@ TEST_F(Canvas, PointerHoldsItsButtonWhileTheFingerStaysOnIt) {
 }
 
 TEST_F(Canvas, ScriptPressLinesGoThroughTheHitTestAndDumpShowsRects) {
-  engine::Runner runner(scene, 60);
-  engine::add_world_commands(runner);
+  skimlark::Runner runner(scene, 60);
+  skimlark::add_world_commands(runner);
   std::istringstream script(
       "press Canvas/Under\n"  // the centre of its rectangle
       "release\n"
@@ -234,11 +234,11 @@ TEST_F(Canvas, ScriptPressLinesGoThroughTheHitTestAndDumpShowsRects) {
       "press Canvas/Screen/Front\n"
       "frames 1\n");
   std::ostringstream out;
-  const engine::ScriptError error = runner.run_script(script, out);
+  const skimlark::ScriptError error = runner.run_script(script, out);
   ASSERT_EQ(error.line, 0) << error.reason;
   EXPECT_EQ(log().calls, (std::vector<std::string>{"Back", "Front"}));
   ASSERT_EQ(scene.input().touch_count(), 1);
-  EXPECT_EQ(scene.input().touches()[0].phase, engine::TouchPhase::Began);
+  EXPECT_EQ(scene.input().touches()[0].phase, skimlark::TouchPhase::Began);
 
   const auto dump = runner.dump();
   for (const auto& o : dump["objects"]) {

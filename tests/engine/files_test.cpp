@@ -14,7 +14,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using engine::FileError;
+using skimlark::FileError;
 using test_support::read_file;
 using test_support::write_file;
 
@@ -30,43 +30,43 @@ TEST(Files, ReadRefusesWhatIsNotASmallRegularFile) {
   write_file(dir / "big.txt", std::string(2000, 'x'));
   const struct {
     fs::path path;
-    engine::Links links;
+    skimlark::Links links;
     FileError::Kind kind;
     const char* reason;
   } cases[] = {
-      {dir / "absent.txt", engine::Links::follow, FileError::Kind::absent, "no such file"},
-      {dir / "fifo", engine::Links::follow, FileError::Kind::refused, "not a regular file"},
-      {"/dev/zero", engine::Links::follow, FileError::Kind::refused, "not a regular file"},
-      {"/dev/stdin", engine::Links::follow, FileError::Kind::refused, "not a regular file"},
-      {dir / "folder", engine::Links::follow, FileError::Kind::refused, "a directory, not a regular file"},
-      {dir / "link.txt", engine::Links::refuse, FileError::Kind::refused,
+      {dir / "absent.txt", skimlark::Links::follow, FileError::Kind::absent, "no such file"},
+      {dir / "fifo", skimlark::Links::follow, FileError::Kind::refused, "not a regular file"},
+      {"/dev/zero", skimlark::Links::follow, FileError::Kind::refused, "not a regular file"},
+      {"/dev/stdin", skimlark::Links::follow, FileError::Kind::refused, "not a regular file"},
+      {dir / "folder", skimlark::Links::follow, FileError::Kind::refused, "a directory, not a regular file"},
+      {dir / "link.txt", skimlark::Links::refuse, FileError::Kind::refused,
        "a symbolic link, not a regular file"},
-      {dir / "big.txt", engine::Links::follow, FileError::Kind::refused,
+      {dir / "big.txt", skimlark::Links::follow, FileError::Kind::refused,
        "larger than the limit of 1000 bytes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.string());
     std::string text = "kept";
-    const FileError error = engine::read_whole_file(c.path, 1000, text, c.links);
+    const FileError error = skimlark::read_whole_file(c.path, 1000, text, c.links);
     EXPECT_EQ(error.kind, c.kind);
     EXPECT_EQ(error.reason, c.reason);
     EXPECT_EQ(text, "kept");
   }
   std::string text;
-  EXPECT_FALSE(engine::read_whole_file(dir / "link.txt", 1000, text));
+  EXPECT_FALSE(skimlark::read_whole_file(dir / "link.txt", 1000, text));
   EXPECT_EQ(text, "hello\n");
   // A file whose size says 0 (like those under /proc) is still read, and still capped.
-  EXPECT_FALSE(engine::read_whole_file("/proc/self/status", 1 << 20, text));
+  EXPECT_FALSE(skimlark::read_whole_file("/proc/self/status", 1 << 20, text));
   EXPECT_NE(text.find("Name:"), std::string::npos);
-  EXPECT_EQ(engine::read_whole_file("/proc/self/status", 10, text).kind, FileError::Kind::refused);
+  EXPECT_EQ(skimlark::read_whole_file("/proc/self/status", 10, text).kind, FileError::Kind::refused);
 }
 
 TEST(Files, LoadErrorNamesTheFileWhatWasExpectedAndWhy) {
   test_support::TempDir dir;
   try {
-    engine::load_whole_file(dir / "absent.json", 100, "a readable scene file");
+    skimlark::load_whole_file(dir / "absent.json", 100, "a readable scene file");
     ADD_FAILURE();
-  } catch (const engine::LoadError& e) {
+  } catch (const skimlark::LoadError& e) {
     EXPECT_EQ(std::string(e.what()),
               (dir / "absent.json").string() + ": expected a readable scene file (no such file)");
   }
@@ -76,13 +76,13 @@ TEST(Files, ReplaceIsWholeAndReplacesALinkRatherThanItsTarget) {
   test_support::TempDir dir;
   write_file(dir / "outside.txt", "not ours");
   fs::create_symlink(dir / "outside.txt", dir / "reminders.json");
-  ASSERT_TRUE(engine::replace_file(dir / "reminders.json", "new\n"));
+  ASSERT_TRUE(skimlark::replace_file(dir / "reminders.json", "new\n"));
   EXPECT_EQ(read_file(dir / "outside.txt"), "not ours");
   EXPECT_FALSE(fs::is_symlink(dir / "reminders.json"));
   EXPECT_EQ(read_file(dir / "reminders.json"), "new\n");
   // A link planted at the temporary name is not written through either.
   fs::create_symlink(dir / "outside.txt", dir / "reminders.json.tmp");
-  ASSERT_TRUE(engine::replace_file(dir / "reminders.json", "newer\n"));
+  ASSERT_TRUE(skimlark::replace_file(dir / "reminders.json", "newer\n"));
   EXPECT_EQ(read_file(dir / "outside.txt"), "not ours");
   EXPECT_EQ(read_file(dir / "reminders.json"), "newer\n");
   EXPECT_FALSE(fs::exists(dir / "reminders.json.tmp"));
@@ -92,10 +92,10 @@ TEST(Files, AppendCutsATornLastLineAndRefusesLinksAndFifos) {
   if (test_support::kNoFifos) GTEST_SKIP() << test_support::kNoFifos;
   test_support::TempDir dir;
   const fs::path events = dir / "events.jsonl";
-  ASSERT_TRUE(engine::append_line(events, "{\"n\":1}"));
+  ASSERT_TRUE(skimlark::append_line(events, "{\"n\":1}"));
   write_file(events, read_file(events) + "{\"n\":2,\"to");  // a crash in the middle of a write
-  engine::LogCapture log;
-  ASSERT_TRUE(engine::append_line(events, "{\"n\":3}"));
+  skimlark::LogCapture log;
+  ASSERT_TRUE(skimlark::append_line(events, "{\"n\":3}"));
   EXPECT_EQ(read_file(events), "{\"n\":1}\n{\"n\":3}\n");
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].text,
@@ -103,20 +103,20 @@ TEST(Files, AppendCutsATornLastLineAndRefusesLinksAndFifos) {
 
   write_file(dir / "outside.txt", "not ours");
   fs::create_symlink(dir / "outside.txt", dir / "linked.jsonl");
-  EXPECT_FALSE(engine::append_line(dir / "linked.jsonl", "x"));
+  EXPECT_FALSE(skimlark::append_line(dir / "linked.jsonl", "x"));
   EXPECT_EQ(read_file(dir / "outside.txt"), "not ours");
   ASSERT_EQ(::mkfifo((dir / "fifo.jsonl").c_str(), 0644), 0);
-  EXPECT_FALSE(engine::append_line(dir / "fifo.jsonl", "x"));  // returns at once
+  EXPECT_FALSE(skimlark::append_line(dir / "fifo.jsonl", "x"));  // returns at once
 }
 
 TEST(Files, SetAsideTakesTheFirstFreeNumber) {
   test_support::TempDir dir;
   write_file(dir / "f", "one");
-  EXPECT_EQ(engine::set_aside(dir / "f"), dir / "f.damaged-1");
+  EXPECT_EQ(skimlark::set_aside(dir / "f"), dir / "f.damaged-1");
   write_file(dir / "f", "two");
-  EXPECT_EQ(engine::set_aside(dir / "f"), dir / "f.damaged-2");
+  EXPECT_EQ(skimlark::set_aside(dir / "f"), dir / "f.damaged-2");
   EXPECT_EQ(read_file(dir / "f.damaged-1"), "one");
-  EXPECT_FALSE(engine::set_aside(dir / "f"));
+  EXPECT_FALSE(skimlark::set_aside(dir / "f"));
 }
 
 }  // namespace

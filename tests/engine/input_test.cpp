@@ -6,9 +6,9 @@
 
 namespace {
 
-using engine::Input;
-using engine::Key;
-using engine::TouchPhase;
+using skimlark::Input;
+using skimlark::Key;
+using skimlark::TouchPhase;
 
 std::vector<TouchPhase> phases(const Input& input) {
   std::vector<TouchPhase> out;
@@ -72,7 +72,7 @@ TEST(Input, QuickTapIsSeenAsBeganThenEnded) {
   input.begin_frame();
   ASSERT_EQ(input.touch_count(), 1);
   EXPECT_EQ(input.touches()[0].phase, TouchPhase::Began);
-  EXPECT_EQ(input.touches()[0].position, (engine::Vec3{10, 20, 0}));
+  EXPECT_EQ(input.touches()[0].position, (skimlark::Vec3{10, 20, 0}));
   input.begin_frame();
   EXPECT_EQ(phases(input), std::vector<TouchPhase>{TouchPhase::Ended});
   input.begin_frame();

@@ -12,9 +12,9 @@
 
 namespace {
 
-using engine::json::Document;
-using engine::json::ParseFailure;
-using engine::json::Type;
+using skimlark::json::Document;
+using skimlark::json::ParseFailure;
+using skimlark::json::Type;
 
 TEST(Json, ReadsEveryKindOfValue) {
   auto doc = Document::try_parse(R"({"i": 3, "big": 18446744073709551615, "d": 2.5, "whole": 4.0,
@@ -39,7 +39,7 @@ TEST(Json, ReadsEveryKindOfValue) {
   EXPECT_EQ(root.find("missing"), std::nullopt);
   EXPECT_EQ(root.find("a")->find("k"), std::nullopt);
   // A default value is null and safe to ask anything.
-  engine::json::Value none;
+  skimlark::json::Value none;
   EXPECT_TRUE(none.is_null());
   EXPECT_EQ(none.size(), 0u);
   EXPECT_EQ(none.find("k"), std::nullopt);
@@ -70,7 +70,7 @@ TEST(Json, ParseThrowsLoadErrorNamingTheFile) {
   try {
     Document::parse("{\"a\": }", "scene.json");
     FAIL();
-  } catch (const engine::LoadError& e) {
+  } catch (const skimlark::LoadError& e) {
     EXPECT_EQ(e.file(), "scene.json");
     EXPECT_NE(std::string(e.what()).find("scene.json: expected valid JSON (line 1, column 7: "),
               std::string::npos)

@@ -14,14 +14,14 @@
 
 namespace {
 
-using engine::LayoutProblem;
-using Kind = engine::LayoutProblem::Kind;
+using skimlark::LayoutProblem;
+using Kind = skimlark::LayoutProblem::Kind;
 
 // Every character 10 pixels wide (the bold face 12), each line as tall as the size.
-class FixedMeasurer : public engine::TextMeasurer {
+class FixedMeasurer : public skimlark::TextMeasurer {
  public:
-  engine::TextSize measure(std::string_view text, std::string_view font, float font_size,
-                           float scale) override {
+  skimlark::TextSize measure(std::string_view text, std::string_view font, float font_size,
+                             float scale) override {
     const float size = font_size * scale;
     float width = 0, line = 0, lines = 1;
     for (unsigned char c : text) {
@@ -40,27 +40,27 @@ class FixedMeasurer : public engine::TextMeasurer {
 class LayoutCheck : public ::testing::Test {
  protected:
   // A label at interface point (x, y) (canvas centre, y up), on `parent` when given.
-  engine::Object& AddLabel(const char* name, float x, float y, std::string text,
-                           engine::Object* parent = nullptr) {
-    engine::Object& object = scene.create_object(name, parent);
+  skimlark::Object& AddLabel(const char* name, float x, float y, std::string text,
+                             skimlark::Object* parent = nullptr) {
+    skimlark::Object& object = scene.create_object(name, parent);
     object.transform().local_position = {x, y, 0};
-    auto& label = object.add_component<engine::Label>();
+    auto& label = object.add_component<skimlark::Label>();
     label.text = std::move(text);
     label.font_size = 20;
     return object;
   }
-  engine::Object& AddButton(const char* name, float x, float y, float w, float h,
-                            engine::Object* parent = nullptr) {
-    engine::Object& object = scene.create_object(name, parent);
+  skimlark::Object& AddButton(const char* name, float x, float y, float w, float h,
+                              skimlark::Object* parent = nullptr) {
+    skimlark::Object& object = scene.create_object(name, parent);
     object.transform().local_position = {x, y, 0};
-    object.add_component<engine::Button>().size = {w, h, 0};
+    object.add_component<skimlark::Button>().size = {w, h, 0};
     return object;
   }
   std::vector<LayoutProblem> Check() {
-    return engine::check_layout(scene, engine::Layout::of(scene), measurer);
+    return skimlark::check_layout(scene, skimlark::Layout::of(scene), measurer);
   }
 
-  engine::Scene scene;
+  skimlark::Scene scene;
   FixedMeasurer measurer;
 };
 
@@ -69,7 +69,7 @@ std::vector<std::string> Summary(const std::vector<LayoutProblem>& problems) {
   std::vector<std::string> out;
   for (const LayoutProblem& p : problems) {
     std::ostringstream line;
-    line << engine::layout_problem_kind_name(p.kind) << " " << p.path << " " << p.amount;
+    line << skimlark::layout_problem_kind_name(p.kind) << " " << p.path << " " << p.amount;
     if (!p.other.empty()) line << " with " << p.other;
     out.push_back(line.str());
   }
@@ -77,21 +77,21 @@ std::vector<std::string> Summary(const std::vector<LayoutProblem>& problems) {
 }
 
 TEST_F(LayoutCheck, ATextWiderThanItsButton) {
-  engine::Object& button = AddButton("Play", 0, 0, 100, 40);
-  button.add_component<engine::Label>().text = "Play the game";  // 130 px
+  skimlark::Object& button = AddButton("Play", 0, 0, 100, 40);
+  button.add_component<skimlark::Label>().text = "Play the game";  // 130 px
   EXPECT_EQ(Summary(Check()), std::vector<std::string>{"too-wide Play 30"});
 }
 
 TEST_F(LayoutCheck, ATextTallerThanTheButtonItCaptionsFromAChild) {
-  engine::Object& button = AddButton("Store", 0, 0, 200, 30);
+  skimlark::Object& button = AddButton("Store", 0, 0, 200, 30);
   AddLabel("Caption", 0, 0, "Two\nlines", &button);  // 40 px tall
   EXPECT_EQ(Summary(Check()), std::vector<std::string>{"too-tall Store/Caption 10"});
 }
 
 TEST_F(LayoutCheck, ABoldRichTextWiderThanItsImage) {
-  engine::Object& object = scene.create_object("Banner");
-  object.add_component<engine::Image>().size = {100, 40, 0};
-  auto& rich = object.add_component<engine::RichLabel>();
+  skimlark::Object& object = scene.create_object("Banner");
+  object.add_component<skimlark::Image>().size = {100, 40, 0};
+  auto& rich = object.add_component<skimlark::RichLabel>();
   rich.text = "123456789";  // 9 x 12 = 108 px in bold, 90 px regular
   rich.font.name = "Bold";
   rich.font_size = 20;
@@ -107,7 +107,7 @@ TEST_F(LayoutCheck, TextsAndButtonsOffTheCanvas) {
 }
 
 TEST_F(LayoutCheck, OverlapsOnlyBetweenUnrelatedTexts) {
-  engine::Object& first = AddButton("First", 0, 100, 200, 60);
+  skimlark::Object& first = AddButton("First", 0, 100, 200, 60);
   AddLabel("Caption", 0, 0, "Caption", &first);  // on its button: laid there on purpose
   AddButton("Second", 0, 50, 200, 60);           // 10 px into the first
   AddLabel("Note", 0, 100, "Note");              // on the first, but not its caption
@@ -117,8 +117,8 @@ TEST_F(LayoutCheck, OverlapsOnlyBetweenUnrelatedTexts) {
 }
 
 TEST_F(LayoutCheck, HiddenAndFittingWidgetsAreFine) {
-  engine::Object& button = AddButton("Play", 0, 0, 200, 60);
-  button.add_component<engine::Label>().text = "Play";
+  skimlark::Object& button = AddButton("Play", 0, 0, 200, 60);
+  button.add_component<skimlark::Label>().text = "Play";
   AddLabel("Hidden", 0, 0, "over the button").set_active(false);
   AddLabel("Empty", 0, 0, "");
   AddLabel("Far", 0, 300, "Title");
@@ -126,18 +126,18 @@ TEST_F(LayoutCheck, HiddenAndFittingWidgetsAreFine) {
 }
 
 TEST(RunnerLayout, CheckLayoutFillsTheNextDumpOnceAndNeedsAMeasurer) {
-  engine::Scene scene;
-  engine::Object& button = scene.create_object("Play");
-  button.add_component<engine::Button>().size = {50, 40, 0};
-  button.add_component<engine::Label>().text = "Play the game";
-  engine::Runner runner(scene, 60);
-  engine::add_layout_commands(runner);
+  skimlark::Scene scene;
+  skimlark::Object& button = scene.create_object("Play");
+  button.add_component<skimlark::Button>().size = {50, 40, 0};
+  button.add_component<skimlark::Label>().text = "Play the game";
+  skimlark::Runner runner(scene, 60);
+  skimlark::add_layout_commands(runner);
   std::ostringstream out;
 
-  engine::set_text_measurer_factory(nullptr);
+  skimlark::set_text_measurer_factory(nullptr);
   EXPECT_NE(runner.run_line("check-layout", out).find("fonts"), std::string::npos);
-  engine::set_text_measurer_factory(
-      []() -> std::unique_ptr<engine::TextMeasurer> { return std::make_unique<FixedMeasurer>(); });
+  skimlark::set_text_measurer_factory(
+      []() -> std::unique_ptr<skimlark::TextMeasurer> { return std::make_unique<FixedMeasurer>(); });
   EXPECT_EQ(runner.run_line("check-layout", out), "");
   EXPECT_EQ(runner.run_line("check-layout now", out), "check-layout takes nothing after it");
   nlohmann::ordered_json dump = runner.dump();
@@ -146,7 +146,7 @@ TEST(RunnerLayout, CheckLayoutFillsTheNextDumpOnceAndNeedsAMeasurer) {
       dump["layout"][0].dump(),
       R"({"path":"Play","kind":"too-wide","text":"Play the game","amount":80.0,"rect":[205.0,464.0,130.0,32.0]})");
   EXPECT_TRUE(runner.dump()["layout"].empty());
-  engine::set_text_measurer_factory(nullptr);
+  skimlark::set_text_measurer_factory(nullptr);
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 
 namespace {
 
-using engine::LogCapture;
-using engine::Logger;
-using engine::LogType;
+using skimlark::LogCapture;
+using skimlark::Logger;
+using skimlark::LogType;
 
 TEST(Log, LoggersCanBeSwitchedOffOrFilteredByType) {
   LogCapture capture;
@@ -31,15 +31,15 @@ TEST(Log, NestedCapturesRestoreAndForward) {
   LogCapture outer;
   {
     LogCapture forwarding(true);
-    engine::default_logger().info("both");
+    skimlark::default_logger().info("both");
     LogCapture swallowing;
-    engine::default_logger().info("inner only");
+    skimlark::default_logger().info("inner only");
     EXPECT_EQ(swallowing.texts(), (std::vector<std::string>{"inner only"}));
     EXPECT_EQ(forwarding.texts(), (std::vector<std::string>{"both"}));
   }
-  engine::default_logger().warning("outer again");
+  skimlark::default_logger().warning("outer again");
   EXPECT_EQ(outer.texts(), (std::vector<std::string>{"both", "outer again"}));
-  EXPECT_EQ(engine::log_type_name(LogType::Warning), "warning");
+  EXPECT_EQ(skimlark::log_type_name(LogType::Warning), "warning");
 }
 
 // A capture that ends while a later one lives (a test's capture made before a runner, which
@@ -49,10 +49,10 @@ TEST(Log, CapturesEndingOutOfTurnPassLinesOn) {
   auto first = std::make_unique<LogCapture>(true);
   auto second = std::make_unique<LogCapture>(true);
   first.reset();
-  engine::default_logger().info("through the ended one");
+  skimlark::default_logger().info("through the ended one");
   EXPECT_EQ(second->texts(), (std::vector<std::string>{"through the ended one"}));
   second.reset();
-  engine::default_logger().info("outer again");
+  skimlark::default_logger().info("outer again");
   EXPECT_EQ(outer.texts(), (std::vector<std::string>{"through the ended one", "outer again"}));
 }
 

@@ -12,50 +12,50 @@
 
 namespace {
 
-using engine::BoxCollider;
-using engine::Object;
-using engine::Rigidbody;
-using engine::Scene;
-using engine::SphereCollider;
-using engine::Vec3;
+using skimlark::BoxCollider;
+using skimlark::Object;
+using skimlark::Rigidbody;
+using skimlark::Scene;
+using skimlark::SphereCollider;
+using skimlark::Vec3;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
 // Records the tags of the contacts its object begins.
-class ContactLog : public engine::Component {
+class ContactLog : public skimlark::Component {
  public:
   std::vector<std::string> tags;
-  void on_contact_begin(const engine::Contact& contact) override { tags.emplace_back(contact.other_tag); }
-  static void describe(engine::SchemaBuilder<ContactLog>&) {}
+  void on_contact_begin(const skimlark::Contact& contact) override { tags.emplace_back(contact.other_tag); }
+  static void describe(skimlark::SchemaBuilder<ContactLog>&) {}
 };
 
 // Kicks its body by `move_speed` upward for a "Jump" press and for a touch that began this frame.
-class Kicker : public engine::Component {
+class Kicker : public skimlark::Component {
  public:
   float move_speed = 5.0f;
   void on_frame() override {
     auto& input = scene().input();
     if (input.button_down("Jump")) jump();
-    if (input.touch_count() > 0 && input.touches()[0].phase == engine::TouchPhase::Began) jump();
+    if (input.touch_count() > 0 && input.touches()[0].phase == skimlark::TouchPhase::Began) jump();
   }
   void jump() { object().get_component<Rigidbody>()->add_velocity_change({0, move_speed, 0}); }
 };
 
 // Moves its object left at `speed` units per second in its own axes.
-class Mover : public engine::Component {
+class Mover : public skimlark::Component {
  public:
   float speed = 5.0f;
   void on_frame() override { object().translate_local(Vec3{-1, 0, 0} * speed * scene().time().delta); }
-  static void describe(engine::SchemaBuilder<Mover>& s) { s.field("speed", &Mover::speed); }
+  static void describe(skimlark::SchemaBuilder<Mover>& s) { s.field("speed", &Mover::speed); }
 };
 
 // Copies of templates need their components' types registered.
 class Physics : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    engine::register_engine_components();
-    engine::register_component<ContactLog>("ContactLog");
-    engine::register_component<Mover>("Mover");
+    skimlark::register_engine_components();
+    skimlark::register_component<ContactLog>("ContactLog");
+    skimlark::register_component<Mover>("Mover");
   }
 };
 
@@ -206,10 +206,10 @@ TEST_F(Physics, CollidersWithoutBodiesAndInactiveObjectsMakeNoContact) {
 }
 
 // Notes "<own tag> meets <other tag>" in a log shared by every witness of a test.
-class Witness : public engine::Component {
+class Witness : public skimlark::Component {
  public:
   std::vector<std::string>* log = nullptr;
-  void on_contact_begin(const engine::Contact& contact) override {
+  void on_contact_begin(const skimlark::Contact& contact) override {
     log->push_back(object().tag() + " meets " + std::string(contact.other_tag));
   }
 };
@@ -377,16 +377,16 @@ TEST_F(Physics, EveryTouchingPairABodyCanReportAndNoOther) {
 }
 
 // Destroys the other object and spawns a copy of a template in its handler.
-class Wrecker : public engine::Component {
+class Wrecker : public skimlark::Component {
  public:
-  engine::ObjectRef spawn;
+  skimlark::ObjectRef spawn;
   int contacts = 0;
-  void on_contact_begin(const engine::Contact& contact) override {
+  void on_contact_begin(const skimlark::Contact& contact) override {
     ++contacts;
     scene().destroy(*contact.other);
     if (spawn) scene().instantiate(*spawn.get(), {0, 0, 0}, {});
   }
-  static void describe(engine::SchemaBuilder<Wrecker>&) {}
+  static void describe(skimlark::SchemaBuilder<Wrecker>&) {}
 };
 
 TEST_F(Physics, HandlersMayDestroyAndCopyObjects) {

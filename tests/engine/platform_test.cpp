@@ -16,8 +16,8 @@
 
 namespace {
 
-using engine::LocalDateTime;
-using engine::Platform;
+using skimlark::LocalDateTime;
+using skimlark::Platform;
 
 // Sets the four locale variables for one test and puts the old values back afterwards.
 class LocaleEnvironment {
@@ -125,13 +125,13 @@ TEST(LocalDateTime, SecondsAndDayArithmetic) {
 
 TEST(Platform, ThreadIdsCountFromTheMainThread) {
   if (test_support::kNoChildrenOrThreads) GTEST_SKIP() << test_support::kNoChildrenOrThreads;
-  EXPECT_EQ(engine::thread_id(), 1);
+  EXPECT_EQ(skimlark::thread_id(), 1);
   int first = 0, second = 0;
-  std::thread([&] { first = engine::thread_id(); }).join();
-  std::thread([&] { second = engine::thread_id(); }).join();
+  std::thread([&] { first = skimlark::thread_id(); }).join();
+  std::thread([&] { second = skimlark::thread_id(); }).join();
   EXPECT_GT(first, 1);
   EXPECT_GT(second, first);
-  EXPECT_EQ(engine::thread_id(), 1);
+  EXPECT_EQ(skimlark::thread_id(), 1);
 }
 
 TEST(Platform, SeededRandomRangesIncludeBothEnds) {
@@ -157,7 +157,7 @@ TEST(Platform, SeededRandomRangesIncludeBothEnds) {
 
 TEST(Platform, LinksAreRecordedAndOnlySafeSchemesAccepted) {
   Platform p;
-  engine::LogCapture log;
+  skimlark::LogCapture log;
   p.open_link("market://details?id=com.example.game");
   p.open_link("https://example.com/channel");
   p.open_link("HTTP://example.com/");
@@ -173,7 +173,7 @@ TEST(Platform, LinksAreRecordedAndOnlySafeSchemesAccepted) {
             (std::vector<std::string>{"market://details?id=com.example.game", "https://example.com/channel",
                                       "HTTP://example.com/"}));
   ASSERT_EQ(log.lines().size(), 7u);
-  for (const auto& line : log.lines()) EXPECT_EQ(line.type, engine::LogType::Warning);
+  for (const auto& line : log.lines()) EXPECT_EQ(line.type, skimlark::LogType::Warning);
   EXPECT_EQ(log.lines()[4].text,
             "Not opening link 'https://example.com/\\u0000--help': it holds a control character.");
   EXPECT_EQ(log.lines()[5].text.find('\x1b'), std::string::npos);
@@ -232,15 +232,15 @@ TEST(Platform, TextFilesLoadRelativeToTheirBase) {
   test_support::TempDir dir;
   std::filesystem::create_directories(dir / "texts");
   std::ofstream(dir / "texts" / "hello.txt", std::ios::binary) << "Hello\r\nWorld\0!";
-  EXPECT_EQ(engine::load_text_file("texts/hello.txt", dir.path().string()), "Hello\r\nWorld");
-  EXPECT_EQ(engine::load_text_file((dir / "texts" / "hello.txt").string(), "/elsewhere"), "Hello\r\nWorld");
+  EXPECT_EQ(skimlark::load_text_file("texts/hello.txt", dir.path().string()), "Hello\r\nWorld");
+  EXPECT_EQ(skimlark::load_text_file((dir / "texts" / "hello.txt").string(), "/elsewhere"), "Hello\r\nWorld");
   try {
-    engine::load_text_file("missing.txt", dir.path().string());
+    skimlark::load_text_file("missing.txt", dir.path().string());
     ADD_FAILURE() << "no error";
-  } catch (const engine::LoadError& e) {
+  } catch (const skimlark::LoadError& e) {
     EXPECT_EQ(e.file(), (dir / "missing.txt").string());
   }
-  EXPECT_THROW(engine::load_text_file("texts", dir.path().string()), engine::LoadError);
+  EXPECT_THROW(skimlark::load_text_file("texts", dir.path().string()), skimlark::LoadError);
 }
 
 }  // namespace

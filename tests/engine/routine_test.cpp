@@ -10,9 +10,9 @@
 
 namespace {
 
-using engine::Component;
-using engine::Routine;
-using engine::Scene;
+using skimlark::Component;
+using skimlark::Routine;
+using skimlark::Scene;
 
 using Lines = std::vector<std::string>;
 
@@ -42,7 +42,7 @@ class Clockwork : public Component {
     call_later("Again", 0.0f);  // reschedules itself: must not loop within the frame
   }
 
-  static void describe(engine::SchemaBuilder<Clockwork>& s) {
+  static void describe(skimlark::SchemaBuilder<Clockwork>& s) {
     s.method("A", &Clockwork::A).method("B", &Clockwork::B).method("Again", &Clockwork::Again);
   }
 };
@@ -50,7 +50,7 @@ class Clockwork : public Component {
 class RoutineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::register_component<Clockwork>("Clockwork");
+    skimlark::register_component<Clockwork>("Clockwork");
     Clockwork::log().clear();
     clock = &scene.create_object("clock").add_component<Clockwork>();
   }
@@ -64,9 +64,9 @@ class RoutineTest : public ::testing::Test {
 
 Routine waits(Clockwork& c, float game, float real) {
   c.note("first step");
-  co_await engine::wait_seconds(game);
+  co_await skimlark::wait_seconds(game);
   c.note("after game wait");
-  co_await engine::wait_realtime(real);
+  co_await skimlark::wait_realtime(real);
   c.note("after real wait");
 }
 
@@ -89,7 +89,7 @@ TEST_F(RoutineTest, TimeScaleZeroHoldsGameWaitsButNotRealWaits) {
   scene.time().time_scale = 0.0f;
   clock->start_routine(waits(*clock, 0.0f, 0.5f));  // the 0 s wait ends next frame even at scale 0
   clock->start_routine([](Clockwork& c) -> Routine {
-    co_await engine::wait_seconds(0.25f);
+    co_await skimlark::wait_seconds(0.25f);
     c.note("game wait over");
   }(*clock));
   frames(4);
@@ -120,7 +120,7 @@ TEST_F(RoutineTest, DestroyingTheOwnerDestroysItsRoutines) {
   bool destroyed = false;
   auto handle = clock->start_routine([](Clockwork& c, bool* flag) -> Routine {
     Probe probe{flag};
-    co_await engine::wait_seconds(1.0f);
+    co_await skimlark::wait_seconds(1.0f);
     c.note("must not run");
   }(*clock, &destroyed));
   scene.destroy(clock->object());
@@ -149,11 +149,11 @@ TEST_F(RoutineTest, ACallMadeInsideThePhaseRunsNextFrame) {
 }
 
 TEST_F(RoutineTest, UnknownMethodNameLogsAndSchedulesNothing) {
-  engine::LogCapture capture;
+  skimlark::LogCapture capture;
   clock->call_later("Nope", 0.0f);
   EXPECT_EQ(scene.scheduler().pending_calls(), 0u);
   ASSERT_EQ(capture.lines().size(), 1u);
-  EXPECT_EQ(capture.lines()[0].type, engine::LogType::Error);
+  EXPECT_EQ(capture.lines()[0].type, skimlark::LogType::Error);
   EXPECT_NE(capture.lines()[0].text.find("'Nope'"), std::string::npos);
 }
 
@@ -175,7 +175,7 @@ TEST_F(RoutineTest, FrameOrderStartFrameCallsRoutinesDestruction) {
   ordered.c = clock;
   clock->call_later("A", 0.0f);
   clock->start_routine([](Clockwork& c) -> Routine {
-    co_await engine::wait_seconds(0.0f);
+    co_await skimlark::wait_seconds(0.0f);
     c.note("routine");
   }(*clock));
   scene.destroy(ordered.object());

@@ -12,19 +12,19 @@
 
 namespace {
 
-using engine::Runner;
 using nlohmann::ordered_json;
+using skimlark::Runner;
 
 // Records its hooks and counts calls of its one method.
-class RunnerProbe : public engine::Component {
+class RunnerProbe : public skimlark::Component {
  public:
   int presses = 0;
   std::string label;
   void Press() {
     ++presses;
-    engine::default_logger().info("pressed " + name());
+    skimlark::default_logger().info("pressed " + name());
   }
-  void Shout() { engine::default_logger().warning("shout from " + name()); }
+  void Shout() { skimlark::default_logger().warning("shout from " + name()); }
   void on_enable() override { hooks().push_back("enable " + name()); }
   void on_disable() override { hooks().push_back("disable " + name()); }
 
@@ -32,24 +32,24 @@ class RunnerProbe : public engine::Component {
     static std::vector<std::string> list;
     return list;
   }
-  static void describe(engine::SchemaBuilder<RunnerProbe>& s) {
+  static void describe(skimlark::SchemaBuilder<RunnerProbe>& s) {
     s.field("presses", &RunnerProbe::presses).field("label", &RunnerProbe::label);
     s.method("Press", &RunnerProbe::Press).method("Shout", &RunnerProbe::Shout);
   }
 };
 
 // Canvas/Start Button and ball, each with a Probe, and the template "blue wall".
-void build_scene(engine::Scene& scene) {
-  engine::Object& canvas = scene.create_object("Canvas");
-  engine::Object& button = scene.create_object("Start Button", &canvas);
+void build_scene(skimlark::Scene& scene) {
+  skimlark::Object& canvas = scene.create_object("Canvas");
+  skimlark::Object& button = scene.create_object("Start Button", &canvas);
   button.transform().local_position = {1.5f, 2.0f, 0.0f};
   button.transform().local_scale = {2.0f, 2.0f, 1.0f};
   button.add_component<RunnerProbe>().label = "start";
-  engine::Object& ball = scene.create_object("ball");
+  skimlark::Object& ball = scene.create_object("ball");
   ball.set_tag("Player");
   ball.transform().local_position = {0.0f, 10.0f, 0.0f};
   ball.add_component<RunnerProbe>();
-  engine::Object& wall = scene.create_template("blue wall");
+  skimlark::Object& wall = scene.create_template("blue wall");
   wall.set_tag("wallb");
   wall.add_component<RunnerProbe>();
 }
@@ -57,16 +57,16 @@ void build_scene(engine::Scene& scene) {
 class RunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::register_component<RunnerProbe>("Probe");
+    skimlark::register_component<RunnerProbe>("Probe");
     scene.set_platform(platform);
     build_scene(scene);
     RunnerProbe::hooks().clear();
   }
   // Runs `script`; returns the dump lines printed, parsed.
-  std::vector<ordered_json> run(const std::string& script, engine::ScriptError* error = nullptr) {
+  std::vector<ordered_json> run(const std::string& script, skimlark::ScriptError* error = nullptr) {
     std::istringstream in(script);
     std::ostringstream out;
-    engine::ScriptError result = runner.run_script(in, out);
+    skimlark::ScriptError result = runner.run_script(in, out);
     if (error)
       *error = result;
     else
@@ -78,8 +78,8 @@ class RunnerTest : public ::testing::Test {
   }
   RunnerProbe& probe(const char* path) { return *scene.find_by_path(path)->get_component<RunnerProbe>(); }
 
-  engine::Platform platform;
-  engine::Scene scene;
+  skimlark::Platform platform;
+  skimlark::Scene scene;
   Runner runner{scene, 60};
 };
 
@@ -114,13 +114,13 @@ TEST_F(RunnerTest, BadLinesStopTheScriptWithTheirLineNumber) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    engine::Scene scene_for_case;
+    skimlark::Scene scene_for_case;
     build_scene(scene_for_case);
     Runner r(scene_for_case, 60);
     std::istringstream in("frames 1\n  # a comment line\n\nframes 2 # trailing comment\n" +
                           std::string(c.line) + "\nframes 5\n");
     std::ostringstream out;
-    engine::ScriptError error = r.run_script(in, out);
+    skimlark::ScriptError error = r.run_script(in, out);
     EXPECT_EQ(error.line, 5);
     EXPECT_NE(error.reason.find(c.reason_part), std::string::npos) << error.reason;
     EXPECT_EQ(scene_for_case.time().frame, 3u) << "lines after the bad one must not run";
@@ -131,13 +131,13 @@ TEST_F(RunnerTest, BadLinesStopTheScriptWithTheirLineNumber) {
 TEST_F(RunnerTest, EveryLineEndEndsALine) {
   for (const char* end : {"\n", "\r\n", "\r"}) {
     SCOPED_TRACE(testing::PrintToString(std::string(end)));
-    engine::Scene scene_for_case;
+    skimlark::Scene scene_for_case;
     build_scene(scene_for_case);
     Runner r(scene_for_case, 60);
     const std::string e(end);
     std::istringstream in("frames 1" + e + "# comment" + e + "frames 2" + e + "jmup" + e + "frames 5" + e);
     std::ostringstream out;
-    const engine::ScriptError error = r.run_script(in, out);
+    const skimlark::ScriptError error = r.run_script(in, out);
     EXPECT_EQ(error.line, 4);
     EXPECT_EQ(scene_for_case.time().frame, 3u);
   }
@@ -153,7 +153,7 @@ TEST_F(RunnerTest, WaitRunsTheFramesThatGameTimeTakes) {
       {50, 200.0, 10000}, {30, 2.5, 75}, {144, 1.0, 144}, {7, 1.0, 7},
   };
   for (const auto& c : cases) {
-    engine::Scene s;
+    skimlark::Scene s;
     Runner r(s, c.fps);
     std::ostringstream out;
     ASSERT_EQ(r.run_line("wait " + std::to_string(c.seconds), out), "");
@@ -202,7 +202,7 @@ TEST_F(RunnerTest, ActivateAndDeactivateShowAndHideWithTheirHooks) {
 TEST_F(RunnerTest, DumpDescribesObjectsSettingsAndNewLogLines) {
   scene.settings().set_int("totalcoins", 120);
   scene.settings().set_string("PlayDate", "2024-01-01T00:00:00");
-  runner.add_object_details([](const engine::Object& o, ordered_json& entry) {
+  runner.add_object_details([](const skimlark::Object& o, ordered_json& entry) {
     if (auto* p = o.get_component<RunnerProbe>()) entry["label"] = p->label;
   });
   auto dumps =
@@ -242,7 +242,7 @@ TEST_F(RunnerTest, DumpMembersKeepTheirOrderWhateverOrderTheyWereAdded) {
 TEST_F(RunnerTest, SameScriptGivesTheSameDumps) {
   const std::string script = "frames 10\ncall ball.Probe.Press\nwait 0.25\ndump\n";
   auto first = run(script);
-  engine::Scene other;
+  skimlark::Scene other;
   build_scene(other);
   Runner again(other, 60);
   std::istringstream in(script);
@@ -252,11 +252,11 @@ TEST_F(RunnerTest, SameScriptGivesTheSameDumps) {
 }
 
 TEST_F(RunnerTest, LocalClockFollowsGameTime) {
-  const engine::LocalDateTime injected{2001, 1, 1, 0, 0, 0};
+  const skimlark::LocalDateTime injected{2001, 1, 1, 0, 0, 0};
   platform.local_now = [injected] { return injected; };
   {
     Runner clocked(scene, 10);
-    clocked.start_local_clock(engine::LocalDateTime{2024, 12, 31, 23, 59, 58});
+    clocked.start_local_clock(skimlark::LocalDateTime{2024, 12, 31, 23, 59, 58});
     EXPECT_EQ(platform.local_now().to_string(), "2024-12-31T23:59:58");
     std::ostringstream out;
     clocked.run_line("wait 2.5", out);

@@ -22,9 +22,9 @@
 
 namespace {
 
-using engine::LoadError;
-using engine::Object;
-using engine::Scene;
+using skimlark::LoadError;
+using skimlark::Object;
+using skimlark::Scene;
 
 enum class Direction { LeftToRight, RightToLeft };
 
@@ -36,13 +36,13 @@ struct Entry {
 }  // namespace
 
 template <>
-struct engine::EnumNames<Direction> {
+struct skimlark::EnumNames<Direction> {
   static constexpr std::pair<std::string_view, Direction> values[] = {
       {"LeftToRight", Direction::LeftToRight}, {"RightToLeft", Direction::RightToLeft}};
 };
 template <>
-struct engine::RecordSchema<Entry> {
-  static void describe(engine::RecordBuilder<Entry>& r) {
+struct skimlark::RecordSchema<Entry> {
+  static void describe(skimlark::RecordBuilder<Entry>& r) {
     r.field("phrase", &Entry::phrase).field("count", &Entry::count);
   }
 };
@@ -50,17 +50,17 @@ struct engine::RecordSchema<Entry> {
 namespace {
 
 // Every kind of field, and what it saw of the scene when it was enabled.
-class FieldProbe : public engine::Component {
+class FieldProbe : public skimlark::Component {
  public:
   int speed = 0;
   float rate = 0;
   bool flag = false;
   std::string text;
   Direction direction = Direction::LeftToRight;
-  engine::ObjectRef target;
-  engine::ObjectRef spare;
-  engine::ComponentRef<FieldProbe> peer;
-  engine::TextAsset asset;
+  skimlark::ObjectRef target;
+  skimlark::ObjectRef spare;
+  skimlark::ComponentRef<FieldProbe> peer;
+  skimlark::TextAsset asset;
   std::vector<Entry> entries;
   std::vector<std::string> seen_on_enable;  // names of the probes that were findable
 
@@ -69,7 +69,7 @@ class FieldProbe : public engine::Component {
       seen_on_enable.push_back(p->object().name());
   }
 
-  static void describe(engine::SchemaBuilder<FieldProbe>& s) {
+  static void describe(skimlark::SchemaBuilder<FieldProbe>& s) {
     s.field("speed", &FieldProbe::speed).field("rate", &FieldProbe::rate).field("flag", &FieldProbe::flag);
     s.field("text", &FieldProbe::text).field("direction", &FieldProbe::direction);
     s.field("target", &FieldProbe::target);
@@ -82,12 +82,12 @@ class FieldProbe : public engine::Component {
 class SceneFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::register_component<FieldProbe>("FieldProbe");
+    skimlark::register_component<FieldProbe>("FieldProbe");
     test_support::HookRecorder::register_type();
     test_support::HookRecorder::journal().clear();
     scene.set_platform(platform);
   }
-  engine::Platform platform;
+  skimlark::Platform platform;
   Scene scene;
 };
 
@@ -108,7 +108,7 @@ TEST_F(SceneFile, ReadsObjectsTemplatesAndEveryFieldKind) {
     "templates": [ { "name": "blue wall", "tag": "wallb",
                      "components": [ { "type": "FieldProbe", "target": "@ball", "asset": {"text": "inline"} } ] } ]
   })";
-  engine::load_scene_file(scene, (dir / "scene.json").string());
+  skimlark::load_scene_file(scene, (dir / "scene.json").string());
 
   Object* ball = scene.find("ball");
   ASSERT_NE(ball, nullptr);
@@ -133,8 +133,8 @@ TEST_F(SceneFile, ReadsObjectsTemplatesAndEveryFieldKind) {
 
   const Object& screen = *p.target.get();
   EXPECT_FALSE(screen.active_in_hierarchy());
-  EXPECT_EQ(screen.transform().local_position, (engine::Vec3{1, 2, 3}));
-  EXPECT_EQ(screen.transform().local_scale, (engine::Vec3{2, 2, 2}));
+  EXPECT_EQ(screen.transform().local_position, (skimlark::Vec3{1, 2, 3}));
+  EXPECT_EQ(screen.transform().local_scale, (skimlark::Vec3{2, 2, 2}));
   EXPECT_EQ(screen.transform().local_euler.y, 90.0f);
 
   // Fields write back in the same form, references as paths.
@@ -146,7 +146,7 @@ TEST_F(SceneFile, ReadsObjectsTemplatesAndEveryFieldKind) {
 }
 
 TEST_F(SceneFile, EachObjectGoesLiveWithItsChildrenBeforeTheNext) {
-  engine::load_scene_text(scene, R"({"objects": [
+  skimlark::load_scene_text(scene, R"({"objects": [
     {"name": "first", "components": [{"type": "FieldProbe", "target": "@third"}],
      "children": [{"name": "child", "components": [{"type": "FieldProbe", "target": "@first"}]}]},
     {"name": "second", "components": [{"type": "HookRecorder", "label": "2"}, {"type": "FieldProbe", "target": "@first"}]},
@@ -166,14 +166,16 @@ TEST_F(SceneFile, EachObjectGoesLiveWithItsChildrenBeforeTheNext) {
 // A recorder that also runs while the scene is edited.
 struct EditModeRecorder : test_support::HookRecorder {
   EditModeRecorder() { edit_mode_too = true; }
-  static void describe(engine::SchemaBuilder<EditModeRecorder>& s) { s.field("label", &HookRecorder::label); }
+  static void describe(skimlark::SchemaBuilder<EditModeRecorder>& s) {
+    s.field("label", &HookRecorder::label);
+  }
 };
 
 TEST_F(SceneFile, LoadingInEditModeKeepsTheSavedFields) {
   // Opening a saved scene in the editor is not adding components: nothing is reset.
-  engine::register_component<EditModeRecorder>("EditModeRecorder");
+  skimlark::register_component<EditModeRecorder>("EditModeRecorder");
   platform.edit_mode = true;
-  engine::load_scene_text(scene, R"({"objects": [{"name": "o", "components": [
+  skimlark::load_scene_text(scene, R"({"objects": [{"name": "o", "components": [
     {"type": "EditModeRecorder", "label": "kept"}]}]})");
   EXPECT_EQ(test_support::HookRecorder::journal(),
             (std::vector<std::string>{"loaded kept", "create kept", "enable kept"}));
@@ -229,7 +231,7 @@ TEST_F(SceneFile, BadFilesNameTheJsonPathAndWhatWasExpected) {
   };
   for (const Case& c : cases) {
     try {
-      engine::load_scene_text(scene, c.text);
+      skimlark::load_scene_text(scene, c.text);
       ADD_FAILURE() << "loaded: " << c.text;
     } catch (const LoadError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
@@ -246,7 +248,7 @@ TEST_F(SceneFile, RequiredReferenceLeftUnsetNamesObjectComponentAndField) {
         "components": [{"type": "HookRecorder"}, {"type": "FieldProbe")") +
                              target + "}]}]}]}";
     try {
-      engine::load_scene_text(scene, text, "game.json");
+      skimlark::load_scene_text(scene, text, "game.json");
       ADD_FAILURE() << "loaded";
     } catch (const LoadError& e) {
       EXPECT_EQ(std::string(e.what()),
@@ -272,7 +274,7 @@ TEST_F(SceneFile, TextAssetsStayInsideTheScenesFolder) {
   std::filesystem::create_symlink(dir.path(), folder / "up");
   ASSERT_EQ(::mkfifo((folder / "fifo.txt").c_str(), 0644), 0);
   test_support::write_file(folder / "huge.txt", "");
-  std::filesystem::resize_file(folder / "huge.txt", engine::kTextAssetCap + 1);  // sparse: no disk used
+  std::filesystem::resize_file(folder / "huge.txt", skimlark::kTextAssetCap + 1);  // sparse: no disk used
   const struct {
     const char* file;
     const char* message;  // what follows "$.objects[0].components[0].asset.file: expected "
@@ -299,13 +301,13 @@ TEST_F(SceneFile, TextAssetsStayInsideTheScenesFolder) {
       {"huge.txt", "a readable text file (larger than the limit of 67108864 bytes), but cannot read"},
   };
   for (bool openat2 : {true, false}) {
-    engine::AssetFolder::use_openat2(openat2);
+    skimlark::AssetFolder::use_openat2(openat2);
     for (const auto& c : cases) {
       const std::string text = std::string(R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe",
         "target": "@a", "asset": {"file": ")") +
                                c.file + "\"}}]}]}";
       try {
-        engine::load_scene_text(scene, text, "s.json", folder.string());
+        skimlark::load_scene_text(scene, text, "s.json", folder.string());
         ADD_FAILURE() << "loaded " << c.file;
       } catch (const LoadError& e) {
         const std::string expected =
@@ -315,10 +317,10 @@ TEST_F(SceneFile, TextAssetsStayInsideTheScenesFolder) {
       }
     }
   }
-  engine::AssetFolder::use_openat2(true);
-  engine::load_scene_text(scene, R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe",
+  skimlark::AssetFolder::use_openat2(true);
+  skimlark::load_scene_text(scene, R"({"objects": [{"name": "a", "components": [{"type": "FieldProbe",
       "target": "@a", "asset": {"file": "sub/./ok.txt"}}]}]})",
-                          "s.json", folder.string());
+                            "s.json", folder.string());
   EXPECT_EQ(scene.find("a")->get_component<FieldProbe>()->asset.text, "fine");
 }
 
@@ -355,10 +357,10 @@ TEST_F(SceneFile, AnAssetSwappedForALinkWhileScenesLoadIsNeverReadOutside) {
   int outside = 0, loaded = 0, refused = 0;
   for (int i = 0; i < 1000; ++i) {
     // Half the loads open the way a kernel without openat2 does.
-    engine::AssetFolder::use_openat2(i % 2 == 0);
-    engine::Scene each;
+    skimlark::AssetFolder::use_openat2(i % 2 == 0);
+    skimlark::Scene each;
     try {
-      engine::load_scene_text(each, text, "s.json", folder.string());
+      skimlark::load_scene_text(each, text, "s.json", folder.string());
       ++loaded;
       for (const auto& c : each.find("a")->components())
         if (static_cast<FieldProbe&>(*c).asset.text != "fine") ++outside;
@@ -371,7 +373,7 @@ TEST_F(SceneFile, AnAssetSwappedForALinkWhileScenesLoadIsNeverReadOutside) {
   }
   done = true;
   swapper.join();
-  engine::AssetFolder::use_openat2(true);
+  skimlark::AssetFolder::use_openat2(true);
   EXPECT_EQ(outside, 0);
   EXPECT_EQ(loaded + refused, 1000);
   EXPECT_GT(swaps.load(), 0);
@@ -384,7 +386,7 @@ TEST_F(SceneFile, ASceneFileThatIsNotARegularFileIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0644), 0);
   for (const std::string& path : {(dir / "fifo.json").string(), std::string("/dev/zero")}) {
     try {
-      engine::load_scene_file(scene, path);
+      skimlark::load_scene_file(scene, path);
       ADD_FAILURE() << path;
     } catch (const LoadError& e) {
       EXPECT_EQ(std::string(e.what()), path + ": expected a readable scene file (not a regular file)");
@@ -394,8 +396,8 @@ TEST_F(SceneFile, ASceneFileThatIsNotARegularFileIsRefusedAtOnce) {
 
 TEST_F(SceneFile, MissingFileIsALoadError) {
   test_support::TempDir dir;
-  EXPECT_THROW(engine::load_scene_file(scene, (dir / "absent.json").string()), LoadError);
-  EXPECT_THROW(engine::load_scene_file(scene, dir.path().string()), LoadError);
+  EXPECT_THROW(skimlark::load_scene_file(scene, (dir / "absent.json").string()), LoadError);
+  EXPECT_THROW(skimlark::load_scene_file(scene, dir.path().string()), LoadError);
 }
 
 }  // namespace

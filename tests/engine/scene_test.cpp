@@ -11,8 +11,8 @@
 
 namespace {
 
-using engine::Object;
-using engine::Scene;
+using skimlark::Object;
+using skimlark::Scene;
 using test_support::HookRecorder;
 
 class SceneTest : public ::testing::Test {
@@ -63,13 +63,13 @@ TEST_F(SceneTest, FrameHooksRunOnceEachInCreationOrderWhenAnOlderObjectGainsACom
     }
   };
   // A class derived from an engine widget gets on_frame when it has one of its own.
-  struct TickingLabel : engine::Label {
+  struct TickingLabel : skimlark::Label {
     void on_frame() override { HookRecorder::journal().push_back("frame label"); }
   };
   Scene scene;
   Object& a = scene.create_object("a");
   recorder(a, "A");
-  a.add_component<engine::Label>();
+  a.add_component<skimlark::Label>();
   recorder(scene.create_object("b"), "B");
   Object& c = scene.create_object("c");
   auto& grafter = c.add_component<Grafter>();
@@ -170,15 +170,15 @@ TEST_F(SceneTest, InstantiateCopiesTemplateWithFieldValuesAndChildren) {
   EXPECT_EQ(copy.tag(), "wallb");
   EXPECT_FALSE(copy.is_template());
   EXPECT_TRUE(copy.active_in_hierarchy());
-  EXPECT_EQ(copy.transform().local_position, (engine::Vec3{5, 1, 0}));
-  EXPECT_EQ(copy.transform().local_scale, (engine::Vec3{2, 2, 2}));
+  EXPECT_EQ(copy.transform().local_position, (skimlark::Vec3{5, 1, 0}));
+  EXPECT_EQ(copy.transform().local_scale, (skimlark::Vec3{2, 2, 2}));
   ASSERT_EQ(copy.children().size(), 1u);
   EXPECT_EQ(copy.children()[0]->path(), "blue wall(Clone)/part");
   EXPECT_EQ(copy.get_component<HookRecorder>()->label, "kept");
   EXPECT_EQ(take(), (Lines{"create kept", "enable kept", "create child", "enable child"}));
   // A copy's child sits rotated 90 degrees about z with the template's scale.
   copy.children()[0]->transform().local_position = {1, 0, 0};
-  const engine::Vec3 world = copy.children()[0]->world_position();
+  const skimlark::Vec3 world = copy.children()[0]->world_position();
   EXPECT_NEAR(world.x, 5.0f, 1e-5f);
   EXPECT_NEAR(world.y, 3.0f, 1e-5f);
   scene.step(0.1f);
@@ -195,8 +195,8 @@ TEST_F(SceneTest, ACopyMadeAfterOneWasDestroyedIsLikeAFreshCopy) {
   Object& first = scene.instantiate(wall, {1, 0, 0}, {});
   scene.step(0.1f);
   const Object* first_storage = &first;
-  engine::ObjectRef first_ref = &first;
-  engine::ComponentRef<HookRecorder> first_recorder = first.get_component<HookRecorder>();
+  skimlark::ObjectRef first_ref = &first;
+  skimlark::ComponentRef<HookRecorder> first_recorder = first.get_component<HookRecorder>();
   first.set_tag("changed");
   first.set_active(false);
   first.transform().local_scale = {3, 3, 3};
@@ -213,9 +213,9 @@ TEST_F(SceneTest, ACopyMadeAfterOneWasDestroyedIsLikeAFreshCopy) {
   EXPECT_EQ(second.name(), "blue wall(Clone)");
   EXPECT_EQ(second.tag(), "wallb");
   EXPECT_TRUE(second.active_in_hierarchy());
-  EXPECT_EQ(second.transform().local_position, (engine::Vec3{2, 0, 0}));
-  EXPECT_EQ(second.transform().local_euler, (engine::Vec3{0, 0, 90}));
-  EXPECT_EQ(second.transform().local_scale, (engine::Vec3{1, 1, 1}));
+  EXPECT_EQ(second.transform().local_position, (skimlark::Vec3{2, 0, 0}));
+  EXPECT_EQ(second.transform().local_euler, (skimlark::Vec3{0, 0, 90}));
+  EXPECT_EQ(second.transform().local_scale, (skimlark::Vec3{1, 1, 1}));
   ASSERT_EQ(second.components().size(), 1u);
   EXPECT_EQ(second.get_component<HookRecorder>()->label, "kept");
   EXPECT_TRUE(second.get_component<HookRecorder>()->enabled());
@@ -225,7 +225,7 @@ TEST_F(SceneTest, ACopyMadeAfterOneWasDestroyedIsLikeAFreshCopy) {
   EXPECT_EQ(scene.objects().back(), &second);
 
   // A copy that gained a component is not reused: the next copy has the template's list.
-  second.add_component<engine::Label>();
+  second.add_component<skimlark::Label>();
   scene.destroy(second);
   scene.step(0.1f);
   Object& third = scene.instantiate(wall, {}, {});
@@ -256,7 +256,7 @@ TEST_F(SceneTest, ReservedCopiesAreOutOfTheSceneUntilInstantiatedAndThenLikeFres
     EXPECT_EQ(copy->get_component<HookRecorder>()->label, "kept");
     EXPECT_EQ(&copy->get_component<HookRecorder>()->object(), copy);
   }
-  EXPECT_EQ(b.transform().local_euler, (engine::Vec3{0, 0, 90}));
+  EXPECT_EQ(b.transform().local_euler, (skimlark::Vec3{0, 0, 90}));
   EXPECT_EQ(scene.objects(), (std::vector<Object*>{&wall, &alive, &a, &b}));
   EXPECT_EQ(take(), (Lines{"create kept", "enable kept", "create kept", "enable kept"}));
   scene.step(0.1f);
@@ -273,9 +273,9 @@ TEST_F(SceneTest, DestroyedObjectsAndComponentsReadAsNone) {
   Scene scene;
   Object& parent = scene.create_object("parent");
   Object& child = scene.create_object("child", &parent);
-  engine::ObjectRef parent_ref = &parent;
-  engine::ObjectRef child_ref = &child;
-  engine::ComponentRef<HookRecorder> comp = &recorder(child, "c");
+  skimlark::ObjectRef parent_ref = &parent;
+  skimlark::ObjectRef child_ref = &child;
+  skimlark::ComponentRef<HookRecorder> comp = &recorder(child, "c");
   scene.destroy(parent);
   EXPECT_TRUE(parent_ref);  // still there until the end of the frame
   EXPECT_TRUE(parent.is_being_destroyed());
@@ -287,7 +287,7 @@ TEST_F(SceneTest, DestroyedObjectsAndComponentsReadAsNone) {
   // The freed slot is reused by a new object; the old handles still read as none.
   Object& reused = scene.create_object("new");
   EXPECT_FALSE(parent_ref);
-  EXPECT_EQ(engine::ObjectRef(&reused).get(), &reused);
+  EXPECT_EQ(skimlark::ObjectRef(&reused).get(), &reused);
   EXPECT_EQ(scene.objects(), (std::vector<Object*>{&reused}));
 }
 
@@ -303,7 +303,7 @@ TEST_F(SceneTest, DestroyingAChildDetachesItAndLeavesTheParent) {
 }
 
 TEST_F(SceneTest, EditModeRunsOnlyComponentsThatAskForIt) {
-  engine::Platform editor;
+  skimlark::Platform editor;
   editor.edit_mode = true;
   Scene scene;
   scene.set_platform(editor);
@@ -324,7 +324,7 @@ TEST_F(SceneTest, EditModeRunsOnlyComponentsThatAskForIt) {
 
 TEST(Math, EulerDegreesApplyZThenXThenY) {
   struct Case {
-    engine::Vec3 euler, in, out;
+    skimlark::Vec3 euler, in, out;
   };
   const Case cases[] = {
       {{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},
@@ -334,7 +334,7 @@ TEST(Math, EulerDegreesApplyZThenXThenY) {
       {{90, 90, 90}, {1, 0, 0}, {1, 0, 0}},
   };
   for (const Case& c : cases) {
-    const engine::Vec3 got = engine::Mat3::from_euler_degrees(c.euler).apply(c.in);
+    const skimlark::Vec3 got = skimlark::Mat3::from_euler_degrees(c.euler).apply(c.in);
     EXPECT_NEAR(got.x, c.out.x, 1e-5f);
     EXPECT_NEAR(got.y, c.out.y, 1e-5f);
     EXPECT_NEAR(got.z, c.out.z, 1e-5f);
@@ -348,7 +348,7 @@ TEST(Math, TranslateLocalMovesAlongTheObjectsOwnAxes) {
   parent.transform().local_euler = {0, 0, 90};
   Object& o = scene.create_object("o", &parent);
   o.translate_local({1, 0, 0});  // own x is the world's y
-  const engine::Vec3 w = o.world_position();
+  const skimlark::Vec3 w = o.world_position();
   EXPECT_NEAR(w.x, 10.0f, 1e-5f);
   EXPECT_NEAR(w.y, 1.0f, 1e-5f);
   o.set_world_position({0, 0, 3});
@@ -358,7 +358,7 @@ TEST(Math, TranslateLocalMovesAlongTheObjectsOwnAxes) {
 
 // A programmer error the engine asserts on in builds with assertions: a hook that steps the
 // scene it runs in.
-class Restepper : public engine::Component {
+class Restepper : public skimlark::Component {
  public:
   void on_frame() override { scene().step(0.1f); }
 };

@@ -22,7 +22,7 @@
 
 namespace {
 
-using engine::SettingsStore;
+using skimlark::SettingsStore;
 
 using test_support::read_file;
 using test_support::write_file;
@@ -138,7 +138,7 @@ TEST(SettingsStore, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
     SCOPED_TRACE(c.name);
     auto file = dir / (std::string(c.name) + ".sqlite");
     write_file(file, c.bytes);
-    engine::LogCapture log;
+    skimlark::LogCapture log;
     {
       SettingsStore store(file);
       EXPECT_FALSE(store.has_key("key1"));
@@ -148,7 +148,7 @@ TEST(SettingsStore, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
     aside += ".damaged-1";
     EXPECT_EQ(read_file(aside), c.bytes);
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].type, engine::LogType::Error);
+    EXPECT_EQ(log.lines()[0].type, skimlark::LogType::Error);
     EXPECT_NE(log.lines()[0].text.find(aside.string()), std::string::npos) << log.lines()[0].text;
     EXPECT_EQ(SettingsStore(file).get_int("fresh"), 1);
   }
@@ -204,11 +204,11 @@ TEST(SettingsStore, AnEmptyFileIsNamedInAWarningAndStartsAFreshStore) {
   test_support::TempDir dir;
   auto file = dir / "settings.sqlite";
   write_file(file, "");
-  engine::LogCapture log;
+  skimlark::LogCapture log;
   SettingsStore store(file);
   store.set_int("totalcoins", 1);
   ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(log.lines()[0].type, engine::LogType::Warning);
+  EXPECT_EQ(log.lines()[0].type, skimlark::LogType::Warning);
   EXPECT_EQ(log.lines()[0].text,
             "Settings store " + file.string() + " is an empty file; starting a new store in it.");
   EXPECT_EQ(SettingsStore(file).get_int("totalcoins"), 1);
@@ -229,7 +229,7 @@ TEST(SettingsStore, ALinkOrAFifoIsMovedAsideAndNotUsed) {
       std::filesystem::create_symlink(outside, file);
     else
       ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
-    engine::LogCapture log;
+    skimlark::LogCapture log;
     {
       SettingsStore store(file);
       EXPECT_FALSE(store.has_key("totalcoins"));
@@ -258,7 +258,7 @@ TEST(SettingsStore, AWrongTypeUnderAKeyIsNamedInOneWarning) {
                "('PlayDate', 12)",
                nullptr, nullptr, nullptr);
   sqlite3_close(db);
-  engine::LogCapture log;
+  skimlark::LogCapture log;
   SettingsStore store(file);
   EXPECT_EQ(store.get_int("totalcoins", 5), 5);
   EXPECT_EQ(store.get_int("totalcoins", 5), 5);
@@ -277,7 +277,7 @@ TEST(SettingsStore, AWrongTypeUnderAKeyIsNamedInOneWarning) {
 TEST(SettingsStore, SecondDamageKeepsTheFirstCopy) {
   test_support::TempDir dir;
   auto file = dir / "settings.sqlite";
-  engine::LogCapture log;
+  skimlark::LogCapture log;
   write_file(file, "first damaged copy");
   { SettingsStore store(file); }
   write_file(file, "second damaged copy");
@@ -291,7 +291,7 @@ TEST(SettingsStore, SecondDamageKeepsTheFirstCopy) {
 TEST(SettingsStore, AnUnmakeablePlacePlaysFromMemory) {
   test_support::TempDir dir;
   write_file(dir / "plain-file", "x");
-  engine::LogCapture log;
+  skimlark::LogCapture log;
   SettingsStore store(dir / "plain-file" / "settings.sqlite");
   // "other" here; the web build's file system answers with a permission error instead.
   EXPECT_NE(store.save_problem(), SettingsStore::SaveProblem::none);
@@ -315,7 +315,7 @@ TEST(SettingsStore, ALogAndIndexLeftReadOnlyGetTheStoresPermissionsBack) {
     write_file(file.string() + suffix, "");
     ::chmod((file.string() + suffix).c_str(), 0444);
   }
-  engine::LogCapture log;
+  skimlark::LogCapture log;
   SettingsStore store(file);
   store.set_int("totalcoins", 8);
   EXPECT_EQ(store.save_problem(), SettingsStore::SaveProblem::none);
@@ -325,7 +325,7 @@ TEST(SettingsStore, ALogAndIndexLeftReadOnlyGetTheStoresPermissionsBack) {
     EXPECT_EQ(st.st_mode & 0777, 0644u) << suffix;
   }
   ASSERT_EQ(log.lines().size(), 2u);
-  EXPECT_EQ(log.lines()[0].type, engine::LogType::Warning);
+  EXPECT_EQ(log.lines()[0].type, skimlark::LogType::Warning);
   EXPECT_EQ(SettingsStore(file).get_int("totalcoins"), 8);
 }
 
@@ -340,10 +340,10 @@ TEST(SettingsStore, ALogFileThatVanishesIsNoticedAtTheNextCommit) {
   auto store = std::make_unique<SettingsStore>(file);
   for (int i = 0; i < 5; ++i) store->set_int("totalcoins", 100 + i);
   ASSERT_TRUE(std::filesystem::remove(dir / "settings.sqlite-wal"));
-  engine::LogCapture log;
+  skimlark::LogCapture log;
   store->set_int("totaltokens", 3);
   ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(log.lines()[0].type, engine::LogType::Warning);
+  EXPECT_EQ(log.lines()[0].type, skimlark::LogType::Warning);
   EXPECT_NE(log.lines()[0].text.find("vanished"), std::string::npos) << log.lines()[0].text;
   EXPECT_TRUE(std::filesystem::exists(dir / "settings.sqlite-wal")) << "a new log was started";
   // What a kill leaves: the files as they are now, without the store's own close.
@@ -386,7 +386,7 @@ TEST(SettingsStore, WritesMadeFromAnOutOfDateCopyNeverOverwriteTheFile) {
       earlier.delete_key("ownyellow");
     }
     if (!read_only(true)) GTEST_SKIP() << "cannot make the file read-only here";
-    engine::LogCapture log;
+    skimlark::LogCapture log;
     SettingsStore store(file);
     EXPECT_EQ(store.save_problem(), SettingsStore::SaveProblem::read_only);
     EXPECT_EQ(store.get_int("totalcoins"), 500);
@@ -457,7 +457,7 @@ TEST(SettingsStore, ReportedWritesSurviveSigkill) {
     if (std::filesystem::exists(file)) {
       ASSERT_EQ(integrity_of(file), "ok") << "round " << round;
     }
-    engine::LogCapture log;
+    skimlark::LogCapture log;
     SettingsStore store(file);
     EXPECT_TRUE(log.lines().empty()) << "round " << round << ": " << log.lines()[0].text;
     for (const auto& [key, last] : reported) {

@@ -6,7 +6,7 @@
 
 // Lower-casing and language names from ICU, the same in every build.
 
-namespace engine {
+namespace skimlark {
 namespace {
 
 TEST(Unicode, LowerCaseUsesFullMappingsAndTheFinalSigma) {
@@ -29,4 +29,4 @@ TEST(Unicode, EnglishLanguageNames) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace skimlark

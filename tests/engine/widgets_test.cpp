@@ -16,22 +16,22 @@
 
 namespace {
 
-using engine::Object;
-using engine::Scene;
+using skimlark::Object;
+using skimlark::Scene;
 
 // A component with a method that buttons can call.
-class Counter : public engine::Component {
+class Counter : public skimlark::Component {
  public:
   int presses = 0;
   void Press() { ++presses; }
-  static void describe(engine::SchemaBuilder<Counter>& s) { s.method("Press", &Counter::Press); }
+  static void describe(skimlark::SchemaBuilder<Counter>& s) { s.method("Press", &Counter::Press); }
 };
 
 class Widgets : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    engine::register_engine_components();
-    engine::register_component<Counter>("Counter");
+    skimlark::register_engine_components();
+    skimlark::register_component<Counter>("Counter");
   }
 };
 
@@ -55,17 +55,17 @@ constexpr const char* kScene = R"({
 
 TEST_F(Widgets, SceneFileSetsWidgetFields) {
   Scene scene;
-  engine::load_scene_text(scene, kScene);
+  skimlark::load_scene_text(scene, kScene);
   Object* play = scene.find_by_path("Canvas/Startscreen/Play");
   ASSERT_NE(play, nullptr);
-  const auto& label = *play->get_component<engine::Label>();
+  const auto& label = *play->get_component<skimlark::Label>();
   EXPECT_EQ(label.text, "Play");
   EXPECT_FLOAT_EQ(label.font_size, 36.0f);
-  EXPECT_EQ(label.color, (engine::Color{1.0f, 128.0f / 255.0f, 0.0f, 1.0f}));
-  EXPECT_EQ(play->get_component<engine::Button>()->size, (engine::Vec3{300, 84, 0}));
-  const auto& slider = *scene.find_by_path("Canvas/Startscreen/Bar")->get_component<engine::Slider>();
-  EXPECT_EQ(slider.direction, engine::SliderDirection::RightToLeft);
-  const auto& animator = *scene.find_by_path("ball")->get_component<engine::Animator>();
+  EXPECT_EQ(label.color, (skimlark::Color{1.0f, 128.0f / 255.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(play->get_component<skimlark::Button>()->size, (skimlark::Vec3{300, 84, 0}));
+  const auto& slider = *scene.find_by_path("Canvas/Startscreen/Bar")->get_component<skimlark::Slider>();
+  EXPECT_EQ(slider.direction, skimlark::SliderDirection::RightToLeft);
+  const auto& animator = *scene.find_by_path("ball")->get_component<skimlark::Animator>();
   ASSERT_EQ(animator.states.size(), 2u);
   EXPECT_FLOAT_EQ(animator.states[1].blink, 6.0f);
 }
@@ -92,9 +92,9 @@ TEST_F(Widgets, BadWidgetValuesFailWithTheirPath) {
     Scene scene;
     std::string text = std::string(R"({"objects": [{"name": "o", "components": [)") + c.component + "]}]}";
     try {
-      engine::load_scene_text(scene, text, "bad.json");
+      skimlark::load_scene_text(scene, text, "bad.json");
       ADD_FAILURE() << "loaded";
-    } catch (const engine::LoadError& e) {
+    } catch (const skimlark::LoadError& e) {
       EXPECT_EQ(e.file(), "bad.json");
       EXPECT_EQ(e.json_path(), c.expected);
     }
@@ -103,9 +103,9 @@ TEST_F(Widgets, BadWidgetValuesFailWithTheirPath) {
 
 TEST_F(Widgets, ButtonHiddenWithItsScreenDoesNotFire) {
   Scene scene;
-  engine::load_scene_text(scene, kScene);
+  skimlark::load_scene_text(scene, kScene);
   auto& counter = *scene.find_by_path("ball")->get_component<Counter>();
-  auto& button = *scene.find_by_path("Canvas/Startscreen/Play")->get_component<engine::Button>();
+  auto& button = *scene.find_by_path("Canvas/Startscreen/Play")->get_component<skimlark::Button>();
   EXPECT_TRUE(button.click());
   EXPECT_EQ(counter.presses, 1);
 
@@ -119,31 +119,31 @@ TEST_F(Widgets, ButtonHiddenWithItsScreenDoesNotFire) {
 
 TEST_F(Widgets, ButtonWithAMissingTargetLogsAnError) {
   Scene scene;
-  engine::load_scene_text(scene, kScene);
-  auto& button = *scene.find_by_path("Canvas/Startscreen/Play")->get_component<engine::Button>();
+  skimlark::load_scene_text(scene, kScene);
+  auto& button = *scene.find_by_path("Canvas/Startscreen/Play")->get_component<skimlark::Button>();
   button.onClick.target = "nobody";
-  engine::LogCapture log;
+  skimlark::LogCapture log;
   EXPECT_FALSE(button.click());
   ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(log.lines()[0].type, engine::LogType::Error);
+  EXPECT_EQ(log.lines()[0].type, skimlark::LogType::Error);
   EXPECT_THAT(log.lines()[0].text, ::testing::HasSubstr("'nobody'"));
 }
 
 TEST_F(Widgets, AnimatorUnknownStateWarnsAndKeepsTheCurrentOne) {
   Scene scene;
-  engine::load_scene_text(scene, kScene);
-  auto& animator = *scene.find_by_path("ball")->get_component<engine::Animator>();
-  engine::LogCapture log;
+  skimlark::load_scene_text(scene, kScene);
+  auto& animator = *scene.find_by_path("ball")->get_component<skimlark::Animator>();
+  skimlark::LogCapture log;
   animator.play("flash");
   EXPECT_EQ(animator.state, "flash");
   EXPECT_FLOAT_EQ(animator.current()->blink, 6.0f);
   animator.play("flash yellow");
   EXPECT_EQ(animator.state, "flash");
   ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(log.lines()[0].type, engine::LogType::Warning);
+  EXPECT_EQ(log.lines()[0].type, skimlark::LogType::Warning);
   EXPECT_THAT(log.lines()[0].text, ::testing::HasSubstr("'flash yellow'"));
 
-  auto& plain = scene.create_object("plain").add_component<engine::Animator>();
+  auto& plain = scene.create_object("plain").add_component<skimlark::Animator>();
   plain.play("anything");
   EXPECT_EQ(plain.state, "anything");
   EXPECT_EQ(log.lines().size(), 1u);
@@ -151,7 +151,7 @@ TEST_F(Widgets, AnimatorUnknownStateWarnsAndKeepsTheCurrentOne) {
 
 TEST_F(Widgets, AudioSourcePlaysUntilStoppedOrFinished) {
   Scene scene;
-  auto& source = scene.create_object("jump").add_component<engine::AudioSource>();
+  auto& source = scene.create_object("jump").add_component<skimlark::AudioSource>();
   EXPECT_FALSE(source.is_playing());
   source.play();
   source.play();
@@ -174,9 +174,9 @@ TEST_F(Widgets, AudioSourcePlaysUntilStoppedOrFinished) {
 
 TEST_F(Widgets, ScriptLinesDriveInputButtonsAndDump) {
   Scene scene;
-  engine::load_scene_text(scene, kScene);
-  engine::Runner runner(scene, 60);
-  engine::add_world_commands(runner);
+  skimlark::load_scene_text(scene, kScene);
+  skimlark::Runner runner(scene, 60);
+  skimlark::add_world_commands(runner);
   std::istringstream script(
       "click Canvas/Startscreen/Play\n"
       "deactivate Canvas/Startscreen\n"
@@ -185,12 +185,12 @@ TEST_F(Widgets, ScriptLinesDriveInputButtonsAndDump) {
       "tap\n"
       "frames 1\n");
   std::ostringstream out;
-  engine::ScriptError error = runner.run_script(script, out);
+  skimlark::ScriptError error = runner.run_script(script, out);
   EXPECT_EQ(error.line, 0) << error.reason;
   EXPECT_EQ(scene.find_by_path("ball")->get_component<Counter>()->presses, 1);
   EXPECT_TRUE(scene.input().button_down("Jump"));
   ASSERT_EQ(scene.input().touch_count(), 1);
-  EXPECT_EQ(scene.input().touches()[0].phase, engine::TouchPhase::Began);
+  EXPECT_EQ(scene.input().touches()[0].phase, skimlark::TouchPhase::Began);
 
   std::ostringstream bad_out;
   std::istringstream bad("click Canvas/Nowhere\n");

@@ -18,7 +18,7 @@ TEST(GameConfig, ReadsTheTextsItKnows) {
   test_support::TempDir dir;
   test_support::write_file(dir / "config.json",
                            R"({"video_channel": "https://example.org/c", "ad_game_id": "x"})");
-  engine::LogCapture log;
+  skimlark::LogCapture log;
   game::GameConfig config;
   config.load(dir.path());
   EXPECT_EQ(config.video_channel, "https://example.org/c");
@@ -59,15 +59,15 @@ TEST(GameConfig, BadFilesWarnOnceAndKeepTheDefaults) {
       fs::create_symlink("/dev/zero", file);
     } else {
       test_support::write_file(file, "");
-      fs::resize_file(file, engine::kConfigCap + 1);
+      fs::resize_file(file, skimlark::kConfigCap + 1);
     }
-    engine::LogCapture log;
+    skimlark::LogCapture log;
     game::GameConfig config;
     config.video_channel = "stale";
     config.load(dir.path());
     EXPECT_EQ(config.video_channel, "");
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].type, engine::LogType::Warning);
+    EXPECT_EQ(log.lines()[0].type, skimlark::LogType::Warning);
     EXPECT_EQ(log.lines()[0].text.substr(0, file.string().size() + 2), file.string() + ": ");
     EXPECT_NE(log.lines()[0].text.find(c.warning), std::string::npos) << log.lines()[0].text;
   }

@@ -10,46 +10,46 @@
 namespace game_test {
 namespace {
 
-engine::Object& make(engine::Scene& scene, const char* name, bool active = true) {
-  engine::Object& o = scene.create_object(name);
+skimlark::Object& make(skimlark::Scene& scene, const char* name, bool active = true) {
+  skimlark::Object& o = scene.create_object(name);
   o.set_active(active);
   return o;
 }
 
-game::move::LabelRef label(engine::Scene& scene, const char* name) {
-  return &make(scene, name).add_component<engine::Label>();
+game::move::LabelRef label(skimlark::Scene& scene, const char* name) {
+  return &make(scene, name).add_component<skimlark::Label>();
 }
 
-engine::ObjectRef spawn_template(engine::Scene& scene, const char* name, const char* tag, bool is_wall) {
-  engine::Object& t = scene.create_template(name);
+skimlark::ObjectRef spawn_template(skimlark::Scene& scene, const char* name, const char* tag, bool is_wall) {
+  skimlark::Object& t = scene.create_template(name);
   t.set_tag(tag);
   if (is_wall)
     t.add_component<game::wall>();
   else
     t.add_component<game::coin>();
   // A kinematic body: the copies touch the scene's static bodies without being integrated.
-  engine::Rigidbody& body = t.add_component<engine::Rigidbody>();
+  skimlark::Rigidbody& body = t.add_component<skimlark::Rigidbody>();
   body.kinematic = true;
   body.use_gravity = false;
-  t.add_component<engine::BoxCollider>().size = {0.6f, 1.0f, 1.0f};
+  t.add_component<skimlark::BoxCollider>().size = {0.6f, 1.0f, 1.0f};
   return &t;
 }
 
-engine::ObjectRef holder(engine::Scene& scene, const char* name, bool active = true) {
-  engine::Object& o = make(scene, name, active);
-  o.add_component<engine::AudioSource>();
+skimlark::ObjectRef holder(skimlark::Scene& scene, const char* name, bool active = true) {
+  skimlark::Object& o = make(scene, name, active);
+  o.add_component<skimlark::AudioSource>();
   return &o;
 }
 
-engine::AnimatorState named_state(std::string_view name) {
-  engine::AnimatorState state;
+skimlark::AnimatorState named_state(std::string_view name) {
+  skimlark::AnimatorState state;
   state.name = std::string(name);
   return state;
 }
 
 }  // namespace
 
-GameWorld::GameWorld(engine::SettingsStore& store, Services* given)
+GameWorld::GameWorld(skimlark::SettingsStore& store, Services* given)
     : own_services(given ? nullptr : std::make_unique<Services>(own_platform)),
       services(given ? *given : *own_services) {
   game::register_game_types();
@@ -59,9 +59,9 @@ GameWorld::GameWorld(engine::SettingsStore& store, Services* given)
   ball_object = &scene.create_object("ball");
   ball_object->set_tag("Player");
   ball_object->transform().local_position = {0.0f, 10.0f, 0.0f};
-  body = &ball_object->add_component<engine::Rigidbody>();
+  body = &ball_object->add_component<skimlark::Rigidbody>();
   body->use_gravity = false;
-  engine::Animator& colours = ball_object->add_component<engine::Animator>();
+  skimlark::Animator& colours = ball_object->add_component<skimlark::Animator>();
   for (const game::BallColor& c : game::kBallColors) {
     colours.states.push_back(named_state(c.state));
     colours.states.push_back(named_state(c.flash));
@@ -101,8 +101,8 @@ GameWorld::GameWorld(engine::SettingsStore& store, Services* given)
   m.mainscreen = &make(scene, "mainscreen", false);
   m.howtoplay = &make(scene, "howtoplay", false);
   m.endscreen = &make(scene, "endscreen", false);
-  engine::Object& red = make(scene, "red");
-  engine::Animator& overlay = red.add_component<engine::Animator>();
+  skimlark::Object& red = make(scene, "red");
+  skimlark::Animator& overlay = red.add_component<skimlark::Animator>();
   for (const char* state : {"blank", "end", "red"}) overlay.states.push_back(named_state(state));
   overlay.state = "blank";
   m.red = &red;
@@ -148,40 +148,42 @@ void GameWorld::start_spawning_round() {
 }
 
 void GameWorld::clear_copies(float x) {
-  for (engine::Object* o : scene.objects())
+  for (skimlark::Object* o : scene.objects())
     if (!o->is_template() && o->name().ends_with("(Clone)") && !o->is_being_destroyed() &&
         o->world_position().x < x)
       scene.destroy(*o);
 }
 
-engine::Object& GameWorld::object(std::string_view name) const {
-  for (engine::Object* o : scene.objects())
+skimlark::Object& GameWorld::object(std::string_view name) const {
+  for (skimlark::Object* o : scene.objects())
     if (o->name() == name) return *o;
   throw std::logic_error("no object named " + std::string(name));
 }
 
 const std::string& GameWorld::text(std::string_view name) const {
-  return object(name).get_component<engine::Label>()->text;
+  return object(name).get_component<skimlark::Label>()->text;
 }
 
-engine::AudioSource& GameWorld::sound(std::string_view holder_name) const {
-  return *object(holder_name).get_component<engine::AudioSource>();
+skimlark::AudioSource& GameWorld::sound(std::string_view holder_name) const {
+  return *object(holder_name).get_component<skimlark::AudioSource>();
 }
 
-engine::Animator& GameWorld::overlay() const { return *object("red").get_component<engine::Animator>(); }
-engine::Animator& GameWorld::ball_animator() const { return *ball_object->get_component<engine::Animator>(); }
+skimlark::Animator& GameWorld::overlay() const { return *object("red").get_component<skimlark::Animator>(); }
+skimlark::Animator& GameWorld::ball_animator() const {
+  return *ball_object->get_component<skimlark::Animator>();
+}
 
 int GameWorld::count(std::string_view name) const {
   int n = 0;
-  for (engine::Object* o : scene.objects())
+  for (skimlark::Object* o : scene.objects())
     if (o->name() == name && !o->is_template() && !o->is_being_destroyed()) ++n;
   return n;
 }
 
-std::string fields_json(const engine::Component& component) {
+std::string fields_json(const skimlark::Component& component) {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  const engine::ComponentType* type = engine::TypeRegistry::instance().find(typeid(component));
-  for (const engine::FieldInfo& f : type->fields) f.write(component, engine::json::Writer(out[f.name]));
+  const skimlark::ComponentType* type = skimlark::TypeRegistry::instance().find(typeid(component));
+  for (const skimlark::FieldInfo& f : type->fields) f.write(component, skimlark::json::Writer(out[f.name]));
   return out.dump();
 }
 

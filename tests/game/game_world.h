@@ -23,7 +23,7 @@ class GameWorld {
   /// Builds the scene on `store` and `services` (both borrowed; by default fresh services of its
   /// own on a fresh platform of its own). The controller's start-up runs at the first frame,
   /// so a test may change its scene values before then.
-  explicit GameWorld(engine::SettingsStore& store, Services* services = nullptr);
+  explicit GameWorld(skimlark::SettingsStore& store, Services* services = nullptr);
 
   /// Runs `n` frames of 1/60 s.
   void frames(int n = 1);
@@ -37,27 +37,27 @@ class GameWorld {
   /// Requests destruction of every live spawned copy left of `x` (keeps long spawn runs small).
   void clear_copies(float x = 1e9f);
 
-  engine::Platform own_platform;
+  skimlark::Platform own_platform;
   std::unique_ptr<Services> own_services;
   Services& services;
-  engine::Scene scene;
+  skimlark::Scene scene;
   game::move* ball = nullptr;
-  engine::Object* ball_object = nullptr;
-  engine::Rigidbody* body = nullptr;
+  skimlark::Object* ball_object = nullptr;
+  skimlark::Rigidbody* body = nullptr;
 
   /// The object named `name` (live objects and templates).
-  engine::Object& object(std::string_view name) const;
+  skimlark::Object& object(std::string_view name) const;
   bool shown(std::string_view name) const { return object(name).active_self(); }
   /// The text of the label on object `name`.
   const std::string& text(std::string_view name) const;
-  engine::AudioSource& sound(std::string_view holder) const;
-  engine::Animator& overlay() const;
-  engine::Animator& ball_animator() const;
+  skimlark::AudioSource& sound(std::string_view holder) const;
+  skimlark::Animator& overlay() const;
+  skimlark::Animator& ball_animator() const;
   /// Live copies named `name` ("blue wall(Clone)").
   int count(std::string_view name) const;
 };
 
 /// Every scene field of `component` as its schema writes it (for determinism checks).
-std::string fields_json(const engine::Component& component);
+std::string fields_json(const skimlark::Component& component);
 
 }  // namespace game_test

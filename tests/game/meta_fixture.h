@@ -40,7 +40,7 @@ class MetaTest : public ::testing::Test {
     if (with_reward) {
       auto reward = std::make_unique<game::Reward>();
       reward->player = world->ball_object;
-      engine::Object& holder = world->scene.create_object("Reward");
+      skimlark::Object& holder = world->scene.create_object("Reward");
       this->reward = static_cast<game::Reward*>(&holder.attach(std::move(reward)));
     }
     world->frames(1);
@@ -54,10 +54,10 @@ class MetaTest : public ::testing::Test {
   }
   std::size_t events() const { return services.analytics.events().size(); }
 
-  engine::LocalDateTime now{2026, 3, 1, 10, 0, 0};
-  engine::Platform platform;
+  skimlark::LocalDateTime now{2026, 3, 1, 10, 0, 0};
+  skimlark::Platform platform;
   Services services{platform};
-  engine::SettingsStore store;
+  skimlark::SettingsStore store;
   std::unique_ptr<GameWorld> world;
   game::Reward* reward = nullptr;
 };

@@ -52,7 +52,7 @@ TEST_P(AdvertsRequest, EachRequestWithEachResult) {
   w.object("dailyrewardscreen").set_active(true);
   w.object("endscreen").set_active(true);
   w.object("mainscreen").set_active(false);
-  engine::LogCapture log;
+  skimlark::LogCapture log;
 
   (m().*c.handler)();
   bool& flag = m().*c.flag;
@@ -186,8 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AdvertsGameOver,
 TEST_F(Adverts, BannerShowsOnceItsPlacementIsReady) {
   ads().reset(sdk::AdsMode::Timed);
   start(false);
-  engine::LogCapture log;
-  engine::Object& o = world->scene.create_object("banner");
+  skimlark::LogCapture log;
+  skimlark::Object& o = world->scene.create_object("banner");
   o.add_component<game::Bannerad>();
   EXPECT_EQ(log.texts(), std::vector<std::string>{"trying..."});
   world->seconds(1.0);

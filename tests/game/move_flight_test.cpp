@@ -12,10 +12,10 @@ using game_test::kFrame;
 class Flight : public ::testing::Test {
  protected:
   Flight() { platform.seed(11); }
-  void contact(const char* tag) { w.ball->on_contact_begin(engine::Contact{nullptr, tag}); }
-  engine::Platform platform;
+  void contact(const char* tag) { w.ball->on_contact_begin(skimlark::Contact{nullptr, tag}); }
+  skimlark::Platform platform;
   game_test::Services services{platform};
-  engine::SettingsStore store;
+  skimlark::SettingsStore store;
   GameWorld w{store, &services};
 };
 
@@ -38,8 +38,8 @@ TEST_F(Flight, TouchesKickBetweenRoundsButTheJumpButtonDoesNot) {
   w.frames(2);
   // The idle hold puts the ball back but keeps the kick for the next round.
   EXPECT_FLOAT_EQ(w.body->velocity.y, 5.0f);
-  const engine::Vec3 p = w.ball_object->world_position();
-  EXPECT_EQ(p, (engine::Vec3{0.0f, 10.0f, 0.0f}));
+  const skimlark::Vec3 p = w.ball_object->world_position();
+  EXPECT_EQ(p, (skimlark::Vec3{0.0f, 10.0f, 0.0f}));
 }
 
 TEST_F(Flight, NoSoundWhenSoundIsOff) {
@@ -48,7 +48,7 @@ TEST_F(Flight, NoSoundWhenSoundIsOff) {
   quiet.frames(1);
   quiet.scene.input().touch_began(0, {});
   quiet.frames(1);
-  quiet.ball->on_contact_begin(engine::Contact{nullptr, "coin"});
+  quiet.ball->on_contact_begin(skimlark::Contact{nullptr, "coin"});
   EXPECT_FLOAT_EQ(quiet.body->velocity.y, 5.0f);
   EXPECT_EQ(quiet.ball->coins, 1);
   EXPECT_EQ(quiet.sound("jumpholder").plays_requested, 0);
@@ -118,11 +118,11 @@ TEST_F(Flight, TwoBlueWallsInOneFrameStillEndTheRound) {
 TEST_F(Flight, GroundAndRedWallEndTheRoundAtFullHealth) {
   for (const char* tag : {"Ground", "wallr"}) {
     platform.seed(3);
-    engine::SettingsStore fresh;
+    skimlark::SettingsStore fresh;
     GameWorld g(fresh, &services);
     g.start_spawning_round();
     ASSERT_EQ(g.ball->health, 2);
-    g.ball->on_contact_begin(engine::Contact{nullptr, tag});
+    g.ball->on_contact_begin(skimlark::Contact{nullptr, tag});
     EXPECT_TRUE(g.ball->gameover) << tag;
     g.frames(1);
     EXPECT_TRUE(g.shown("endscreen")) << tag;
@@ -150,10 +150,10 @@ TEST_F(Flight, PickupsCountAtOnceAndReachTheBalancesAtGameOver) {
 }
 
 TEST_F(Flight, CoinTouchedThroughPhysicsCountsOnce) {
-  w.ball_object->add_component<engine::SphereCollider>().radius = 0.4f;
+  w.ball_object->add_component<skimlark::SphereCollider>().radius = 0.4f;
   w.frames(1);
-  engine::Object& c = w.scene.instantiate(w.object("coin"), {0.3f, 10.0f, 0.0f}, {90.0f, 0.0f, 0.0f});
-  engine::ObjectRef ref = &c;
+  skimlark::Object& c = w.scene.instantiate(w.object("coin"), {0.3f, 10.0f, 0.0f}, {90.0f, 0.0f, 0.0f});
+  skimlark::ObjectRef ref = &c;
   w.frames(3);
   EXPECT_FALSE(ref);
   EXPECT_EQ(w.ball->coins, 1);
@@ -189,7 +189,7 @@ TEST_F(Flight, ContinueSpendsATokenAndKeepsTheScore) {
 TEST_F(Flight, SpeedReachesTheNamedObjectsWithinAFrame) {
   w.start_spawning_round();
   w.seconds(2.1);  // the first spawn is in flight
-  engine::Object* copy = w.scene.find("blue wall(Clone)");
+  skimlark::Object* copy = w.scene.find("blue wall(Clone)");
   ASSERT_NE(copy, nullptr);
   const int in_flight = copy->get_component<game::wall>()->speed2;
   w.ball->speed = 7;

@@ -81,11 +81,11 @@ TEST_F(Options, TheRatingPromptFirstShowsAtTheFifthStartUp) {
 
 TEST_F(Options, LinksComeFromTheSettings) {
   game::move& m = *start(false).ball;
-  engine::LogCapture log;
+  skimlark::LogCapture log;
   m.Youtube();
   EXPECT_TRUE(platform.opened_links().empty()) << "no channel address is set";
   ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(log.lines()[0].type, engine::LogType::Warning);
+  EXPECT_EQ(log.lines()[0].type, skimlark::LogType::Warning);
 
   services.config.video_channel = "https://video.example/@makers";
   services.config.store_link = "market://details?id=other";

@@ -18,10 +18,10 @@ class Rounds : public ::testing::Test {
     const auto texts = log.texts();
     return std::find(texts.begin(), texts.end(), text) != texts.end();
   }
-  engine::LogCapture log;
-  engine::Platform platform;
+  skimlark::LogCapture log;
+  skimlark::Platform platform;
   game_test::Services services{platform};
-  engine::SettingsStore store;
+  skimlark::SettingsStore store;
   GameWorld w{store, &services};
 };
 
@@ -71,7 +71,7 @@ TEST_F(Rounds, LateStartCheckEndsTheEndedRoundAgainWithoutCountingIt) {
   w.seconds(1.0 + 3 * game_test::kFrame);
   w.seconds(2.0);
   m.coins = 4;
-  m.on_contact_begin(engine::Contact{nullptr, "Ground"});
+  m.on_contact_begin(skimlark::Contact{nullptr, "Ground"});
   w.frames(1);
   ASSERT_TRUE(w.shown("endscreen"));
   ASSERT_EQ(m.totalcoins, 4);
@@ -103,7 +103,7 @@ TEST_F(Rounds, RedWallEndsTheRoundWithBalancesAndHighscoreSaved) {
   game::move& m = *w.ball;
   w.seconds(10.0);
   m.coins = 2;
-  m.on_contact_begin(engine::Contact{nullptr, "wallr"});
+  m.on_contact_begin(skimlark::Contact{nullptr, "wallr"});
   const int highscore = m.highscore;
   EXPECT_GT(highscore, 0);
   w.frames(1);
@@ -123,15 +123,15 @@ TEST_F(Rounds, RedWallEndsTheRoundWithBalancesAndHighscoreSaved) {
   EXPECT_EQ(m.gamespeed, 2.0f);
   EXPECT_EQ(m.gamespeed2, 1);
   EXPECT_FALSE(w.body->use_gravity);
-  EXPECT_EQ(w.body->velocity, (engine::Vec3{}));
-  EXPECT_EQ(w.ball_object->world_position(), (engine::Vec3{0.0f, 10.0f, 0.0f}));
+  EXPECT_EQ(w.body->velocity, (skimlark::Vec3{}));
+  EXPECT_EQ(w.ball_object->world_position(), (skimlark::Vec3{0.0f, 10.0f, 0.0f}));
   EXPECT_FALSE(m.player);
   EXPECT_FALSE(m.gamestart);
 }
 
 TEST_F(Rounds, NoTokenNoContinueButton) {
   w.start_spawning_round();
-  w.ball->on_contact_begin(engine::Contact{nullptr, "Ground"});
+  w.ball->on_contact_begin(skimlark::Contact{nullptr, "Ground"});
   w.frames(1);
   EXPECT_FALSE(w.shown("uselifetoken"));
 }
@@ -156,7 +156,7 @@ TEST_F(Rounds, RestartClearsTheScoreAndMenuShowsTheBalances) {
   m.score = 700;
   m.displayscore = 650;
   m.tokens = 2;
-  m.on_contact_begin(engine::Contact{nullptr, "Ground"});
+  m.on_contact_begin(skimlark::Contact{nullptr, "Ground"});
   g.frames(1);
   m.Restart();
   EXPECT_EQ(m.score, 0);
@@ -198,7 +198,7 @@ TEST_F(Rounds, StartButtonsHideWhileASpawnIsPending) {
   w.frames(1);
   EXPECT_FALSE(w.shown("startbutton"));
   EXPECT_FALSE(w.shown("restartbutton"));
-  w.ball->on_contact_begin(engine::Contact{nullptr, "Ground"});
+  w.ball->on_contact_begin(skimlark::Contact{nullptr, "Ground"});
   w.frames(1);
   EXPECT_FALSE(w.shown("restartbutton"));  // the last spawn is still pending
   w.seconds(2.1);
@@ -209,10 +209,10 @@ TEST_F(Rounds, StartButtonsHideWhileASpawnIsPending) {
 
 TEST(Determinism, SameSeedAndInputGiveTheSameState) {
   const auto run = [] {
-    engine::Platform platform;
+    skimlark::Platform platform;
     platform.seed(99);
     game_test::Services services(platform);
-    engine::SettingsStore store;
+    skimlark::SettingsStore store;
     GameWorld w(store, &services);
     w.start_spawning_round();
     for (int i = 0; i < 60 * 30; ++i) {
@@ -220,8 +220,8 @@ TEST(Determinism, SameSeedAndInputGiveTheSameState) {
       w.frames(1);
     }
     std::string state = game_test::fields_json(*w.ball);
-    for (engine::Object* o : w.scene.objects()) {
-      const engine::Vec3 p = o->world_position();
+    for (skimlark::Object* o : w.scene.objects()) {
+      const skimlark::Vec3 p = o->world_position();
       state += o->name() + ":" + std::to_string(p.x) + "," + std::to_string(p.y) + ";";
     }
     return state;

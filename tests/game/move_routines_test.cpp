@@ -14,9 +14,9 @@ using game_test::GameWorld;
 class Routines : public ::testing::Test {
  protected:
   Routines() { platform.seed(2024); }
-  engine::Platform platform;
+  skimlark::Platform platform;
   game_test::Services services{platform};
-  engine::SettingsStore store;
+  skimlark::SettingsStore store;
   GameWorld w{store, &services};
 };
 
@@ -55,9 +55,9 @@ TEST_F(Routines, SpawnedCopiesStandInTheColumn) {
   w.seconds(2.1);
   const game::move& m = *w.ball;
   std::multiset<float> heights;
-  for (engine::Object* o : w.scene.objects()) {
+  for (skimlark::Object* o : w.scene.objects()) {
     if (o->is_template() || !o->name().ends_with("wall(Clone)")) continue;
-    EXPECT_EQ(o->transform().local_euler, (engine::Vec3{}));
+    EXPECT_EQ(o->transform().local_euler, (skimlark::Vec3{}));
     heights.insert(o->world_position().y);
   }
   EXPECT_EQ(heights, (std::multiset<float>{float(m.rand1), float(m.rand2), float(m.rand3)}));
@@ -117,8 +117,8 @@ TEST_F(Routines, CountUpCatchesUpInBigSteps) {
 TEST_F(Routines, LabelsMoveLeftAtEachNewDigit) {
   w.start_spawning_round();
   game::move& m = *w.ball;
-  engine::Object& card = w.object("scorecard");
-  engine::Object& coins = w.object("coincard");
+  skimlark::Object& card = w.object("scorecard");
+  skimlark::Object& coins = w.object("coincard");
   card.transform().local_position = {100.0f, 50.0f, 3.0f};
   coins.transform().local_position = {100.0f, 40.0f, 0.0f};
   m.displayscore = 99999;
@@ -161,7 +161,7 @@ TEST_F(Routines, WaitsPendingAtTheEndOfARoundCompleteOnceMore) {
   m.Peacespeed = 10.0f;
   w.start_spawning_round();
   w.seconds(3.5);
-  m.on_contact_begin(engine::Contact{nullptr, "Ground"});
+  m.on_contact_begin(skimlark::Contact{nullptr, "Ground"});
   w.frames(1);
   ASSERT_FALSE(m.gamestart);
   const int score = m.score;
@@ -182,7 +182,7 @@ TEST_F(Routines, PaceWaitOutlastingItsRoundRunsBesideTheNextRoundsChain) {
   w.start_spawning_round();
   const double first_start = w.scene.time().game;
   w.seconds(3.0);
-  m.on_contact_begin(engine::Contact{nullptr, "Ground"});
+  m.on_contact_begin(skimlark::Contact{nullptr, "Ground"});
   w.frames(1);
   ASSERT_FALSE(m.gamestart);
   m.Restart();

@@ -21,9 +21,9 @@ class Startup : public ::testing::Test {
     platform.seed(7);
     platform.system_language = "English";
   }
-  engine::Platform platform;
+  skimlark::Platform platform;
   game_test::Services services{platform};
-  engine::SettingsStore store;
+  skimlark::SettingsStore store;
 };
 
 TEST_F(Startup, FirstLaunch) {
@@ -99,7 +99,7 @@ TEST_F(Startup, OutOfRangeStoredValuesAreUsedUnchanged) {
   GameWorld w(store, &services);
   w.ball->color = "custom";
   w.ball->colorflash = "custom flash";
-  w.object("mutebuttontext").get_component<engine::Label>()->text = "scene caption";
+  w.object("mutebuttontext").get_component<skimlark::Label>()->text = "scene caption";
   w.frames(1);
   EXPECT_EQ(w.ball->color, "custom");
   EXPECT_EQ(w.ball->colorflash, "custom flash");
@@ -193,7 +193,7 @@ TEST_F(Startup, DeveloperResetWritesFirstLaunchValuesInEnglish) {
 TEST_F(Startup, DeveloperResetWritesItsKeysInItsOwnOrder) {
   test_support::TempDir dir;
   const auto file = dir / "settings.sqlite";
-  engine::SettingsStore on_disk(file);
+  skimlark::SettingsStore on_disk(file);
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db,
@@ -225,7 +225,7 @@ TEST_F(Startup, DeveloperResetWritesItsKeysInItsOwnOrder) {
 
 TEST(MoveSchema, FieldsInDeclarationOrder) {
   game::register_game_types();
-  const engine::ComponentType* type = engine::TypeRegistry::instance().find("move");
+  const skimlark::ComponentType* type = skimlark::TypeRegistry::instance().find("move");
   ASSERT_NE(type, nullptr);
   EXPECT_EQ(type->name, "move");
   ASSERT_EQ(type->fields.size(), 124u);

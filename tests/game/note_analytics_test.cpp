@@ -75,7 +75,7 @@ TEST(GameConfig, DefaultsAndTheDataDirectorysOverrides) {
 
   std::ofstream(dir / "config.json")
       << R"({"video_channel": "https://video.example/@makers", "ad_game_id": 42, "x": "1"})";
-  engine::LogCapture log;
+  skimlark::LogCapture log;
   config.load(dir.path());
   EXPECT_EQ(config.video_channel, "https://video.example/@makers");
   EXPECT_EQ(config.ad_game_id, game::GameConfig().ad_game_id) << "a wrong type keeps the default";

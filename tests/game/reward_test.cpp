@@ -6,8 +6,8 @@
 
 namespace {
 
-using engine::LocalDateTime;
 using game_test::MetaTest;
+using skimlark::LocalDateTime;
 
 constexpr std::int64_t kHour = 3600;
 
@@ -127,11 +127,11 @@ TEST_P(DailyRewardUnreadableDate, AnUnreadableDateIsReplacedAndTheStreakResumesN
   store.set_int("firstreward", 1);
   store.set_int("daynum", 3);
   store.set_string("PlayDate", stored);
-  engine::LogCapture log;
+  skimlark::LogCapture log;
   EXPECT_EQ(start_at(0), (Offer{0, 0, false})) << "nothing at the start that finds it";
   const auto& lines = log.lines();
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const engine::LogLine& l) {
-    return l.type == engine::LogType::Warning && l.text.find("cannot be read") != std::string::npos;
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const skimlark::LogLine& l) {
+    return l.type == skimlark::LogType::Warning && l.text.find("cannot be read") != std::string::npos;
   }));
   EXPECT_EQ(store.get_string("PlayDate"), "2026-03-01T10:00:00");
   EXPECT_EQ(start_at(24), (Offer{80, 0, true})) << "the next day continues the streak";

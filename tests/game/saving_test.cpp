@@ -57,7 +57,7 @@ constexpr const char* kItems[] = {
 
 // A store whose player has seen the instructions and rated the game, with plenty of coins.
 void seed_store(const fs::path& file) {
-  engine::SettingsStore store(file);
+  skimlark::SettingsStore store(file);
   store.set_int("totalcoins", kStartCoins);
   store.set_int("playedbefore", 1);
   store.set_int("rateshow", 1);
@@ -81,7 +81,7 @@ struct Progress {
   }
 };
 
-Progress progress_of(const engine::SettingsStore& store) {
+Progress progress_of(const skimlark::SettingsStore& store) {
   Progress p;
   p.coins = store.get_int("totalcoins");
   p.tokens = store.get_int("totaltokens");
@@ -184,8 +184,8 @@ TEST(Saving, KilledDuringPurchasesKeepsEveryPurchaseWhole) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     if (!lines.empty()) acknowledged = progress_of(json::parse(lines.back()));
 
-    engine::LogCapture log;
-    engine::SettingsStore store(file);
+    skimlark::LogCapture log;
+    skimlark::SettingsStore store(file);
     const Progress now = progress_of(store);
     ++reopened;
     if (!now.whole()) ++torn;
@@ -195,7 +195,7 @@ TEST(Saving, KilledDuringPurchasesKeepsEveryPurchaseWhole) {
     EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
     acknowledged = now;
   }
-  const Progress last = progress_of(engine::SettingsStore(file));
+  const Progress last = progress_of(skimlark::SettingsStore(file));
   std::cout << "kills: " << reopened << ", torn purchases: " << torn << ", lost acknowledged writes: " << lost
             << ", tokens bought: " << last.tokens << '\n';
   EXPECT_GT(last.tokens, 0);
@@ -207,7 +207,7 @@ class SavingGame : public ::testing::Test {
   void SetUp() override {
     platform.seed(1);
     platform.system_language = "English";
-    platform.local_now = [] { return engine::LocalDateTime{2026, 1, 5, 10, 0, 0}; };
+    platform.local_now = [] { return skimlark::LocalDateTime{2026, 1, 5, 10, 0, 0}; };
     game::register_game_types();
     Brambleworks::Localization::register_localization_components();
   }
@@ -250,20 +250,20 @@ class SavingGame : public ::testing::Test {
     runner.reset();
     scene.reset();
     store.reset();
-    store = std::make_unique<engine::SettingsStore>(file);
-    scene = std::make_unique<engine::Scene>();
+    store = std::make_unique<skimlark::SettingsStore>(file);
+    scene = std::make_unique<skimlark::Scene>();
     scene->set_settings(*store);
     services.provide_to(*scene);
-    runner = std::make_unique<engine::Runner>(*scene, 60);
-    engine::add_world_commands(*runner);
+    runner = std::make_unique<skimlark::Runner>(*scene, 60);
+    skimlark::add_world_commands(*runner);
     game::add_game_runner_parts(*runner);
-    engine::load_scene_file(*scene, "assets/scenes/game.json");
+    skimlark::load_scene_file(*scene, "assets/scenes/game.json");
   }
 
   void run(const std::string& lines) {
     std::istringstream script(lines);
     std::ostringstream out;
-    const engine::ScriptError error = runner->run_script(script, out);
+    const skimlark::ScriptError error = runner->run_script(script, out);
     ASSERT_EQ(error.line, 0) << error.reason;
   }
 
@@ -305,11 +305,11 @@ class SavingGame : public ::testing::Test {
   test_support::TempDir dir;
   fs::path mounted;
   std::vector<fs::path> mounts;  // unmounted in reverse order, whatever the test's outcome
-  std::unique_ptr<engine::SettingsStore> store;
-  engine::Platform platform;
+  std::unique_ptr<skimlark::SettingsStore> store;
+  skimlark::Platform platform;
   game_test::Services services{platform};
-  std::unique_ptr<engine::Scene> scene;
-  std::unique_ptr<engine::Runner> runner;
+  std::unique_ptr<skimlark::Scene> scene;
+  std::unique_ptr<skimlark::Runner> runner;
 };
 
 TEST_F(SavingGame, AFullDiskShowsTheNoticeAndSavesEverythingWhenSpaceReturns) {
@@ -364,7 +364,7 @@ TEST_F(SavingGame, AReadOnlyStoreShowsTheNoticeAndKeepsPlaying) {
     fs::permissions(file, fs::perms::owner_read);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
   }
-  engine::LogCapture log;
+  skimlark::LogCapture log;
   start(file);
   buy_yellow_and_a_token();
   const json d = dump();
@@ -546,7 +546,7 @@ TEST_F(SavingGame, DiskFaultsAndDamageKeepEveryPurchase) {
     c.fault(*this, folder, file);
     if (HasFatalFailure()) return;
 
-    engine::LogCapture log;
+    skimlark::LogCapture log;
     start(file);
     run("frames 2\n");
     const json first = dump();
@@ -569,7 +569,7 @@ TEST_F(SavingGame, DiskFaultsAndDamageKeepEveryPurchase) {
     EXPECT_TRUE(dump()["notice"].is_null()) << "saved once the fault is gone";
     const json& fields = during["fields"];
     start(file);  // the next start
-    EXPECT_EQ(store->save_problem(), engine::SettingsStore::SaveProblem::none);
+    EXPECT_EQ(store->save_problem(), skimlark::SettingsStore::SaveProblem::none);
     EXPECT_EQ(store->get_int("totalcoins"), fields["totalcoins"].get<int>());
     EXPECT_EQ(store->get_int("totaltokens"), fields["totaltokens"].get<int>());
     EXPECT_EQ(store->get_int("ownyellow"), fields["ownyellow"].get<int>());

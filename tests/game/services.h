@@ -15,9 +15,9 @@ namespace game_test {
 /// What the program's session gives a game scene, for a scene built in a test: the SDK
 /// stand-ins and the game's settings, fresh, on `platform` (borrowed).
 struct Services {
-  explicit Services(engine::Platform& on) : platform(on), notifications(on) {}
+  explicit Services(skimlark::Platform& on) : platform(on), notifications(on) {}
   /// Hands the platform and every service to `scene`, as the session does.
-  void provide_to(engine::Scene& scene) {
+  void provide_to(skimlark::Scene& scene) {
     scene.set_platform(platform);
     scene.provide(ads);
     scene.provide(analytics);
@@ -25,7 +25,7 @@ struct Services {
     scene.provide(config);
   }
 
-  engine::Platform& platform;
+  skimlark::Platform& platform;
   sdk::Advertising ads;
   sdk::Analytics analytics;
   sdk::LocalNotifications notifications;

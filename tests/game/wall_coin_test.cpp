@@ -16,8 +16,8 @@ class Movers : public ::testing::Test {
   void SetUp() override { game::register_game_types(); }
 
   template <class T>
-  engine::Object& mover(int speed, engine::Vec3 euler = {}) {
-    engine::Object& o = scene.create_object("mover");
+  skimlark::Object& mover(int speed, skimlark::Vec3 euler = {}) {
+    skimlark::Object& o = scene.create_object("mover");
     o.transform().local_position = {9.0f, 5.0f, 0.0f};
     o.transform().local_euler = euler;
     T& c = o.add_component<T>();
@@ -30,12 +30,12 @@ class Movers : public ::testing::Test {
   void frames(int n) {
     for (int i = 0; i < n; ++i) scene.step(kFrame);
   }
-  engine::Scene scene;
+  skimlark::Scene scene;
 };
 
 TEST_F(Movers, WallAndCoinScrollLeftAtTheirSpeed) {
-  engine::ObjectRef w = &mover<game::wall>(5);
-  engine::ObjectRef c = &mover<game::coin>(5, {90.0f, 0.0f, 0.0f});  // lying, as spawned
+  skimlark::ObjectRef w = &mover<game::wall>(5);
+  skimlark::ObjectRef c = &mover<game::coin>(5, {90.0f, 0.0f, 0.0f});  // lying, as spawned
   frames(60);
   ASSERT_TRUE(w && c);
   EXPECT_NEAR(w->world_position().x, 4.0f, 1e-3f);
@@ -45,8 +45,8 @@ TEST_F(Movers, WallAndCoinScrollLeftAtTheirSpeed) {
 }
 
 TEST_F(Movers, SlowWallGoesAtOnceCoinKeepsMoving) {
-  engine::ObjectRef w = &mover<game::wall>(4);
-  engine::ObjectRef c = &mover<game::coin>(4);
+  skimlark::ObjectRef w = &mover<game::wall>(4);
+  skimlark::ObjectRef c = &mover<game::coin>(4);
   frames(1);
   EXPECT_FALSE(w);  // gone at the end of its first frame
   frames(59);
@@ -61,10 +61,10 @@ TEST_F(Movers, ContactWithBallOrLeftEdgeRemoves) {
   };
   for (const Case& k :
        {Case{"Player", true}, Case{"wall", true}, Case{"Ground", false}, Case{"wallb", false}}) {
-    engine::ObjectRef w = &mover<game::wall>(5);
-    engine::ObjectRef c = &mover<game::coin>(5);
-    w->get_component<game::wall>()->on_contact_begin(engine::Contact{nullptr, k.tag});
-    c->get_component<game::coin>()->on_contact_begin(engine::Contact{nullptr, k.tag});
+    skimlark::ObjectRef w = &mover<game::wall>(5);
+    skimlark::ObjectRef c = &mover<game::coin>(5);
+    w->get_component<game::wall>()->on_contact_begin(skimlark::Contact{nullptr, k.tag});
+    c->get_component<game::coin>()->on_contact_begin(skimlark::Contact{nullptr, k.tag});
     frames(1);
     EXPECT_EQ(!w, k.removed) << k.tag;
     EXPECT_EQ(!c, k.removed) << k.tag;
@@ -72,14 +72,14 @@ TEST_F(Movers, ContactWithBallOrLeftEdgeRemoves) {
 }
 
 TEST_F(Movers, PhysicsContactWithTheLeftEdgeBody) {
-  engine::Object& edge = scene.create_object("left edge");
+  skimlark::Object& edge = scene.create_object("left edge");
   edge.set_tag("wall");
   edge.transform().local_position = {-8.0f, 6.0f, 0.0f};
-  edge.add_component<engine::BoxCollider>().size = {1.0f, 20.0f, 4.0f};
-  engine::Object& w = mover<game::wall>(5);
-  w.add_component<engine::Rigidbody>().kinematic = true;
-  w.add_component<engine::BoxCollider>();
-  engine::ObjectRef ref = &w;
+  edge.add_component<skimlark::BoxCollider>().size = {1.0f, 20.0f, 4.0f};
+  skimlark::Object& w = mover<game::wall>(5);
+  w.add_component<skimlark::Rigidbody>().kinematic = true;
+  w.add_component<skimlark::BoxCollider>();
+  skimlark::ObjectRef ref = &w;
   frames(60 * 3);  // x = 9 - 15 = -6: not yet there
   EXPECT_TRUE(ref);
   frames(30);  // passes x = -7.5 and touches

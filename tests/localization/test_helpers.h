@@ -13,17 +13,17 @@
 namespace localization_test {
 
 /// The texts of the captured lines of `type`, in order.
-inline std::vector<std::string> Messages(const engine::LogCapture& capture, engine::LogType type) {
+inline std::vector<std::string> Messages(const skimlark::LogCapture& capture, skimlark::LogType type) {
   std::vector<std::string> out;
-  for (const engine::LogLine& line : capture.lines()) {
+  for (const skimlark::LogLine& line : capture.lines()) {
     if (line.type == type) out.push_back(line.text);
   }
   return out;
 }
 
 /// Whether some captured line of `type` ends with `message`.
-inline bool Logged(const engine::LogCapture& capture, engine::LogType type, std::string_view message) {
-  for (const engine::LogLine& line : capture.lines()) {
+inline bool Logged(const skimlark::LogCapture& capture, skimlark::LogType type, std::string_view message) {
+  for (const skimlark::LogLine& line : capture.lines()) {
     if (line.type == type && line.text.ends_with(message)) return true;
   }
   return false;

@@ -110,7 +110,7 @@ TEST(Analytics, AnEventsFileThatIsNotARegularFileIsReportedOncePerStart) {
     test_support::TempDir dir;
     c.make(dir / "events.jsonl", dir.path());
     for (int start = 0; start < 2; ++start) {
-      engine::LogCapture log;
+      skimlark::LogCapture log;
       Analytics analytics;
       analytics.open(dir.path());
       analytics.set_analytics_collection_enabled(true);

@@ -22,13 +22,13 @@ class Finishes : public sdk::AdvertisingListener {
 // A scene with the dispatcher, its video screen (with a countdown) and the banner.
 struct AdScene {
   explicit AdScene(sdk::AdsMode mode) : ads(mode) {
-    engine::register_engine_components();
+    skimlark::register_engine_components();
     sdk::register_sdk_components();
     scene.provide(ads);
-    engine::Object& screen = scene.create_object("Advert screen");
-    countdown = &scene.create_object("Advert countdown", &screen).add_component<engine::Label>();
+    skimlark::Object& screen = scene.create_object("Advert screen");
+    countdown = &scene.create_object("Advert countdown", &screen).add_component<skimlark::Label>();
     screen.set_active(false);
-    engine::Object& banner = scene.create_object("Banner");
+    skimlark::Object& banner = scene.create_object("Banner");
     banner.set_active(false);
     auto d = std::make_unique<sdk::AdvertisingDispatcher>();
     d->screen = &screen;
@@ -41,8 +41,8 @@ struct AdScene {
   bool shown(const char* name) const { return scene.find_by_path(name)->active_self(); }
 
   Advertising ads;
-  engine::Scene scene;
-  engine::Label* countdown = nullptr;
+  skimlark::Scene scene;
+  skimlark::Label* countdown = nullptr;
   sdk::AdvertisingDispatcher* dispatcher = nullptr;
   Finishes listener;
 };

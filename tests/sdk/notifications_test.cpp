@@ -12,8 +12,8 @@
 
 namespace {
 
-using engine::LocalDateTime;
 using sdk::LocalNotifications;
+using skimlark::LocalDateTime;
 
 sdk::NotificationChannel channel(std::string id) {
   sdk::NotificationChannel c;
@@ -42,7 +42,7 @@ struct Clock {
   void set(LocalDateTime at) {
     platform.local_now = [at] { return at; };
   }
-  engine::Platform platform;
+  skimlark::Platform platform;
 };
 
 TEST(LocalNotifications, ALaterStartSeesEarlierChannelsAndReminders) {
@@ -71,12 +71,12 @@ TEST(LocalNotifications, ALaterStartSeesEarlierChannelsAndReminders) {
 
 TEST(LocalNotifications, AnUnregisteredChannelSchedulesNothing) {
   Clock clock(LocalDateTime{2026, 3, 1, 10, 0, 0});
-  engine::LogCapture log;
+  skimlark::LogCapture log;
   LocalNotifications notes{clock.platform};
   EXPECT_EQ(notes.send_notification(reminder("lost", {}), "channel_id"), -1);
   EXPECT_TRUE(notes.scheduled().empty());
   ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(log.lines()[0].type, engine::LogType::Warning);
+  EXPECT_EQ(log.lines()[0].type, skimlark::LogType::Warning);
   EXPECT_NE(log.lines()[0].text.find("channel_id"), std::string::npos);
 }
 
@@ -93,12 +93,12 @@ TEST(LocalNotifications, ADamagedFileIsMovedAsideAndANewOneStarted) {
     SCOPED_TRACE(name);
     test_support::TempDir dir;
     write_file(dir / "reminders.json", text);
-    engine::LogCapture log;
+    skimlark::LogCapture log;
     LocalNotifications notes{clock.platform};
     notes.open(dir.path());
     EXPECT_TRUE(notes.scheduled().empty());
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].type, engine::LogType::Error);
+    EXPECT_EQ(log.lines()[0].type, skimlark::LogType::Error);
     std::ifstream aside(dir / "reminders.json.damaged-1", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), text) << "the damaged text is kept";
 
@@ -128,7 +128,7 @@ TEST(LocalNotifications, AFileThatIsNotRegularIsMovedAsideWithoutBeingRead) {
       ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
     else
       std::filesystem::create_symlink(dir / "outside.json", file);
-    engine::LogCapture log;
+    skimlark::LogCapture log;
     LocalNotifications notes{clock.platform};
     notes.open(dir.path());
     ASSERT_EQ(log.lines().size(), 1u);
@@ -178,7 +178,7 @@ TEST(LocalNotifications, IdentifiersAndFireTimesStayInRange) {
     test_support::TempDir dir;
     write_file(dir / "reminders.json", std::string(R"({"channels": [], "reminders": [{"id": )") + id +
                                            R"(, "channel": "c", "fire_time": "2026-03-02T10:00:00"}]})");
-    engine::LogCapture log;
+    skimlark::LogCapture log;
     LocalNotifications notes{clock.platform};
     notes.open(dir.path());
     EXPECT_TRUE(notes.scheduled().empty());
@@ -190,7 +190,7 @@ TEST(LocalNotifications, IdentifiersAndFireTimesStayInRange) {
   LocalNotifications notes{clock.platform};
   notes.open(dir.path());
   ASSERT_EQ(notes.scheduled().size(), 1u);
-  engine::LogCapture log;
+  skimlark::LogCapture log;
   const int id = notes.send_notification(
       reminder("late", LocalDateTime{9999, 12, 31, 12, 0, 0}.plus_seconds(2 * 86400)), "c");
   EXPECT_EQ(id, 2);

@@ -11,7 +11,7 @@
 
 namespace test_support {
 
-class HookRecorder : public engine::Component {
+class HookRecorder : public skimlark::Component {
  public:
   /// Lines like "create A", "frame B"; shared by every recorder of a test.
   static std::vector<std::string>& journal() {
@@ -35,11 +35,11 @@ class HookRecorder : public engine::Component {
 
   void Ping() { note("Ping"); }
 
-  static void describe(engine::SchemaBuilder<HookRecorder>& s) {
+  static void describe(skimlark::SchemaBuilder<HookRecorder>& s) {
     s.field("label", &HookRecorder::label);
     s.method("Ping", &HookRecorder::Ping);
   }
-  static void register_type() { engine::register_component<HookRecorder>("HookRecorder"); }
+  static void register_type() { skimlark::register_component<HookRecorder>("HookRecorder"); }
 
  private:
   void note(const char* hook) { journal().push_back(std::string(hook) + " " + label); }

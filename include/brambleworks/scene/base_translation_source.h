@@ -26,7 +26,7 @@ class BaseTranslationSource : public Common::BrambleBehaviour, public ITranslati
       const std::function<void(std::string_view phrase)>& on_phrase,
       const std::function<void(std::string_view locale, std::string_view text)>& on_text) const;
 
-  engine::Component& mono() override { return *this; }
+  skimlark::Component& mono() override { return *this; }
   /// Every edit of the source's texts goes through TextsChanged() (see EditTranslations).
   bool ReportsTextChanges() const override { return true; }
   bool IcuMessages() const override { return _icuMessages; }

@@ -12,15 +12,15 @@ namespace Brambleworks::Common {
 class BehaviourRunDelayedExt {
  public:
   /// Starts DelayedRoutine(delay, a) on `mono`; returns the engine's handle of the run.
-  static engine::RoutineHandle RunDelayed(engine::Component& mono, float delay, std::function<void()> a);
+  static skimlark::RoutineHandle RunDelayed(skimlark::Component& mono, float delay, std::function<void()> a);
   /// Starts DelayedRoutineRealtime(delay, a) on `mono`; returns the engine's handle of the run.
-  static engine::RoutineHandle RunDelayedRealtime(engine::Component& mono, float delay,
-                                                  std::function<void()> a);
+  static skimlark::RoutineHandle RunDelayedRealtime(skimlark::Component& mono, float delay,
+                                                    std::function<void()> a);
 
   /// Waits `delay` seconds of game time (paused while the time scale is 0), then calls `a` once.
-  static engine::Routine DelayedRoutine(float delay, std::function<void()> a);
+  static skimlark::Routine DelayedRoutine(float delay, std::function<void()> a);
   /// Waits `delay` seconds of real time (ignores the time scale), then calls `a` once.
-  static engine::Routine DelayedRoutineRealtime(float delay, std::function<void()> a);
+  static skimlark::Routine DelayedRoutineRealtime(float delay, std::function<void()> a);
 };
 
 }  // namespace Brambleworks::Common

@@ -11,10 +11,10 @@ namespace Brambleworks::Common {
 
 /// Base of the package's scene components: logging through the class's own logger and delayed
 /// runs. Adds no state.
-class BrambleBehaviour : public engine::Component {
+class BrambleBehaviour : public skimlark::Component {
  public:
   /// The logger of this object's runtime class.
-  engine::Logger& logger() const { return SceneObjectLoggerExt::GetLoggerByType(typeid(*this)).logger; }
+  skimlark::Logger& logger() const { return SceneObjectLoggerExt::GetLoggerByType(typeid(*this)).logger; }
   /// The LoggerConfig of this object's runtime class.
   LoggerConfig& loggerConfig() const { return SceneObjectLoggerExt::GetLoggerByType(typeid(*this)).config; }
 
@@ -34,15 +34,15 @@ class BrambleBehaviour : public engine::Component {
     SceneObjectLoggerExt::LogError<T>(format, args...);
   }
   template <class T, class... Args>
-  static void LogLog(const engine::Component* sceneObj, std::string_view format, const Args&... args) {
+  static void LogLog(const skimlark::Component* sceneObj, std::string_view format, const Args&... args) {
     SceneObjectLoggerExt::LogLog<T>(sceneObj, format, args...);
   }
   template <class T, class... Args>
-  static void LogWarn(const engine::Component* sceneObj, std::string_view format, const Args&... args) {
+  static void LogWarn(const skimlark::Component* sceneObj, std::string_view format, const Args&... args) {
     SceneObjectLoggerExt::LogWarn<T>(sceneObj, format, args...);
   }
   template <class T, class... Args>
-  static void LogError(const engine::Component* sceneObj, std::string_view format, const Args&... args) {
+  static void LogError(const skimlark::Component* sceneObj, std::string_view format, const Args&... args) {
     SceneObjectLoggerExt::LogError<T>(sceneObj, format, args...);
   }
   ///@}
@@ -66,11 +66,11 @@ class BrambleBehaviour : public engine::Component {
   ///@}
 
   /// Calls `a` once after `delay` seconds of game time, as a routine of this component.
-  engine::RoutineHandle RunDelayed(float delay, std::function<void()> a) {
+  skimlark::RoutineHandle RunDelayed(float delay, std::function<void()> a) {
     return BehaviourRunDelayedExt::RunDelayed(*this, delay, std::move(a));
   }
   /// Calls `a` once after `delay` seconds of real time, as a routine of this component.
-  engine::RoutineHandle RunDelayedRealtime(float delay, std::function<void()> a) {
+  skimlark::RoutineHandle RunDelayedRealtime(float delay, std::function<void()> a) {
     return BehaviourRunDelayedExt::RunDelayedRealtime(*this, delay, std::move(a));
   }
 };

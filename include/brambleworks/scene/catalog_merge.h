@@ -35,16 +35,16 @@ struct MergeSummary {
 };
 
 /// Reads a template: a PO template, or a CSV table when `file` ends in ".csv". Throws
-/// engine::LoadError naming the file and line when it cannot be read.
+/// skimlark::LoadError naming the file and line when it cannot be read.
 std::vector<TemplatePhrase> ReadTemplate(std::string_view text, std::string_view file);
 
-/// The PO file `text` merged with `phrases`; `file` names it in errors (engine::LoadError).
+/// The PO file `text` merged with `phrases`; `file` names it in errors (skimlark::LoadError).
 /// The header is kept; entries come in template order, then the obsolete ones.
 std::string MergePo(const std::vector<TemplatePhrase>& phrases, std::string_view text, std::string_view file,
                     MergeSummary& summary);
 
 /// The CSV table `text` merged with `phrases` (counted phrases get one row per plural category
-/// its locale columns use); `file` names it in errors (engine::LoadError).
+/// its locale columns use); `file` names it in errors (skimlark::LoadError).
 std::string MergeCsv(const std::vector<TemplatePhrase>& phrases, std::string_view text, std::string_view file,
                      MergeSummary& summary);
 

@@ -50,7 +50,7 @@ struct LocalizerArgument {
 template <class LT, class CT>
 class ComponentLocalizer : public Common::BrambleBehaviour, public ILocalizationServiceComponent {
  public:
-  engine::Component& mono() override { return *this; }
+  skimlark::Component& mono() override { return *this; }
 
   /// Finds the driven component on the same object when it is not set yet.
   virtual void Init() {
@@ -120,7 +120,7 @@ class ComponentLocalizer : public Common::BrambleBehaviour, public ILocalization
   /// Whether the localizer is connected to the service.
   bool IsConnectedLocalization() { return IsConnectedTo(ServiceKey::template of<LocalizationService>()); }
 
-  engine::ComponentRef<CT> _component;
+  skimlark::ComponentRef<CT> _component;
   bool _readyToConnect = false;
   std::map<std::type_index, bool> _connected;
 };
@@ -215,10 +215,10 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
   }
 
   /// The scene fields of every phrased localizer. A localizer with fields of its own describes
-  /// them after these: `static void describe(engine::SchemaBuilder<Mine>& s) {
+  /// them after these: `static void describe(skimlark::SchemaBuilder<Mine>& s) {
   /// PhrasedComponentLocalizer::describe(s); s.field("_shout", &Mine::_shout); }`.
   template <class T>
-  static void describe(engine::SchemaBuilder<T>& s) {
+  static void describe(skimlark::SchemaBuilder<T>& s) {
     s.field("_phrase", &T::_phrase);
     s.field("_hasCount", &T::_hasCount);
     s.field("_count", &T::_count);
@@ -288,7 +288,7 @@ struct PhraseUse {
   bool counted = false;
 };
 /// Reads the use of one localizer type from a component; none when it is not of that type.
-using PhraseUseReader = std::optional<PhraseUse> (*)(const engine::Component&);
+using PhraseUseReader = std::optional<PhraseUse> (*)(const skimlark::Component&);
 /// The readers of every phrased localizer type registered (register_phrased_localizer).
 const std::vector<PhraseUseReader>& PhraseUseReaders();
 /// Adds a reader; the first reader that knows a component reads it.
@@ -300,8 +300,8 @@ void AddPhraseUseReader(PhraseUseReader reader);
 /// count the phrases it shows.
 template <class T>
 void register_phrased_localizer(std::string_view name) {
-  engine::register_component<T>(name);
-  AddPhraseUseReader([](const engine::Component& c) -> std::optional<PhraseUse> {
+  skimlark::register_component<T>(name);
+  AddPhraseUseReader([](const skimlark::Component& c) -> std::optional<PhraseUse> {
     const T* localizer = dynamic_cast<const T*>(&c);
     if (!localizer) return std::nullopt;
     return PhraseUse{localizer->phrase(), localizer->count().has_value()};
@@ -310,7 +310,7 @@ void register_phrased_localizer(std::string_view name) {
 
 }  // namespace Brambleworks::Localization
 
-namespace engine {
+namespace skimlark {
 /// A localizer's named argument in scene files: {"name": "...", "value": number or string} or
 /// {"name": "...", "value": {"date": milliseconds since 1970 UTC}}.
 template <>
@@ -323,7 +323,7 @@ struct FieldTraits<Brambleworks::Localization::LocalizerArgument> {
   /// The record, its value as it was set.
   static void write(const Brambleworks::Localization::LocalizerArgument& value, json::Writer out);
 };
-}  // namespace engine
+}  // namespace skimlark
 
 namespace Brambleworks::Localization {
 

@@ -10,7 +10,7 @@
 
 #include "brambleworks/core/plural_rules.h"
 
-namespace engine {
+namespace skimlark {
 class Scene;
 }
 
@@ -62,7 +62,7 @@ struct CoverageReport {
 
 /// The coverage of `scene` (loaded, its file sources imported). The scene must hold an enabled
 /// LocalizationService; `error` says what is wrong otherwise and the report is empty.
-CoverageReport BuildCoverage(const engine::Scene& scene, std::string& error);
+CoverageReport BuildCoverage(const skimlark::Scene& scene, std::string& error);
 
 /// The report for people: one line per locale, then the phrases not translated there.
 std::string CoverageText(const CoverageReport& report);

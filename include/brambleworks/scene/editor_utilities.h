@@ -1,6 +1,6 @@
 #pragma once
 
-namespace engine {
+namespace skimlark {
 class Object;
 }
 
@@ -11,7 +11,7 @@ class EditorUtilities {
  public:
   /// Whether `go` belongs to the main stage (not an isolated editing stage). The running program
   /// has only the main stage, so this is true for every object.
-  static bool IsInMainStage(const engine::Object& go);
+  static bool IsInMainStage(const skimlark::Object& go);
 };
 
 }  // namespace Brambleworks::Common

@@ -5,7 +5,7 @@
 
 #include "brambleworks/core/host_services.h"
 
-namespace engine {
+namespace skimlark {
 class Scene;
 }
 
@@ -19,7 +19,7 @@ namespace Brambleworks::Localization {
 class EngineHostServices final : public HostServices {
  public:
   /// Services bound to `scene` (not owned), or unbound when null.
-  explicit EngineHostServices(const engine::Scene* scene = nullptr) : scene_(scene) {}
+  explicit EngineHostServices(const skimlark::Scene* scene = nullptr) : scene_(scene) {}
 
   bool Logs(LogLevel level, const std::type_info& about) const override;
   void Log(LogLevel level, const std::type_info* about, std::string_view message) const override;
@@ -29,7 +29,7 @@ class EngineHostServices final : public HostServices {
   double Seconds() const override;
 
  private:
-  const engine::Scene* scene_;
+  const skimlark::Scene* scene_;
 };
 
 /// Installs the engine's host services for the rest of the run (register_localization_components

@@ -32,9 +32,9 @@ class FileTranslationSource : public BaseTranslationSource {
   static constexpr double kWatchInterval = 1.0;
 
   /// The asset the texts are read from.
-  const engine::TextAsset& textAsset() const { return _textAsset; }
+  const skimlark::TextAsset& textAsset() const { return _textAsset; }
   /// Replaces the asset and reloads: disconnect, import, normalise, connect.
-  void textAsset(engine::TextAsset value);
+  void textAsset(skimlark::TextAsset value);
   /// Reads the asset again: disconnect, import, normalise, connect.
   void Reload();
 
@@ -44,7 +44,7 @@ class FileTranslationSource : public BaseTranslationSource {
   /// Polls the file while watching is on.
   void on_frame() override;
 
-  engine::TextAsset _textAsset;
+  skimlark::TextAsset _textAsset;
   /// Whether this source reloads its file when it changes (when watching is on).
   bool _reloadOnChange = true;
 
@@ -87,7 +87,7 @@ class FileTranslationSource : public BaseTranslationSource {
 /// phrase) rather than in the phrase table the other sources fill.
 class CsvTranslationSource : public FileTranslationSource {
  public:
-  static void describe(engine::SchemaBuilder<CsvTranslationSource>& s);
+  static void describe(skimlark::SchemaBuilder<CsvTranslationSource>& s);
 
   /// The live table.
   const CsvTable& translations() const { return _table; }
@@ -112,7 +112,7 @@ class CsvTranslationSource : public FileTranslationSource {
 class PoTranslationSource : public FileTranslationSource {
  public:
   std::string _locale;
-  static void describe(engine::SchemaBuilder<PoTranslationSource>& s);
+  static void describe(skimlark::SchemaBuilder<PoTranslationSource>& s);
 
   /// msgstr[i] of a plural entry, i chosen by the catalogue's Plural-Forms for |n|; null when the
   /// phrase has no such form.

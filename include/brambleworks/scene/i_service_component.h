@@ -35,7 +35,7 @@ class IServiceComponent {
   virtual ~IServiceComponent() = default;
 
   /// The component itself.
-  virtual engine::Component& mono() = 0;
+  virtual skimlark::Component& mono() = 0;
 
   /// Whether this component is connected to the service ST.
   template <class ST>

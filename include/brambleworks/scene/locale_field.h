@@ -7,7 +7,7 @@
 #include "brambleworks/scene/localization_service.h"
 #include "engine/schema.h"
 
-namespace engine {
+namespace skimlark {
 
 /// A Locale scene field, saved by its name.
 template <>
@@ -33,4 +33,4 @@ struct EnumNames<Brambleworks::Localization::LocalizationService::DatabasePreset
        {"Custom", Preset::Custom}}};
 };
 
-}  // namespace engine
+}  // namespace skimlark

@@ -20,7 +20,7 @@ class LocaleSwitcher : public Common::BrambleBehaviour {
   /// Requests `_locale` through the service's static CurrentLocale write.
   void Apply();
 
-  static void describe(engine::SchemaBuilder<LocaleSwitcher>& s);
+  static void describe(skimlark::SchemaBuilder<LocaleSwitcher>& s);
 };
 
 /// Writes its object's label: the current locale's name, and, when the last request fell back
@@ -31,12 +31,12 @@ class LocaleStatus : public Common::BrambleBehaviour {
   /// Notes a request (by a switcher or a script) so that its fallback can be told.
   void Requested(std::string_view locale);
   /// Tells every status line of `scene` about a request.
-  static void Tell(engine::Scene& scene, std::string_view locale);
+  static void Tell(skimlark::Scene& scene, std::string_view locale);
 
   void on_frame() override;
   bool runs_in_edit_mode() const override { return true; }
 
-  static void describe(engine::SchemaBuilder<LocaleStatus>& s);
+  static void describe(skimlark::SchemaBuilder<LocaleStatus>& s);
 
  private:
   std::string requested_;

@@ -77,7 +77,7 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   };
 
   LocalizationService() = default;
-  /// A service with `options`, to add with engine::Object::add_component.
+  /// A service with `options`, to add with skimlark::Object::add_component.
   explicit LocalizationService(const Options& options);
   /// A copy of the scene fields (as a template's copy is made); the rest starts empty.
   LocalizationService(const LocalizationService& other);
@@ -256,11 +256,11 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   void on_frame() override;
   bool runs_in_edit_mode() const override { return true; }
 
-  static void describe(engine::SchemaBuilder<LocalizationService>& s);
+  static void describe(skimlark::SchemaBuilder<LocalizationService>& s);
 
   // Scene fields, public so the schema can bind them.
   DatabasePreset _databasePreset = DatabasePreset::None;
-  engine::TextAsset _localeDatabaseAsset;
+  skimlark::TextAsset _localeDatabaseAsset;
   std::vector<Locale> _locales;
   Locale _defaultLocale;
   Locale _currentLocale;

@@ -9,78 +9,78 @@
 namespace Brambleworks::Localization::Localizers {
 
 /// Saved map entries, one class per asset type so scene files can store them.
-class LocalizedAssetDataFont : public LocalizedAssetData<engine::Font> {
+class LocalizedAssetDataFont : public LocalizedAssetData<skimlark::Font> {
   using LocalizedAssetData::LocalizedAssetData;
 };
-class LocalizedAssetDataSprite : public LocalizedAssetData<engine::Sprite> {
+class LocalizedAssetDataSprite : public LocalizedAssetData<skimlark::Sprite> {
   using LocalizedAssetData::LocalizedAssetData;
 };
-class LocalizedAssetDataAudioClip : public LocalizedAssetData<engine::AudioClip> {
+class LocalizedAssetDataAudioClip : public LocalizedAssetData<skimlark::AudioClip> {
   using LocalizedAssetData::LocalizedAssetData;
 };
 
 /// Shows the phrase's translation on a label.
-class TextLocalizer : public PhrasedComponentLocalizer<TextLocalizer, engine::Label> {
+class TextLocalizer : public PhrasedComponentLocalizer<TextLocalizer, skimlark::Label> {
  public:
   void UpdatePhrasedComponent() override;
 };
 
 /// Shows the phrase's translation on a rich label.
-class RichTextLocalizer : public PhrasedComponentLocalizer<RichTextLocalizer, engine::RichLabel> {
+class RichTextLocalizer : public PhrasedComponentLocalizer<RichTextLocalizer, skimlark::RichLabel> {
  public:
   void UpdatePhrasedComponent() override;
 };
 
 /// Shows the sprite mapped to the current locale, else the default sprite.
 class ImageSpriteMappedLocalizer
-    : public AssetMapComponentLocalizer<ImageSpriteMappedLocalizer, engine::Image, engine::Sprite,
+    : public AssetMapComponentLocalizer<ImageSpriteMappedLocalizer, skimlark::Image, skimlark::Sprite,
                                         LocalizedAssetDataSprite> {
  public:
-  static void describe(engine::SchemaBuilder<ImageSpriteMappedLocalizer>& s);
+  static void describe(skimlark::SchemaBuilder<ImageSpriteMappedLocalizer>& s);
 
  protected:
-  void Assign(engine::Image& image, const engine::Sprite& sprite) override { image.sprite = sprite; }
+  void Assign(skimlark::Image& image, const skimlark::Sprite& sprite) override { image.sprite = sprite; }
 };
 
 /// Gives a rich label the font mapped to the current locale, else the default font.
 class RichTextFontMappedLocalizer
-    : public AssetMapComponentLocalizer<RichTextFontMappedLocalizer, engine::RichLabel, engine::Font,
+    : public AssetMapComponentLocalizer<RichTextFontMappedLocalizer, skimlark::RichLabel, skimlark::Font,
                                         LocalizedAssetDataFont> {
  public:
-  static void describe(engine::SchemaBuilder<RichTextFontMappedLocalizer>& s);
+  static void describe(skimlark::SchemaBuilder<RichTextFontMappedLocalizer>& s);
 
  protected:
-  void Assign(engine::RichLabel& label, const engine::Font& font) override { label.font = font; }
+  void Assign(skimlark::RichLabel& label, const skimlark::Font& font) override { label.font = font; }
 };
 
 /// Gives an audio source the clip mapped to the current locale (playback is left as it is).
 class AudioSourceClipMappedLocalizer
-    : public AssetMapComponentLocalizer<AudioSourceClipMappedLocalizer, engine::AudioSource,
-                                        engine::AudioClip, LocalizedAssetDataAudioClip> {
+    : public AssetMapComponentLocalizer<AudioSourceClipMappedLocalizer, skimlark::AudioSource,
+                                        skimlark::AudioClip, LocalizedAssetDataAudioClip> {
  public:
-  static void describe(engine::SchemaBuilder<AudioSourceClipMappedLocalizer>& s);
+  static void describe(skimlark::SchemaBuilder<AudioSourceClipMappedLocalizer>& s);
 
  protected:
-  void Assign(engine::AudioSource& source, const engine::AudioClip& clip) override { source.clip = clip; }
+  void Assign(skimlark::AudioSource& source, const skimlark::AudioClip& clip) override { source.clip = clip; }
 };
 
 /// Mirrors the image horizontally for right-to-left locales.
-class ImageTransformLocalizer : public ComponentLocalizer<ImageTransformLocalizer, engine::Image> {
+class ImageTransformLocalizer : public ComponentLocalizer<ImageTransformLocalizer, skimlark::Image> {
  public:
   void UpdateComponent() override;
-  static void describe(engine::SchemaBuilder<ImageTransformLocalizer>& s);
+  static void describe(skimlark::SchemaBuilder<ImageTransformLocalizer>& s);
 };
 
 /// Runs the slider right-to-left when exactly one of "the locale is right-to-left" and `reverse`
 /// holds, else left-to-right.
-class SliderDirectionLocalizer : public ComponentLocalizer<SliderDirectionLocalizer, engine::Slider> {
+class SliderDirectionLocalizer : public ComponentLocalizer<SliderDirectionLocalizer, skimlark::Slider> {
  public:
   /// Whether the slider runs against the locale's direction.
   bool reverse() const { return _reverse; }
   /// Stores the flag and updates the slider at once, connected or not.
   void reverse(bool value);
   void UpdateComponent() override;
-  static void describe(engine::SchemaBuilder<SliderDirectionLocalizer>& s);
+  static void describe(skimlark::SchemaBuilder<SliderDirectionLocalizer>& s);
 
   bool _reverse = false;
 };
@@ -90,7 +90,7 @@ void register_localizers();
 
 }  // namespace Brambleworks::Localization::Localizers
 
-namespace engine {
+namespace skimlark {
 /// The saved form of an asset-map entry: {"_locale": "fr", "_data": "asset name"}.
 template <class LAD>
 struct LocalizedAssetRecordSchema {
@@ -108,4 +108,4 @@ struct RecordSchema<Brambleworks::Localization::Localizers::LocalizedAssetDataSp
 template <>
 struct RecordSchema<Brambleworks::Localization::Localizers::LocalizedAssetDataAudioClip>
     : LocalizedAssetRecordSchema<Brambleworks::Localization::Localizers::LocalizedAssetDataAudioClip> {};
-}  // namespace engine
+}  // namespace skimlark

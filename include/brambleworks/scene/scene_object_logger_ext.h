@@ -26,8 +26,8 @@ namespace Brambleworks::Common {
 
 /// A class's logger and its config; both live for the whole run.
 struct ClassLogger {
-  engine::Logger& logger;  ///< where the lines go, with its switch and filter
-  LoggerConfig& config;    ///< what their prefix shows
+  skimlark::Logger& logger;  ///< where the lines go, with its switch and filter
+  LoggerConfig& config;      ///< what their prefix shows
 };
 
 /// The package's log lines: one engine logger and one LoggerConfig per class, and lines prefixed
@@ -37,8 +37,8 @@ class SceneObjectLoggerExt {
   /// One registry entry: the class's logger (enabled, every type let through, writing to the
   /// engine's log handler) and its shared config.
   struct Entry {
-    std::unique_ptr<engine::Logger> logger;  ///< the class's logger
-    std::shared_ptr<LoggerConfig> config;    ///< the class's config
+    std::unique_ptr<skimlark::Logger> logger;  ///< the class's logger
+    std::shared_ptr<LoggerConfig> config;      ///< the class's config
   };
 
   /// Every class registered so far. Entries are added on first use and never replaced or removed.
@@ -60,16 +60,16 @@ class SceneObjectLoggerExt {
   // LogLog<T>(...) always means a static line of class T.
   ///@{
   template <int&..., class... Args>
-  static void LogLog(const engine::Component& sceneObj, std::string_view format, const Args&... args) {
-    Log(sceneObj, engine::LogType::Info, format, args...);
+  static void LogLog(const skimlark::Component& sceneObj, std::string_view format, const Args&... args) {
+    Log(sceneObj, skimlark::LogType::Info, format, args...);
   }
   template <int&..., class... Args>
-  static void LogWarn(const engine::Component& sceneObj, std::string_view format, const Args&... args) {
-    Log(sceneObj, engine::LogType::Warning, format, args...);
+  static void LogWarn(const skimlark::Component& sceneObj, std::string_view format, const Args&... args) {
+    Log(sceneObj, skimlark::LogType::Warning, format, args...);
   }
   template <int&..., class... Args>
-  static void LogError(const engine::Component& sceneObj, std::string_view format, const Args&... args) {
-    Log(sceneObj, engine::LogType::Error, format, args...);
+  static void LogError(const skimlark::Component& sceneObj, std::string_view format, const Args&... args) {
+    Log(sceneObj, skimlark::LogType::Error, format, args...);
   }
   ///@}
 
@@ -77,35 +77,35 @@ class SceneObjectLoggerExt {
   ///@{
   template <class T, class... Args>
   static void LogLog(std::string_view format, const Args&... args) {
-    LogStatic<T>(engine::LogType::Info, nullptr, format, args...);
+    LogStatic<T>(skimlark::LogType::Info, nullptr, format, args...);
   }
   template <class T, class... Args>
   static void LogWarn(std::string_view format, const Args&... args) {
-    LogStatic<T>(engine::LogType::Warning, nullptr, format, args...);
+    LogStatic<T>(skimlark::LogType::Warning, nullptr, format, args...);
   }
   template <class T, class... Args>
   static void LogError(std::string_view format, const Args&... args) {
-    LogStatic<T>(engine::LogType::Error, nullptr, format, args...);
+    LogStatic<T>(skimlark::LogType::Error, nullptr, format, args...);
   }
   ///@}
   /// Static line of class T with `sceneObj` (may be null) as the line's context.
   ///@{
   template <class T, class... Args>
-  static void LogLog(const engine::Component* sceneObj, std::string_view format, const Args&... args) {
-    LogStatic<T>(engine::LogType::Info, sceneObj, format, args...);
+  static void LogLog(const skimlark::Component* sceneObj, std::string_view format, const Args&... args) {
+    LogStatic<T>(skimlark::LogType::Info, sceneObj, format, args...);
   }
   template <class T, class... Args>
-  static void LogWarn(const engine::Component* sceneObj, std::string_view format, const Args&... args) {
-    LogStatic<T>(engine::LogType::Warning, sceneObj, format, args...);
+  static void LogWarn(const skimlark::Component* sceneObj, std::string_view format, const Args&... args) {
+    LogStatic<T>(skimlark::LogType::Warning, sceneObj, format, args...);
   }
   template <class T, class... Args>
-  static void LogError(const engine::Component* sceneObj, std::string_view format, const Args&... args) {
-    LogStatic<T>(engine::LogType::Error, sceneObj, format, args...);
+  static void LogError(const skimlark::Component* sceneObj, std::string_view format, const Args&... args) {
+    LogStatic<T>(skimlark::LogType::Error, sceneObj, format, args...);
   }
   ///@}
 
   /// A static line of the class `type`, already formatted, unless its logger filters `level` out.
-  static void LogStaticLine(std::type_index type, engine::LogType level, std::string message) {
+  static void LogStaticLine(std::type_index type, skimlark::LogType level, std::string message) {
     ClassLogger entry = GetLoggerByType(type);
     if (entry.logger.allows(level)) Write(entry, level, nullptr, true, std::move(message));
   }
@@ -121,21 +121,21 @@ class SceneObjectLoggerExt {
   /// Registers `type` unless it has an entry; returns its entry.
   static Entry& AddType(std::type_index type);
   template <class... Args>
-  static void Log(const engine::Component& sceneObj, engine::LogType type, std::string_view format,
+  static void Log(const skimlark::Component& sceneObj, skimlark::LogType type, std::string_view format,
                   const Args&... args) {
     ClassLogger entry = GetLoggerByType(typeid(sceneObj));
     if (!entry.logger.allows(type)) return;
     Write(entry, type, &sceneObj, false, Format(format, args...));
   }
   template <class T, class... Args>
-  static void LogStatic(engine::LogType type, const engine::Component* sceneObj, std::string_view format,
+  static void LogStatic(skimlark::LogType type, const skimlark::Component* sceneObj, std::string_view format,
                         const Args&... args) {
     ClassLogger entry = GetLoggerByType<T>();
     if (!entry.logger.allows(type)) return;
     Write(entry, type, sceneObj, true, Format(format, args...));
   }
   /// Puts the prefix in front of the already formatted `message` and hands the line to the logger.
-  static void Write(const ClassLogger& entry, engine::LogType type, const engine::Component* sceneObj,
+  static void Write(const ClassLogger& entry, skimlark::LogType type, const skimlark::Component* sceneObj,
                     bool is_static, std::string message);
 };
 

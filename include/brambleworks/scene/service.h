@@ -24,7 +24,8 @@ class Service : public BrambleBehaviour {
     if (T* registered = gInstance.get()) return registered;
     if (!alreadyLogged) LogLog<T>("[Static] instance not set, searching...");
     std::vector<T*> candidates;
-    if (engine::Scene* scene = engine::Scene::current()) candidates = scene->template components_of_type<T>();
+    if (skimlark::Scene* scene = skimlark::Scene::current())
+      candidates = scene->template components_of_type<T>();
     for (T* candidate : candidates) {
       if (candidate->InstanceReady()) {
         LogLog<T>(candidate, "[Static] instance found: `{0}`.", candidate->name());
@@ -101,7 +102,7 @@ class Service : public BrambleBehaviour {
   }
 
   /// The registered instance; reads as none once its object is destroyed.
-  inline static engine::ComponentRef<T> gInstance;
+  inline static skimlark::ComponentRef<T> gInstance;
   bool _instanceReady = false;
 
  private:

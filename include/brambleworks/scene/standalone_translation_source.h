@@ -63,7 +63,7 @@ class StandaloneTranslationSource : public BaseTranslationSource {
   /// Rebuilds the table from `_translationList`, renaming empty and repeated names.
   void on_after_load() override;
 
-  static void describe(engine::SchemaBuilder<StandaloneTranslationSource>& s);
+  static void describe(skimlark::SchemaBuilder<StandaloneTranslationSource>& s);
 
   std::vector<TranslationData> _translationList;
 
@@ -76,7 +76,7 @@ void register_standalone_translation_source();
 
 }  // namespace Brambleworks::Localization::Source
 
-namespace engine {
+namespace skimlark {
 /// A saved pair in scene files: {"locale": ..., "translation": ...}.
 template <>
 struct RecordSchema<Brambleworks::Localization::Source::StandaloneTranslationSource::StringPair> {
@@ -98,4 +98,4 @@ struct RecordSchema<Brambleworks::Localization::Source::StandaloneTranslationSou
     b.field("context", &R::context);
   }
 };
-}  // namespace engine
+}  // namespace skimlark

@@ -4,7 +4,7 @@
 
 namespace {
 
-using engine::backend::FrameClock;
+using skimlark::backend::FrameClock;
 
 TEST(FrameClock, RunsWholeStepsAndCarriesTheRest) {
   FrameClock clock;

@@ -6,8 +6,8 @@
 
 namespace {
 
-using engine::backend::Mesh;
-using engine::backend::Point;
+using skimlark::backend::Mesh;
+using skimlark::backend::Point;
 
 float area(const std::vector<Point>& polygon) {
   float twice = 0;

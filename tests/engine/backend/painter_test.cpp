@@ -17,7 +17,7 @@
 
 namespace {
 
-using engine::backend::Painter;
+using skimlark::backend::Painter;
 
 // The signed distance of (px, py) from the outline of a rounded rectangle: negative inside.
 float rounded_distance(float px, float py, float x, float y, float w, float h, float radius) {
@@ -64,21 +64,21 @@ TEST(Painter, ButtonFaceAndGlossHaveNoSeamAtAnySizeTheScreensUse) {
   const std::pair<float, float> sizes[] = {{300, 90}, {210, 72}, {210, 64}, {440, 62}, {440, 58}, {460, 58},
                                            {220, 62}, {360, 68}, {300, 72}, {300, 62}, {400, 62}, {280, 76},
                                            {150, 56}, {240, 56}, {260, 64}, {120, 44}};
-  engine::register_engine_components();
+  skimlark::register_engine_components();
   for (const float scale : {1.0f, 2.0f}) {
     const int cw = static_cast<int>(540 * scale), ch = static_cast<int>(960 * scale);
     for (const auto& [w, h] : sizes) {
-      engine::Scene scene;
-      engine::Object& object = scene.create_object("Button");
-      auto& image = static_cast<engine::Image&>(object.attach(std::make_unique<engine::Image>()));
+      skimlark::Scene scene;
+      skimlark::Object& object = scene.create_object("Button");
+      auto& image = static_cast<skimlark::Image&>(object.attach(std::make_unique<skimlark::Image>()));
       image.size = {w, h, 0};
       image.color = {0.22f, 0.55f, 0.95f, 1};
-      static_cast<engine::Button&>(object.attach(std::make_unique<engine::Button>())).size = {w, h, 0};
+      static_cast<skimlark::Button&>(object.attach(std::make_unique<skimlark::Button>())).size = {w, h, 0};
       Canvas canvas(cw, ch);
       ASSERT_TRUE(canvas.renderer()) << SDL_GetError();
       {
         Painter painter(canvas.renderer(), {});
-        painter.draw(scene, engine::Layout{}, {0, 0, static_cast<float>(cw), static_cast<float>(ch)});
+        painter.draw(scene, skimlark::Layout{}, {0, 0, static_cast<float>(cw), static_cast<float>(ch)});
       }
       // The button's face and gloss in window pixels, as the painter lays them out.
       const float x = (270 - w * 0.5f) * scale, y = (480 - h * 0.5f) * scale, fw = w * scale, fh = h * scale;

@@ -8,9 +8,9 @@
 
 namespace {
 
-using engine::backend::read_png;
-using engine::backend::RgbaImage;
-using engine::backend::write_png;
+using skimlark::backend::read_png;
+using skimlark::backend::RgbaImage;
+using skimlark::backend::write_png;
 
 TEST(Png, WrittenImageReadsBackTheSame) {
   test_support::TempDir dir;

@@ -7,8 +7,8 @@
 
 namespace {
 
-using engine::backend::kSampleRate;
-using engine::backend::synthesize_clip;
+using skimlark::backend::kSampleRate;
+using skimlark::backend::synthesize_clip;
 
 TEST(Synth, EveryGameClipIsAudibleAndShort) {
   struct Case {
@@ -32,7 +32,7 @@ TEST(Synth, EveryGameClipIsAudibleAndShort) {
 }
 
 TEST(Synth, WavHeaderDescribesTheSamples) {
-  std::string wav = engine::backend::wav_bytes({1, -1, 2});
+  std::string wav = skimlark::backend::wav_bytes({1, -1, 2});
   ASSERT_EQ(wav.size(), 44u + 6u);
   EXPECT_EQ(wav.substr(0, 4), "RIFF");
   EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");

@@ -14,22 +14,22 @@
 
 namespace {
 
-using engine::backend::FontSet;
+using skimlark::backend::FontSet;
 
 // The size SDL_ttf renders `text` at, as the window draws labels.
-engine::TextSize Rendered(FontSet& fonts, const std::string& text, float font_size, bool bold) {
+skimlark::TextSize Rendered(FontSet& fonts, const std::string& text, float font_size, bool bold) {
   TTF_Font* font = fonts.font(fonts.face_for(text, font_size, bold), static_cast<int>(font_size));
   SDL_Surface* surface = FontSet::render(font, text);
-  engine::TextSize size{static_cast<float>(surface->w), static_cast<float>(surface->h)};
+  skimlark::TextSize size{static_cast<float>(surface->w), static_cast<float>(surface->h)};
   SDL_FreeSurface(surface);
   return size;
 }
 
 TEST(TtfTextMeasurer, MeasuresWhatTheWindowRenders) {
-  engine::backend::Fonts paths;
+  skimlark::backend::Fonts paths;
   if (!std::filesystem::exists(paths.body_dir + "/DejaVuSans.ttf"))
     GTEST_SKIP() << "fonts-dejavu-core is missing";
-  std::unique_ptr<engine::TextMeasurer> measurer = engine::backend::make_ttf_text_measurer(paths);
+  std::unique_ptr<skimlark::TextMeasurer> measurer = skimlark::backend::make_ttf_text_measurer(paths);
   ASSERT_TRUE(measurer);
   FontSet fonts(paths);  // the measurer keeps the font library running
   struct Case {
@@ -47,8 +47,8 @@ TEST(TtfTextMeasurer, MeasuresWhatTheWindowRenders) {
       {"שלום שחקן!\n1234 מטבעות", 24, ""},  // a number inside a right-to-left line
   };
   for (const Case& c : cases) {
-    engine::TextSize expected = Rendered(fonts, c.text, c.size, std::string(c.font) == "Bold");
-    engine::TextSize measured = measurer->measure(c.text, c.font, c.size, 1.0f);
+    skimlark::TextSize expected = Rendered(fonts, c.text, c.size, std::string(c.font) == "Bold");
+    skimlark::TextSize measured = measurer->measure(c.text, c.font, c.size, 1.0f);
     EXPECT_EQ(measured.width, expected.width) << c.text;
     EXPECT_EQ(measured.height, expected.height) << c.text;
   }
@@ -105,7 +105,7 @@ class TtfShaping : public testing::Test {
     return ink;
   }
 
-  engine::backend::Fonts paths_;
+  skimlark::backend::Fonts paths_;
   std::unique_ptr<FontSet> fonts_;
   TTF_Font* font_ = nullptr;
 };

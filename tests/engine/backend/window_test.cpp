@@ -40,7 +40,7 @@ class Window : public ::testing::Test {
 #endif
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::register_engine_components();
+    skimlark::register_engine_components();
   }
   void TearDown() override {
     window.reset();
@@ -49,29 +49,29 @@ class Window : public ::testing::Test {
 #endif
   }
   void open() {
-    engine::backend::WindowOptions options;
+    skimlark::backend::WindowOptions options;
     options.software = true;
     // The window's real time is the test's: however slow the machine, each frame sees the time
     // the test let pass.
     options.clock = [this] { return now; };
-    window = engine::backend::Window::open(scene, options);
+    window = skimlark::backend::Window::open(scene, options);
     ASSERT_TRUE(window) << "the off-screen video driver is missing";
   }
   // Runs real-time frames, one for each 1/60 s of `seconds` the clock is moved on.
   void run_for(double seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-      now += engine::backend::FrameClock::kStep;
+      now += skimlark::backend::FrameClock::kStep;
       window->frame(false);
     }
   }
-  engine::Scene scene;
-  std::unique_ptr<engine::backend::Window> window;
+  skimlark::Scene scene;
+  std::unique_ptr<skimlark::backend::Window> window;
   double now = 1000.0;  // the window's clock, in seconds
 };
 
 TEST_F(Window, MinimisedWindowStopsTheGameClockAndRestoringResumesIt) {
   // Music that loops, so that there is a sound to hold while minimised.
-  auto& music = scene.create_object("Music").add_component<engine::AudioSource>();
+  auto& music = scene.create_object("Music").add_component<skimlark::AudioSource>();
   music.clip.name = "music";
   music.loop = true;
   music.play();
@@ -104,7 +104,7 @@ TEST_F(Window, MinimisedWindowStopsTheGameClockAndRestoringResumesIt) {
   }
   // Back where it was: the minimised time is not caught up in a burst of steps.
   EXPECT_LT(scene.time().game - before,
-            (engine::backend::FrameClock::kMaxSteps - 1) * engine::backend::FrameClock::kStep);
+            (skimlark::backend::FrameClock::kMaxSteps - 1) * skimlark::backend::FrameClock::kStep);
   run_for(0.1);
   EXPECT_GT(scene.time().game, before);
 }
@@ -122,7 +122,7 @@ TEST_F(Window, HiddenAndShownBetweenTwoFramesLetsNoTimeReachTheGame) {
   window->frame(false);
   EXPECT_FALSE(window->minimised());
   EXPECT_LT(scene.time().game - before,
-            (engine::backend::FrameClock::kMaxSteps - 1) * engine::backend::FrameClock::kStep);
+            (skimlark::backend::FrameClock::kMaxSteps - 1) * skimlark::backend::FrameClock::kStep);
 }
 
 }  // namespace

@@ -212,10 +212,10 @@ TEST(BuiltInTables, RowsGivenInFull) {
 
 TEST(BuiltInTables, ExportLoadsBackToTheSameRecordsAndValidates) {
   for (const std::vector<Locale>* table : {&LocalesData::data(), &LanguagesData::data()}) {
-    engine::LogCapture capture;
+    skimlark::LogCapture capture;
     LocaleDatabase db;
     db.LoadFromJson(WriteLocalesJson(*table));
-    EXPECT_THAT(localization_test::Messages(capture, engine::LogType::Error), IsEmpty());
+    EXPECT_THAT(localization_test::Messages(capture, skimlark::LogType::Error), IsEmpty());
     ASSERT_EQ(db.Count(), table->size());
     for (const Locale& l : *table) {
       EXPECT_TRUE(localization_test::SameRecord(db[l.Name()], l)) << *l.Name();

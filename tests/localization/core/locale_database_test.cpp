@@ -13,9 +13,9 @@
 namespace Brambleworks::Localization {
 namespace {
 
-using engine::LogType;
 using localization_test::Logged;
 using localization_test::Messages;
+using skimlark::LogType;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::IsEmpty;
@@ -105,7 +105,7 @@ TEST(LocaleDatabase, ViewsFollowKeyOrderAndChildrenInsertionOrder) {
 }
 
 TEST(LocaleDatabase, FirstRecordOfANameWinsSilently) {
-  engine::LogCapture capture;
+  skimlark::LogCapture capture;
   LocaleDatabase db;
   db.LoadFromCollection({Neutral("fr", "French"), Neutral("FR", "Other French")}, true);
   EXPECT_EQ(db.Count(), 1u);
@@ -115,7 +115,7 @@ TEST(LocaleDatabase, FirstRecordOfANameWinsSilently) {
 }
 
 TEST(LocaleDatabase, DuplicateEnglishNameSkipsLaterRecordAndFinishesLoad) {
-  engine::LogCapture capture;
+  skimlark::LogCapture capture;
   LocaleDatabase db;
   db.LoadFromCollection(
       {Neutral("fr", "French"), Neutral("fr-alt", "FRENCH"), Specific("fr-CA", "French (Canada)", "fr")},
@@ -131,7 +131,7 @@ TEST(LocaleDatabase, DuplicateEnglishNameSkipsLaterRecordAndFinishesLoad) {
 }
 
 TEST(LocaleDatabase, RecordsWithoutEnglishNameAreKeptByNameOnly) {
-  engine::LogCapture capture;
+  skimlark::LogCapture capture;
   LocaleDatabase db;
   EXPECT_TRUE(db.LoadFromCollection({Locale("a", std::nullopt, std::nullopt, true, "", std::nullopt, false),
                                      Locale("b", "", "", true, "", "", false), Neutral("c", "C")},
@@ -146,7 +146,7 @@ TEST(LocaleDatabase, RecordsWithoutEnglishNameAreKeptByNameOnly) {
 TEST(LocaleDatabase, SecondLoadIsRefused) {
   LocaleDatabase db;
   db.LoadFromCollection({Neutral("fr", "French")}, true);
-  engine::LogCapture capture;
+  skimlark::LogCapture capture;
   db.LoadFromCollection({Neutral("de", "German")}, true);
   EXPECT_EQ(db.Count(), 1u);
   EXPECT_FALSE(db.ContainsLocale("de"));
@@ -179,7 +179,7 @@ class Validation : public ::testing::TestWithParam<ValidationCase> {};
 
 TEST_P(Validation, ReportsEachOffendingLocaleAndTheSummary) {
   const ValidationCase& c = GetParam();
-  engine::LogCapture capture;
+  skimlark::LogCapture capture;
   LocaleDatabase db;
   db.LoadFromCollection(c.locales, true);
 

@@ -19,9 +19,9 @@
 namespace Brambleworks::Localization {
 namespace {
 
-using engine::LogType;
 using localization_test::Logged;
 using localization_test::Messages;
+using skimlark::LogType;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
@@ -43,7 +43,7 @@ TEST(LocaleJson, NameOnlyRecordHasNullTextsAndFailsValidation) {
   EXPECT_FALSE(read[0].EnglishName() || read[0].NativeName() || read[0].Iso() || read[0].Parent());
   EXPECT_FALSE(read[0].IsNeutral() || read[0].IsRTL());
 
-  engine::LogCapture capture;
+  skimlark::LogCapture capture;
   LocaleDatabase db;
   db.LoadFromJson(R"([{"name": "xx"}])");
   EXPECT_TRUE(db.loaded());
@@ -56,7 +56,7 @@ TEST(LocaleJson, NameOnlyRecordHasNullTextsAndFailsValidation) {
 }
 
 TEST(LocaleJson, LoadsNeutralAndSpecificRecords) {
-  engine::LogCapture capture;
+  skimlark::LogCapture capture;
   LocaleDatabase db;
   db.LoadFromJson(kFrench);
   EXPECT_TRUE(db.loaded());
@@ -109,7 +109,7 @@ TEST(LocaleJson, CopiesOfLoadedRecordsOutliveTheDatabase) {
 TEST(LocaleJson, SecondLoadIsRefusedAndReportsTheOldCount) {
   LocaleDatabase db;
   db.LoadFromJson(kFrench);
-  engine::LogCapture capture;
+  skimlark::LogCapture capture;
   db.LoadFromJson(R"([{"name": "de", "englishName": "German", "neutral": true}])");
   EXPECT_FALSE(db.ContainsLocale("de"));
   EXPECT_THAT(
@@ -119,7 +119,7 @@ TEST(LocaleJson, SecondLoadIsRefusedAndReportsTheOldCount) {
 }
 
 TEST(LocaleJson, EmptyArrayValidatesToAnEmptyLoadedDatabase) {
-  engine::LogCapture capture;
+  skimlark::LogCapture capture;
   LocaleDatabase db;
   db.LoadFromJson(" [ ] ");
   EXPECT_TRUE(db.loaded());
@@ -146,7 +146,7 @@ TEST(LocaleJson, UnreadableTextIsReportedAndLeavesDatabaseUnloaded) {
       {"[{\"name\": \"fr\", \"parent\": [\"x\"]}]", "$[0].parent: expected a string, found an array"},
   };
   for (const Case& c : cases) {
-    engine::LogCapture capture;
+    skimlark::LogCapture capture;
     LocaleDatabase db;
     db.LoadFromJson(c.json);
     EXPECT_FALSE(db.loaded()) << c.json;
@@ -164,7 +164,7 @@ TEST(LocaleJson, UnreadableTextIsReportedAndLeavesDatabaseUnloaded) {
 }
 
 TEST(LocaleJson, ParseFailureNamesLineAndColumn) {
-  engine::LogCapture capture;
+  skimlark::LogCapture capture;
   LocaleDatabase db;
   db.LoadFromJson("[\n  {\"name\": fr}\n]");
   std::vector<std::string> errors = Messages(capture, LogType::Error);
@@ -207,7 +207,7 @@ TEST(LocaleJson, WriterKeepsNullsAndEscapesAndReadsBack) {
 TEST(LocaleJson, SurvivesTheJsonTestSuite) {
   std::filesystem::path suite = "../shared/testdata/json-test-suite/test_parsing";
   if (!std::filesystem::is_directory(suite)) GTEST_SKIP() << "no " << suite;
-  engine::LogCapture capture;
+  skimlark::LogCapture capture;
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(suite)) {
     std::ifstream in(entry.path(), std::ios::binary);

@@ -90,7 +90,7 @@ TEST(Locale, TurkishCultureStillFindsItalian) {
   UErrorCode status = U_ZERO_ERROR;
   icu::Locale::setDefault(icu::Locale("tr", "TR"), status);
 #endif
-  engine::Platform::instance().current_culture = "tr-TR";
+  skimlark::Platform::instance().current_culture = "tr-TR";
   // Not every machine has a Turkish C locale; ICU's default locale is set either way.
   std::string c_locale = std::setlocale(LC_ALL, nullptr);
   std::setlocale(LC_ALL, "tr_TR.UTF-8");
@@ -102,7 +102,7 @@ TEST(Locale, TurkishCultureStillFindsItalian) {
   EXPECT_EQ(Locale::NormalizeLocaleName(std::string_view("TIGRINYA (ERITREA)")), "tigrinya (eritrea)");
 
   std::setlocale(LC_ALL, c_locale.c_str());
-  engine::Platform::instance().current_culture = "en-US";
+  skimlark::Platform::instance().current_culture = "en-US";
 #ifdef SKIMLARK_ICU
   icu::Locale::setDefault(previous, status);
 #endif

@@ -186,8 +186,8 @@ TEST_F(PluralLookup, APoSourcePicksItsFormByItsOwnPluralForms) {
 }
 
 TEST_F(PluralLookup, CountedLocalizerWritesTheCountAndFollowsCountChangesNextFrame) {
-  engine::Object& object = scene.create_object("Coins");
-  engine::Label& label = object.add_component<engine::Label>();
+  skimlark::Object& object = scene.create_object("Coins");
+  skimlark::Label& label = object.add_component<skimlark::Label>();
   TextLocalizer& localizer = AddConfigured<TextLocalizer>(object, [](TextLocalizer& l) {
     l._phrase = "coins";
     l._hasCount = true;
@@ -206,8 +206,8 @@ TEST_F(PluralLookup, CountedLocalizerWritesTheCountAndFollowsCountChangesNextFra
 }
 
 TEST_F(PluralLookup, AChangedPluralTextReachesItsPhrasesLocalizers) {
-  engine::Object& object = scene.create_object("Coins");
-  engine::Label& label = object.add_component<engine::Label>();
+  skimlark::Object& object = scene.create_object("Coins");
+  skimlark::Label& label = object.add_component<skimlark::Label>();
   AddConfigured<TextLocalizer>(object, [](TextLocalizer& l) {
     l._phrase = "coins";
     l._hasCount = true;
@@ -221,8 +221,8 @@ TEST_F(PluralLookup, AChangedPluralTextReachesItsPhrasesLocalizers) {
 }
 
 TEST_F(PluralLookup, ALocalizerDisabledBeforeItsCountIsDeliveredIsLeftAlone) {
-  engine::Object& object = scene.create_object("Coins");
-  engine::Label& label = object.add_component<engine::Label>();
+  skimlark::Object& object = scene.create_object("Coins");
+  skimlark::Label& label = object.add_component<skimlark::Label>();
   TextLocalizer& localizer = AddConfigured<TextLocalizer>(object, [](TextLocalizer& l) {
     l._phrase = "coins";
     l._hasCount = true;

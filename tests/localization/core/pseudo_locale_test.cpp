@@ -61,12 +61,12 @@ class PseudoLocaleService : public ServiceTest {
           Data("title", {Pair("en", "Title"), Pair("en-XA", "Hand-made")}),
       };
     });
-    engine::Object& object = scene.create_object("Greeting");
-    label = &object.add_component<engine::Label>();
+    skimlark::Object& object = scene.create_object("Greeting");
+    label = &object.add_component<skimlark::Label>();
     AddConfigured<Localizers::TextLocalizer>(object, [](auto& l) { l._phrase = "hello"; });
     Frame();
   }
-  engine::Label* label = nullptr;
+  skimlark::Label* label = nullptr;
 };
 
 TEST_F(PseudoLocaleService, EnabledPseudoLocalesMakeTheirTextsFromTheDefaultLocale) {

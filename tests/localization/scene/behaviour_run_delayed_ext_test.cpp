@@ -13,10 +13,10 @@ namespace {
 
 class Host : public BrambleBehaviour {
  public:
-  engine::RoutineHandle Later(float delay, std::string tag) {
+  skimlark::RoutineHandle Later(float delay, std::string tag) {
     return RunDelayed(delay, [this, tag] { fired.push_back(tag); });
   }
-  engine::RoutineHandle LaterRealtime(float delay, std::string tag) {
+  skimlark::RoutineHandle LaterRealtime(float delay, std::string tag) {
     return RunDelayedRealtime(delay, [this, tag] { fired.push_back(tag); });
   }
   std::vector<std::string> fired;
@@ -29,12 +29,12 @@ class RunDelayedTest : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) scene_.step(kFrame);
   }
-  engine::Scene scene_;
+  skimlark::Scene scene_;
   Host& host_ = scene_.create_object("Host").add_component<Host>();
 };
 
 TEST_F(RunDelayedTest, ZeroDelayRunsAtTheNextResumeNotInsideTheCall) {
-  engine::RoutineHandle handle = host_.Later(0.0f, "now");
+  skimlark::RoutineHandle handle = host_.Later(0.0f, "now");
   EXPECT_TRUE(host_.fired.empty());
   EXPECT_TRUE(handle.running());
   Frames(1);

@@ -258,12 +258,12 @@ TEST(CatalogMerge, BadInputNamesFileAndLine) {
     try {
       MergePo({}, c.text, "fr.po", summary);
       ADD_FAILURE() << c.text;
-    } catch (const engine::LoadError& e) {
+    } catch (const skimlark::LoadError& e) {
       EXPECT_THAT(e.what(), HasSubstr(c.message)) << c.text;
     }
   }
   MergeSummary summary;
-  EXPECT_THROW(MergeCsv({}, "phrase,fr\nhello,a,b\n", "fr.csv", summary), engine::LoadError);
+  EXPECT_THROW(MergeCsv({}, "phrase,fr\nhello,a,b\n", "fr.csv", summary), skimlark::LoadError);
 }
 
 }  // namespace

@@ -20,10 +20,10 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 // A localizer of a game's own, registered with one call.
-class BadgeLocalizer : public PhrasedComponentLocalizer<BadgeLocalizer, engine::Label> {
+class BadgeLocalizer : public PhrasedComponentLocalizer<BadgeLocalizer, skimlark::Label> {
  public:
   void UpdatePhrasedComponent() override {
-    if (engine::Label* label = component()) label->text = "[" + _translation.value_or("") + "]";
+    if (skimlark::Label* label = component()) label->text = "[" + _translation.value_or("") + "]";
   }
 };
 
@@ -56,16 +56,16 @@ constexpr std::string_view kScene = R"({"objects": [
 class Coverage : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Platform::instance().reset();
-    engine::register_engine_components();
+    skimlark::Platform::instance().reset();
+    skimlark::register_engine_components();
     register_localization_components();
     register_phrased_localizer<BadgeLocalizer>("BadgeLocalizer");
-    engine::load_scene_text(scene, kScene);
+    skimlark::load_scene_text(scene, kScene);
     scene.step(1.0f / 60.0f);
     report = BuildCoverage(scene, error);
     ASSERT_EQ(error, "");
   }
-  void TearDown() override { engine::Platform::instance().reset(); }
+  void TearDown() override { skimlark::Platform::instance().reset(); }
 
   // "<status>[ via]" of each used phrase in `locale`.
   std::vector<std::string> Statuses(std::string_view locale) const {
@@ -79,8 +79,8 @@ class Coverage : public ::testing::Test {
     return out;
   }
 
-  engine::LogCapture log;
-  engine::Scene scene;
+  skimlark::LogCapture log;
+  skimlark::Scene scene;
   std::string error;
   CoverageReport report;
 };
@@ -196,10 +196,10 @@ TEST_F(Coverage, TheCsvTemplateHasAHeaderAndARowPerPhraseAndCategory) {
 }
 
 TEST(CoverageTemplates, ControlCharactersInPhrasesTextsAndNamesStayInsideTheirLines) {
-  engine::register_engine_components();
+  skimlark::register_engine_components();
   register_localization_components();
-  engine::Scene scene;
-  engine::load_scene_text(scene, R"({"objects": [
+  skimlark::Scene scene;
+  skimlark::load_scene_text(scene, R"({"objects": [
     {"name": "L", "components": [{"type": "LocalizationService", "_databasePreset": "Locales",
       "_locales": ["en"], "_defaultLocale": "en", "_currentLocale": "en"}]},
     {"name": "T", "components": [{"type": "StandaloneTranslationSource", "_translationList": [
@@ -216,10 +216,10 @@ TEST(CoverageTemplates, ControlCharactersInPhrasesTextsAndNamesStayInsideTheirLi
 }
 
 TEST(CoverageErrors, ASceneWithoutAServiceIsAnError) {
-  engine::register_engine_components();
+  skimlark::register_engine_components();
   register_localization_components();
-  engine::Scene scene;
-  engine::load_scene_text(scene, R"({"objects": [{"name": "Empty"}]})");
+  skimlark::Scene scene;
+  skimlark::load_scene_text(scene, R"({"objects": [{"name": "Empty"}]})");
   std::string error;
   CoverageReport report = BuildCoverage(scene, error);
   EXPECT_EQ(error, "the scene has no enabled LocalizationService");

@@ -14,22 +14,22 @@ using namespace localization_test;
 using DemoScene = ServiceTest;
 
 TEST_F(DemoScene, LoadsAndFollowsTheLocale) {
-  engine::register_engine_components();
+  skimlark::register_engine_components();
   Brambleworks::Localization::register_localization_components();
-  engine::load_scene_file(scene, "assets/scenes/localization_demo.json");
+  skimlark::load_scene_file(scene, "assets/scenes/localization_demo.json");
   Frame();
   auto text = [&](const char* path) {
-    return scene.find_by_path(path)->get_component<engine::Label>()->text;
+    return scene.find_by_path(path)->get_component<skimlark::Label>()->text;
   };
   EXPECT_EQ(text("Canvas/Title"), "Localization demo");  // standalone source
   EXPECT_EQ(text("Canvas/VolumeLabel"), "Volume");       // CSV file
   LocalizationService::CurrentLocale(Named("he"));
   EXPECT_EQ(text("Canvas/VolumeLabel"), "עוצמת קול");
   EXPECT_EQ(scene.find_by_path("Canvas/Arrow")->transform().local_scale.x, -1.0f);
-  EXPECT_EQ(scene.find_by_path("Canvas/Volume")->get_component<engine::Slider>()->direction,
-            engine::SliderDirection::RightToLeft);
-  EXPECT_EQ(scene.find_by_path("Canvas/Greeting")->get_component<engine::RichLabel>()->font.name, "Bold");
-  scene.find_by_path("Canvas/French")->get_component<engine::Button>()->click();
+  EXPECT_EQ(scene.find_by_path("Canvas/Volume")->get_component<skimlark::Slider>()->direction,
+            skimlark::SliderDirection::RightToLeft);
+  EXPECT_EQ(scene.find_by_path("Canvas/Greeting")->get_component<skimlark::RichLabel>()->font.name, "Bold");
+  scene.find_by_path("Canvas/French")->get_component<skimlark::Button>()->click();
   EXPECT_EQ(text("Canvas/Title"), "Démo de localisation");
   EXPECT_EQ(scene.settings().get_string("brambleworks.localization.currentlocale"), "fr");
 }
@@ -37,16 +37,16 @@ TEST_F(DemoScene, LoadsAndFollowsTheLocale) {
 }  // namespace
 
 TEST_F(DemoScene, StatusLineTellsTheLocaleShownAndTheParentARequestFellBackTo) {
-  engine::register_engine_components();
+  skimlark::register_engine_components();
   Brambleworks::Localization::register_localization_components();
-  engine::load_scene_file(scene, "assets/scenes/localization_demo.json");
+  skimlark::load_scene_file(scene, "assets/scenes/localization_demo.json");
   Frame();
   auto press = [&](const char* path) {
-    scene.find_by_path(path)->get_component<engine::Button>()->click();
+    scene.find_by_path(path)->get_component<skimlark::Button>()->click();
     Frame();
-    return scene.find_by_path("Canvas/Status")->get_component<engine::Label>()->text;
+    return scene.find_by_path("Canvas/Status")->get_component<skimlark::Label>()->text;
   };
-  EXPECT_EQ(scene.find_by_path("Canvas/Status")->get_component<engine::Label>()->text, "Shown: en");
+  EXPECT_EQ(scene.find_by_path("Canvas/Status")->get_component<skimlark::Label>()->text, "Shown: en");
   EXPECT_EQ(press("Canvas/Spanish"), "Mostrado: es, padre de es-MX");  // es-MX is not enabled, es is
   EXPECT_EQ(press("Canvas/French"), "Affiché : fr");
   EXPECT_EQ(press("Canvas/Pseudo"), "[Šĥöŵñ: en-XA o]");  // the pattern pseudo-localized, the name not

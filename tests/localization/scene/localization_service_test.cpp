@@ -10,16 +10,16 @@ namespace {
 
 using namespace localization_test;
 using Brambleworks::Localization::Source::StandaloneTranslationSource;
-using engine::LogType;
+using skimlark::LogType;
 
 constexpr std::string_view kKey = "brambleworks.localization.currentlocale";
 
 // A source that answers from a fixed text, for the registry tests.
-class FakeSource : public engine::Component, public Brambleworks::Localization::ITranslationSource {
+class FakeSource : public skimlark::Component, public Brambleworks::Localization::ITranslationSource {
  public:
   std::string text;
   bool has_text = true;
-  engine::Component& mono() override { return *this; }
+  skimlark::Component& mono() override { return *this; }
   const std::string* GetTranslation(std::string_view, std::string_view) const override {
     return has_text ? &text : nullptr;
   }
@@ -42,7 +42,7 @@ class ReportingSource : public FakeSource {
 };
 
 // Records translation deliveries.
-class TranslationRecorder : public engine::Component {
+class TranslationRecorder : public skimlark::Component {
  public:
   std::vector<std::string> heard;  // "phrase|locale|text"
   void OnChange(const std::string& phrase, const Locale& locale, const std::optional<std::string>& text) {
@@ -140,11 +140,11 @@ TEST_F(LocalizationServiceTest, RegistrationRestoresThenDetects) {
       {false, false, false, "en"},  // neither
   };
   for (const Case& c : cases) {
-    engine::Scene case_scene;
-    engine::Platform::instance().current_culture = "ar-SA";
-    engine::Platform::instance().edit_mode = c.edit_mode;
+    skimlark::Scene case_scene;
+    skimlark::Platform::instance().current_culture = "ar-SA";
+    skimlark::Platform::instance().edit_mode = c.edit_mode;
     case_scene.settings().set_string(kKey, "fr");
-    engine::Object& object = case_scene.create_object("Localization");
+    skimlark::Object& object = case_scene.create_object("Localization");
     AddConfigured<LocalizationService>(object, [&](LocalizationService& s) {
       s._databasePreset = LocalizationService::DatabasePreset::Locales;
       s._locales = {Named("en"), Named("fr"), Named("ar")};
@@ -198,7 +198,7 @@ TEST_F(LocalizationServiceTest, CustomPresetWithoutAssetStaysEmpty) {
 TEST_F(LocalizationServiceTest, AnUnreadableCustomDatabaseNamesItsAssetAndReportsNoLoad) {
   AddService("Localization", [](LocalizationService& s) {
     s._databasePreset = LocalizationService::DatabasePreset::Custom;
-    s._localeDatabaseAsset = engine::TextAsset{"locales/custom.json", "{\"name\": ", true};
+    s._localeDatabaseAsset = skimlark::TextAsset{"locales/custom.json", "{\"name\": ", true};
   });
   bool named = false, loaded = false;
   for (const auto& line : log.lines()) {

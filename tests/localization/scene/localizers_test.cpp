@@ -25,7 +25,7 @@ class LocalizersTest : public ServiceTest {
   }
   template <class Widget, class Localizer>
   std::pair<Widget*, Localizer*> AddLocalized(const char* name, void (*setup)(Localizer&) = nullptr) {
-    engine::Object& object = scene.create_object(name);
+    skimlark::Object& object = scene.create_object(name);
     Widget& widget = object.add_component<Widget>();
     Localizer& localizer = AddConfigured<Localizer>(object, [&](Localizer& l) {
       if (setup) setup(l);
@@ -42,9 +42,9 @@ TEST_F(LocalizersTest, LabelsOfARegionalLocaleCatchUpWithTheirParentsTexts) {
     s._currentLocale = Named("fr-CA");
   });
   auto [title, localizer] =
-      AddLocalized<engine::Label, TextLocalizer>("Title", [](TextLocalizer& l) { l._phrase = "title"; });
+      AddLocalized<skimlark::Label, TextLocalizer>("Title", [](TextLocalizer& l) { l._phrase = "title"; });
   auto [subtitle, subLocalizer] =
-      AddLocalized<engine::Label, TextLocalizer>("Subtitle", [](TextLocalizer& l) { l._phrase = "sub"; });
+      AddLocalized<skimlark::Label, TextLocalizer>("Subtitle", [](TextLocalizer& l) { l._phrase = "sub"; });
   AddConfigured<Brambleworks::Localization::Source::CsvTranslationSource>(
       scene.create_object("Csv"), [](auto& s) {
         s._textAsset = {"", "phrase,en,fr\ntitle,Title,Titre\n", true};
@@ -54,7 +54,7 @@ TEST_F(LocalizersTest, LabelsOfARegionalLocaleCatchUpWithTheirParentsTexts) {
 
   // One delivery a phrase: the regional text and its parent's change together, the label shows
   // the regional one.
-  struct Counter : engine::Component {
+  struct Counter : skimlark::Component {
     int calls = 0;
     void OnChange(const std::string&, const Locale&, const std::optional<std::string>&) { ++calls; }
   };
@@ -72,7 +72,7 @@ TEST_F(LocalizersTest, LabelsOfARegionalLocaleCatchUpWithTheirParentsTexts) {
 
 TEST_F(LocalizersTest, TextLocalizerBeforeServiceAndSourceIsCorrectedOnDelivery) {
   auto [label, localizer] =
-      AddLocalized<engine::Label, TextLocalizer>("Greeting", [](TextLocalizer& l) { l._phrase = "hello"; });
+      AddLocalized<skimlark::Label, TextLocalizer>("Greeting", [](TextLocalizer& l) { l._phrase = "hello"; });
   EXPECT_EQ(label->text, "");  // nothing to ask yet
   AddService();
   EXPECT_EQ(label->text, "Error: phrase 'hello' not found.");
@@ -88,7 +88,7 @@ TEST_F(LocalizersTest, WritingThePhraseMovesTheTranslationListener) {
   AddService();
   StandaloneTranslationSource& texts = AddTexts({Data("a", {Pair("en", "A")}), Data("b", {Pair("en", "B")})});
   auto [label, localizer] =
-      AddLocalized<engine::Label, TextLocalizer>("Label", [](TextLocalizer& l) { l._phrase = "a"; });
+      AddLocalized<skimlark::Label, TextLocalizer>("Label", [](TextLocalizer& l) { l._phrase = "a"; });
   Frame();
   ASSERT_EQ(label->text, "A");
   localizer->phrase(std::string("b"));
@@ -107,7 +107,7 @@ TEST_F(LocalizersTest, WritingThePhraseMovesTheTranslationListener) {
 }
 
 // A locale-change listener that runs `action` when it hears a change.
-class SwitchHook : public engine::Component {
+class SwitchHook : public skimlark::Component {
  public:
   std::function<void()> action;  // once, at the next change
   void OnLocale(const Locale&) {
@@ -123,7 +123,7 @@ class ShoutingTextLocalizer : public TextLocalizer {
  public:
   void UpdatePhrasedComponent() override {
     TextLocalizer::UpdatePhrasedComponent();
-    if (engine::Label* label = component()) label->text += "!";
+    if (skimlark::Label* label = component()) label->text += "!";
   }
 };
 
@@ -133,27 +133,27 @@ TEST_F(LocalizersTest, SwitchRefreshesLocalizersInTheirPlaceAmongOtherListeners)
       {Data("a", {Pair("en", "A"), Pair("fr", "Afr")}), Data("b", {Pair("en", "B"), Pair("fr", "Bfr")})});
   auto phrase_a = [](TextLocalizer& l) { l._phrase = "a"; };
   auto phrase_b = [](TextLocalizer& l) { l._phrase = "b"; };
-  auto [before, l1] = AddLocalized<engine::Label, TextLocalizer>("Before", phrase_a);
+  auto [before, l1] = AddLocalized<skimlark::Label, TextLocalizer>("Before", phrase_a);
   SwitchHook& hook = scene.create_object("Hook").add_component<SwitchHook>();
   LocalizationService::AddLocaleChangeListener(hook.listener());
-  auto [after, l2] = AddLocalized<engine::Label, TextLocalizer>("After", phrase_b);
-  engine::Label* gone = AddLocalized<engine::Label, TextLocalizer>("Gone", phrase_b).first;
-  auto [shout, l4] = AddLocalized<engine::Label, ShoutingTextLocalizer>(
+  auto [after, l2] = AddLocalized<skimlark::Label, TextLocalizer>("After", phrase_b);
+  skimlark::Label* gone = AddLocalized<skimlark::Label, TextLocalizer>("Gone", phrase_b).first;
+  auto [shout, l4] = AddLocalized<skimlark::Label, ShoutingTextLocalizer>(
       "Shout", [](ShoutingTextLocalizer& l) { l._phrase = "a"; });
-  engine::Label* first = before;  // structured bindings are not captured by every compiler
-  engine::Label* second = after;
+  skimlark::Label* first = before;  // structured bindings are not captured by every compiler
+  skimlark::Label* second = after;
   Frame();
   ASSERT_EQ(shout->text, "A!");
 
   // The hook sees the localizers before it refreshed and those after it not yet; what it
   // disconnects or destroys is still refreshed in this round, what it connects is refreshed at once.
   std::vector<std::string> seen;
-  engine::Label* late = nullptr;
+  skimlark::Label* late = nullptr;
   hook.action = [&] {
     seen = {first->text, second->text, gone->text};
     second->object().set_active(false);
     scene.destroy(gone->object());
-    auto [label, localizer] = AddLocalized<engine::Label, TextLocalizer>("Late", phrase_a);
+    auto [label, localizer] = AddLocalized<skimlark::Label, TextLocalizer>("Late", phrase_a);
     late = label;
   };
   LocalizationService::CurrentLocale(Named("fr"));
@@ -180,24 +180,24 @@ TEST_F(LocalizersTest, AssetMapsUseExactNamesWithoutNeutralFallback) {
   AddService("Localization", [](LocalizationService& s) { s._locales.push_back(Named("en-GB")); });
   AddTexts({Data("hello", {Pair("en", "Hello")})});
   auto [image, sprites] =
-      AddLocalized<engine::Image, ImageSpriteMappedLocalizer>("Flag", [](ImageSpriteMappedLocalizer& l) {
-        l._defaultAsset = engine::Sprite{"flag-default"};
-        l._assetList = {LocalizedAssetDataSprite("en", engine::Sprite{"flag-en-old"}),
-                        LocalizedAssetDataSprite("en", engine::Sprite{"flag-en"}),
-                        LocalizedAssetDataSprite("ar", engine::Sprite{""})};
+      AddLocalized<skimlark::Image, ImageSpriteMappedLocalizer>("Flag", [](ImageSpriteMappedLocalizer& l) {
+        l._defaultAsset = skimlark::Sprite{"flag-default"};
+        l._assetList = {LocalizedAssetDataSprite("en", skimlark::Sprite{"flag-en-old"}),
+                        LocalizedAssetDataSprite("en", skimlark::Sprite{"flag-en"}),
+                        LocalizedAssetDataSprite("ar", skimlark::Sprite{""})};
       });
-  auto [rich, fonts] = AddLocalized<engine::RichLabel, RichTextFontMappedLocalizer>(
+  auto [rich, fonts] = AddLocalized<skimlark::RichLabel, RichTextFontMappedLocalizer>(
       "Title", [](RichTextFontMappedLocalizer& l) {
-        l._assetList = {LocalizedAssetDataFont("fr", engine::Font{"serif"})};
+        l._assetList = {LocalizedAssetDataFont("fr", skimlark::Font{"serif"})};
       });
-  auto [audio, clips] = AddLocalized<engine::AudioSource, AudioSourceClipMappedLocalizer>(
+  auto [audio, clips] = AddLocalized<skimlark::AudioSource, AudioSourceClipMappedLocalizer>(
       "Voice", [](AudioSourceClipMappedLocalizer& l) {
-        l._defaultAsset = engine::AudioClip{"voice"};
-        l._assetList = {LocalizedAssetDataAudioClip("fr", engine::AudioClip{"voix"})};
+        l._defaultAsset = skimlark::AudioClip{"voice"};
+        l._assetList = {LocalizedAssetDataAudioClip("fr", skimlark::AudioClip{"voix"})};
       });
   auto [label, text] =
-      AddLocalized<engine::Label, TextLocalizer>("Greeting", [](TextLocalizer& l) { l._phrase = "hello"; });
-  rich->font = engine::Font{"scene-font"};
+      AddLocalized<skimlark::Label, TextLocalizer>("Greeting", [](TextLocalizer& l) { l._phrase = "hello"; });
+  rich->font = skimlark::Font{"scene-font"};
   Frame();
   EXPECT_EQ(image->sprite.name, "flag-en");  // the later entry wins
   LocalizationService::CurrentLocale(Named("en-GB"));
@@ -214,7 +214,7 @@ TEST_F(LocalizersTest, AssetMapsUseExactNamesWithoutNeutralFallback) {
 
 TEST_F(LocalizersTest, ImageMirrorsForRightToLeft) {
   AddService();
-  auto [image, localizer] = AddLocalized<engine::Image, ImageTransformLocalizer>("Arrow");
+  auto [image, localizer] = AddLocalized<skimlark::Image, ImageTransformLocalizer>("Arrow");
   image->transform().local_scale = {-2.0f, 3.0f, 1.0f};
   Frame();
   EXPECT_EQ(image->transform().local_scale.x, 2.0f);
@@ -224,7 +224,7 @@ TEST_F(LocalizersTest, ImageMirrorsForRightToLeft) {
 }
 
 TEST_F(LocalizersTest, SliderRunsRightToLeftWhenExactlyOneConditionHolds) {
-  using engine::SliderDirection;
+  using skimlark::SliderDirection;
   struct Case {
     const char* locale;
     bool reverse;
@@ -235,7 +235,7 @@ TEST_F(LocalizersTest, SliderRunsRightToLeftWhenExactlyOneConditionHolds) {
                         {"ar", false, SliderDirection::RightToLeft},
                         {"ar", true, SliderDirection::LeftToRight}};
   AddService();
-  auto [slider, localizer] = AddLocalized<engine::Slider, SliderDirectionLocalizer>("Volume");
+  auto [slider, localizer] = AddLocalized<skimlark::Slider, SliderDirectionLocalizer>("Volume");
   slider->direction = SliderDirection::BottomToTop;
   Frame();
   EXPECT_EQ(slider->direction, SliderDirection::LeftToRight);  // vertical becomes horizontal

@@ -74,7 +74,8 @@ TEST_F(PhraseMessagesTest, SourcesThatOptInAreFormattedOthersAsToday) {
   EXPECT_EQ(Message("found", args), "Ada a trouvé 1\u202f234 pièces");
   EXPECT_EQ(Message("score", {{"n", 1234567}}), "Score : 1\u202f234\u202f567");
   EXPECT_EQ(Message("plain", args), "Error: phrase 'plain has no translation in fr nor its neutral locales.");
-  for (const engine::LogLine& line : log.lines()) EXPECT_EQ(line.type, engine::LogType::Info) << line.text;
+  for (const skimlark::LogLine& line : log.lines())
+    EXPECT_EQ(line.type, skimlark::LogType::Info) << line.text;
 }
 
 TEST_F(PhraseMessagesTest, TheServiceCanDeclareEveryTextAMessage) {
@@ -97,8 +98,8 @@ TEST_F(PhraseMessagesTest, ABadMessageIsReportedOnceAndShownAsTheDefaultLocalesT
   EXPECT_EQ(Message("found", args), "Ada found 2 coins");
   EXPECT_EQ(Message("found", args), "Ada found 2 coins");
   std::vector<std::string> warnings;
-  for (const engine::LogLine& line : log.take())
-    if (line.type == engine::LogType::Warning) warnings.push_back(line.text);
+  for (const skimlark::LogLine& line : log.take())
+    if (line.type == skimlark::LogType::Warning) warnings.push_back(line.text);
   ASSERT_EQ(warnings.size(), 1u) << "reported once";
   EXPECT_THAT(warnings[0],
               ::testing::HasSubstr("Phrase found in locale fr from source Messages is not an ICU "
@@ -118,8 +119,8 @@ TEST_F(PhraseMessagesTest, TextLocalizerFormatsWithItsArgumentsAndCount) {
   AddTexts("Plain",
            {Data("coins#one", {Pair("en", "{0} coin")}), Data("coins#other", {Pair("en", "{0} coins")})},
            false);
-  engine::Object& object = scene.create_object("Label");
-  auto& label = object.add_component<engine::Label>();
+  skimlark::Object& object = scene.create_object("Label");
+  auto& label = object.add_component<skimlark::Label>();
   auto& localizer = AddConfigured<TextLocalizer>(object, [](TextLocalizer& l) { l._phrase = "found"; });
   localizer.argument("player", std::string("Ada"));
   localizer.count(3);
@@ -161,13 +162,13 @@ std::string ArgumentsScene(std::string_view arguments) {
 }
 
 TEST_F(PhraseMessagesTest, ALocalizersSavedArgumentsFormatItsTextAndComeBackInADump) {
-  engine::register_engine_components();
+  skimlark::register_engine_components();
   Brambleworks::Localization::register_localization_components();
-  engine::load_scene_text(scene, ArgumentsScene(R"([{"name": "player", "value": "Ada"},
+  skimlark::load_scene_text(scene, ArgumentsScene(R"([{"name": "player", "value": "Ada"},
       {"name": "coins", "value": 1234}, {"name": "when", "value": {"date": 86400000}},
       {"name": "ratio", "value": 0.5}])"));
-  const engine::Object& caption = *scene.find("Caption");
-  const engine::Label& label = *caption.get_component<engine::Label>();
+  const skimlark::Object& caption = *scene.find("Caption");
+  const skimlark::Label& label = *caption.get_component<skimlark::Label>();
   Frame();
   EXPECT_EQ(label.text, "Ada found 1,234 coins");
   LocalizationService::CurrentLocale(Named("fr"));
@@ -176,16 +177,16 @@ TEST_F(PhraseMessagesTest, ALocalizersSavedArgumentsFormatItsTextAndComeBackInAD
   // A dump writes them back as they were read, the text copied, the instant still an instant.
   const TextLocalizer copy = *caption.get_component<TextLocalizer>();
   nlohmann::ordered_json out;
-  engine::TypeRegistry::instance()
+  skimlark::TypeRegistry::instance()
       .find("TextLocalizer")
       ->find_field("_arguments")
-      ->write(copy, engine::json::Writer(out));
+      ->write(copy, skimlark::json::Writer(out));
   EXPECT_EQ(out.dump(), R"([{"name":"player","value":"Ada"},{"name":"coins","value":1234},)"
                         R"({"name":"when","value":{"date":86400000.0}},{"name":"ratio","value":0.5}])");
 }
 
 TEST_F(PhraseMessagesTest, AMalformedSavedArgumentFailsTheLoadAtItsPlace) {
-  engine::register_engine_components();
+  skimlark::register_engine_components();
   Brambleworks::Localization::register_localization_components();
   const std::string at = "$.objects[0].components[1]._arguments";
   const struct {
@@ -203,11 +204,11 @@ TEST_F(PhraseMessagesTest, AMalformedSavedArgumentFailsTheLoadAtItsPlace) {
       {R"([{"name": "a", "value": 1, "vlaue": 2}])", at + "[0].vlaue", "no unknown member"},
   };
   for (const auto& c : cases) {
-    engine::Scene fresh;
+    skimlark::Scene fresh;
     try {
-      engine::load_scene_text(fresh, R"({"objects": [)" + Caption(c.arguments) + "]}", "caption.json");
+      skimlark::load_scene_text(fresh, R"({"objects": [)" + Caption(c.arguments) + "]}", "caption.json");
       ADD_FAILURE() << c.arguments << " loaded";
-    } catch (const engine::LoadError& e) {
+    } catch (const skimlark::LoadError& e) {
       EXPECT_EQ(e.file(), "caption.json") << c.arguments;
       EXPECT_EQ(e.json_path(), c.path) << c.arguments;
       EXPECT_THAT(e.expected(), ::testing::HasSubstr(c.expected)) << c.arguments;

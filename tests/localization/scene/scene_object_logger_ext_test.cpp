@@ -41,10 +41,10 @@ class LoggerTest : public ::testing::Test {
     service_ = &object_.add_component<LocalizationService>();
     scene_.time().game = 3.5;
   }
-  engine::Scene scene_;
-  engine::Object& object_;
+  skimlark::Scene scene_;
+  skimlark::Object& object_;
   LocalizationService* service_;
-  engine::LogCapture capture_;
+  skimlark::LogCapture capture_;
 };
 
 TEST_F(LoggerTest, ObjectLinesCarryThreadShortestTimeClassAndObject) {
@@ -55,11 +55,11 @@ TEST_F(LoggerTest, ObjectLinesCarryThreadShortestTimeClassAndObject) {
   const auto& lines = capture_.lines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].text, "[1] [3.5](LocalizationService)(Localization) says hi");
-  EXPECT_EQ(lines[0].type, engine::LogType::Info);
+  EXPECT_EQ(lines[0].type, skimlark::LogType::Info);
   EXPECT_EQ(lines[1].text, "[1] [16.666668](LocalizationService)(Localization) careful");
-  EXPECT_EQ(lines[1].type, engine::LogType::Warning);
+  EXPECT_EQ(lines[1].type, skimlark::LogType::Warning);
   EXPECT_EQ(lines[2].text, "[1] [16.666668](LocalizationService)(Localization) failed with 7");
-  EXPECT_EQ(lines[2].type, engine::LogType::Error);
+  EXPECT_EQ(lines[2].type, skimlark::LogType::Error);
 }
 
 TEST_F(LoggerTest, StaticLinesShowTwoDecimalsAndStaticObjectPart) {
@@ -120,16 +120,16 @@ TEST_F(LoggerTest, MalformedFormatIsPrintedAsItIs) {
 }
 
 TEST_F(LoggerTest, SwitchedOffOrFilteredLoggerWritesNothing) {
-  engine::Logger& logger = service_->logger();
+  skimlark::Logger& logger = service_->logger();
   logger.enabled = false;
   service_->Say("a");
   logger.enabled = true;
-  logger.minimum = engine::LogType::Error;
+  logger.minimum = skimlark::LogType::Error;
   service_->Warn();
   service_->Fail(1);
-  logger.minimum = engine::LogType::Info;
+  logger.minimum = skimlark::LogType::Info;
   ASSERT_EQ(capture_.lines().size(), 1u);
-  EXPECT_EQ(capture_.lines()[0].type, engine::LogType::Error);
+  EXPECT_EQ(capture_.lines()[0].type, skimlark::LogType::Error);
 }
 
 TEST(SceneObjectLoggerExt, RegistryMakesOneEntryPerClassWithEveryFlagSet) {
@@ -138,7 +138,7 @@ TEST(SceneObjectLoggerExt, RegistryMakesOneEntryPerClassWithEveryFlagSet) {
   EXPECT_TRUE(first.config.logClassName && first.config.logObjectName && first.config.logThreadId &&
               first.config.logGameTime);
   EXPECT_TRUE(first.logger.enabled);
-  EXPECT_EQ(first.logger.minimum, engine::LogType::Info);
+  EXPECT_EQ(first.logger.minimum, skimlark::LogType::Info);
   ClassLogger second = SceneObjectLoggerExt::GetLoggerByType(typeid(Quiet));
   EXPECT_EQ(&first.logger, &second.logger);
   EXPECT_EQ(&first.config, &second.config);
@@ -154,8 +154,8 @@ TEST(SceneObjectLoggerExt, SimpleNamesDropNamespacesAndTemplateArguments) {
 }
 
 TEST(SceneObjectLoggerExt, StaticLineWithoutSceneReadsClockAsZero) {
-  engine::LogCapture capture;
-  ASSERT_EQ(engine::Scene::current(), nullptr);
+  skimlark::LogCapture capture;
+  ASSERT_EQ(skimlark::Scene::current(), nullptr);
   SceneObjectLoggerExt::LogLog<LocaleDatabase>("x");
   EXPECT_EQ(capture.texts().at(0), "[1] [0.00](LocaleDatabase)(<static>) x");
 }

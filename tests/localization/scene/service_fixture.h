@@ -28,14 +28,14 @@ inline Locale Named(std::string name) {
 
 /// Adds a T to `object` after `setup` filled its fields, so its creation step sees them.
 template <class T, class Setup>
-T& AddConfigured(engine::Object& object, Setup&& setup) {
+T& AddConfigured(skimlark::Object& object, Setup&& setup) {
   auto component = std::make_unique<T>();
   setup(*component);
   return static_cast<T&>(object.attach(std::move(component)));
 }
 
 /// Records every locale change it hears.
-class LocaleRecorder : public engine::Component {
+class LocaleRecorder : public skimlark::Component {
  public:
   std::vector<std::optional<std::string>> heard;
   void OnLocale(const Locale& locale) { heard.push_back(locale.Name()); }
@@ -46,13 +46,13 @@ class LocaleRecorder : public engine::Component {
 
 class ServiceTest : public ::testing::Test {
  protected:
-  ServiceTest() { engine::Platform::instance().reset(); }
-  ~ServiceTest() override { engine::Platform::instance().reset(); }
+  ServiceTest() { skimlark::Platform::instance().reset(); }
+  ~ServiceTest() override { skimlark::Platform::instance().reset(); }
 
   /// A service on the built-in locales with "en", "fr" and "ar" enabled, default "en".
   LocalizationService& AddService(std::string_view object_name = "Localization",
                                   void (*extra)(LocalizationService&) = nullptr) {
-    engine::Object& object = scene.create_object(std::string(object_name));
+    skimlark::Object& object = scene.create_object(std::string(object_name));
     return AddConfigured<LocalizationService>(object, [&](LocalizationService& s) {
       s._databasePreset = LocalizationService::DatabasePreset::Locales;
       s._locales = {Named("en"), Named("fr"), Named("ar")};
@@ -62,13 +62,13 @@ class ServiceTest : public ::testing::Test {
     });
   }
   /// Whether a captured line of `type` ends with `message`.
-  bool Logged(engine::LogType type, std::string_view message) const {
+  bool Logged(skimlark::LogType type, std::string_view message) const {
     return localization_test::Logged(log, type, message);
   }
   void Frame() { scene.step(1.0f / 60.0f); }
 
-  engine::LogCapture log;
-  engine::Scene scene;
+  skimlark::LogCapture log;
+  skimlark::Scene scene;
 };
 
 }  // namespace localization_test

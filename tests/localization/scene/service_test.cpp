@@ -40,25 +40,25 @@ class ServiceTest : public ::testing::Test {
   ~ServiceTest() override {
     for (TestService* s : scene_.components_of_type<TestService>()) s->set_enabled(false);
     for (OtherService* s : scene_.components_of_type<OtherService>()) s->set_enabled(false);
-    engine::Object& reset = scene_.create_object("reset");
+    skimlark::Object& reset = scene_.create_object("reset");
     reset.add_component<TestService>().set_enabled(false);
     reset.add_component<OtherService>().set_enabled(false);
   }
 
   template <class S = TestService>
   S& Add(const std::string& name, bool active = true) {
-    engine::Object& object = scene_.create_object(name);
+    skimlark::Object& object = scene_.create_object(name);
     object.set_active(active);
     return object.add_component<S>();
   }
   std::vector<std::string> Take() {
     std::vector<std::string> texts;
-    for (const engine::LogLine& line : capture_.take()) texts.push_back(line.text);
+    for (const skimlark::LogLine& line : capture_.take()) texts.push_back(line.text);
     return texts;
   }
 
-  engine::Scene scene_;
-  engine::LogCapture capture_;
+  skimlark::Scene scene_;
+  skimlark::LogCapture capture_;
 };
 
 using Lines = std::vector<std::string>;
@@ -92,7 +92,7 @@ TEST_F(ServiceTest, SecondInstanceTakesOverAndFirstDisableIsANop) {
   const auto lines = capture_.take();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].text, P + "instance different than current, NOP.");
-  EXPECT_EQ(lines[0].type, engine::LogType::Warning);
+  EXPECT_EQ(lines[0].type, skimlark::LogType::Warning);
   EXPECT_EQ(TestService::Instance(), &second);
   EXPECT_EQ(hooks.size(), 3u);
 }
@@ -179,9 +179,9 @@ TEST_F(ServiceTest, ServiceTypesKeepSeparateSlotsAndFlags) {
 }
 
 // A component with one connection flag per service type, as package components keep them.
-class Attachment : public engine::Component, public IServiceComponent<TestService> {
+class Attachment : public skimlark::Component, public IServiceComponent<TestService> {
  public:
-  engine::Component& mono() override { return *this; }
+  skimlark::Component& mono() override { return *this; }
   std::map<std::type_index, bool> connected;
 
  protected:

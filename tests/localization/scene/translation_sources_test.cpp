@@ -27,7 +27,7 @@ using Pair = StandaloneTranslationSource::StringPair;
 using TranslationSourcesTest = ServiceTest;
 
 // Counts translation deliveries of one phrase.
-class Counter : public engine::Component {
+class Counter : public skimlark::Component {
  public:
   int calls = 0;
   std::optional<std::string> last;
@@ -296,7 +296,7 @@ TEST_F(TranslationSourcesTest, ACsvFileOfManyBadRowsLogsAHundredAndOneSummary) {
       ++problems;
   EXPECT_EQ(problems, 100u);
   EXPECT_TRUE(
-      Logged(engine::LogType::Warning, "bad.csv: 900 more problems like these were found and not logged"));
+      Logged(skimlark::LogType::Warning, "bad.csv: 900 more problems like these were found and not logged"));
 }
 
 TEST_F(TranslationSourcesTest, PoSourceReportsBadEntriesWithFileAndLine) {
@@ -308,7 +308,7 @@ TEST_F(TranslationSourcesTest, PoSourceReportsBadEntriesWithFileAndLine) {
   Frame();
   LocalizationService::CurrentLocale(Named("fr"));
   EXPECT_EQ(LocalizationService::GetPhraseTranslation("hello"), "Bonjour");
-  EXPECT_TRUE(Logged(engine::LogType::Warning, "fr.po:5: unknown escape \\q; the entry is skipped"));
+  EXPECT_TRUE(Logged(skimlark::LogType::Warning, "fr.po:5: unknown escape \\q; the entry is skipped"));
 }
 
 TEST_F(TranslationSourcesTest, WatchedFileReloadsAndKeepsTextsWhenBroken) {
@@ -340,7 +340,7 @@ TEST_F(TranslationSourcesTest, WatchedFileReloadsAndKeepsTextsWhenBroken) {
   run_seconds(1.5f);
   EXPECT_EQ(LocalizationService::GetPhraseTranslation("hello"), "Hi there");
   EXPECT_TRUE(
-      Logged(engine::LogType::Warning, "texts.csv could not be read; keeping the texts already loaded"));
+      Logged(skimlark::LogType::Warning, "texts.csv could not be read; keeping the texts already loaded"));
   FileTranslationSource::watch_files = false;
 }
 
@@ -364,9 +364,9 @@ TEST_F(TranslationSourcesTest, WatchedFileSwappedForALinkOutIsRefused) {
   stamp(dir / "secret.csv", 30);
   FileTranslationSource::watch_files = true;
   AddService();
-  engine::load_scene_text(scene, R"({"objects": [{"name": "Csv", "components": [
+  skimlark::load_scene_text(scene, R"({"objects": [{"name": "Csv", "components": [
       {"type": "CsvTranslationSource", "_textAsset": {"file": "texts.csv"}}]}]})",
-                          "s.json", folder.string());
+                            "s.json", folder.string());
   auto run_seconds = [&](float seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60); ++i) Frame();
   };
@@ -389,9 +389,9 @@ TEST_F(TranslationSourcesTest, WatchedFileSwappedForALinkOutIsRefused) {
 }
 
 TEST_F(TranslationSourcesTest, AFileSourceInASceneFileRegistersItsTextsAtItsFirstFrame) {
-  engine::register_engine_components();
+  skimlark::register_engine_components();
   Brambleworks::Localization::register_localization_components();
-  engine::load_scene_text(scene, R"({"objects": [
+  skimlark::load_scene_text(scene, R"({"objects": [
     {"name": "Localization", "components": [
       {"type": "LocalizationService", "_databasePreset": "Languages", "_locales": ["en"],
        "_defaultLocale": "en", "_currentLocale": "en"},
@@ -401,9 +401,9 @@ TEST_F(TranslationSourcesTest, AFileSourceInASceneFileRegistersItsTextsAtItsFirs
       {"type": "Label", "text": ""}, {"type": "TextLocalizer", "_phrase": "play"}]}
   ]})");
   const auto& source = *scene.find("Localization")->get_component<CsvTranslationSource>();
-  engine::Object& hidden = *scene.find_by_path("Hidden");
-  const engine::Label& caption = *scene.find("Caption")->get_component<engine::Label>();
-  const engine::Label& hidden_caption = *hidden.get_component<engine::Label>();
+  skimlark::Object& hidden = *scene.find_by_path("Hidden");
+  const skimlark::Label& caption = *scene.find("Caption")->get_component<skimlark::Label>();
+  const skimlark::Label& hidden_caption = *hidden.get_component<skimlark::Label>();
   // Enabled with an empty table: the localizer shows the look-up's not-found text.
   EXPECT_EQ(source.GetTranslation("play", "en"), nullptr);
   EXPECT_EQ(caption.text, "Error: phrase 'play' not found.");
@@ -414,7 +414,7 @@ TEST_F(TranslationSourcesTest, AFileSourceInASceneFileRegistersItsTextsAtItsFirs
   EXPECT_EQ(hidden_caption.text, "Play");  // refreshed when shown
   // The file is read once, so what is wrong with it is told once.
   int told = 0;
-  for (const engine::LogLine& line : log.lines())
+  for (const skimlark::LogLine& line : log.lines())
     told += line.text.find("the row has 1 cells") != std::string::npos;
   EXPECT_EQ(told, 1);
 }
