@@ -31,74 +31,6 @@ int hex_value(char c) {
   return -1;
 }
 
-// Decodes one C string literal that makes up the whole of `s` (surrounding blanks allowed).
-// Returns the error text on failure.
-std::optional<std::string> decode_literal(std::string_view s, std::string& out) {
-  s = trim(s);
-  if (s.size() < 2 || s.front() != '"') return "expected a string in double quotes";
-  std::size_t i = 1;
-  for (;;) {
-    if (i >= s.size()) return "the string is not closed with a double quote";
-    char c = s[i++];
-    if (c == '"') break;
-    if (c != '\\') {
-      out += c;
-      continue;
-    }
-    if (i >= s.size()) return "the string ends inside an escape";
-    char e = s[i++];
-    switch (e) {
-      case 'n':
-        out += '\n';
-        break;
-      case 't':
-        out += '\t';
-        break;
-      case 'r':
-        out += '\r';
-        break;
-      case 'a':
-        out += '\a';
-        break;
-      case 'b':
-        out += '\b';
-        break;
-      case 'f':
-        out += '\f';
-        break;
-      case 'v':
-        out += '\v';
-        break;
-      case '"':
-      case '\\':
-      case '\'':
-      case '?':
-        out += e;
-        break;
-      case 'x': {
-        int value = 0, digits = 0;
-        while (i < s.size() && digits < 2 && hex_value(s[i]) >= 0)
-          value = value * 16 + hex_value(s[i++]), ++digits;
-        if (digits == 0) return "\\x is not followed by a hexadecimal digit";
-        out += static_cast<char>(value);
-        break;
-      }
-      default:
-        if (e >= '0' && e <= '7') {
-          int value = e - '0', digits = 1;
-          while (i < s.size() && digits < 3 && s[i] >= '0' && s[i] <= '7')
-            value = value * 8 + (s[i++] - '0'), ++digits;
-          if (value > 0xFF) return "an octal escape is above \\377";
-          out += static_cast<char>(value);
-          break;
-        }
-        return std::string("unknown escape \\") + e;
-    }
-  }
-  if (!trim(s.substr(i)).empty()) return "text follows the closing quote of the string";
-  return std::nullopt;
-}
-
 struct Entry {
   int line = 0;  // where the entry's first keyword is
   std::optional<std::string> context, id, id_plural, str;
@@ -178,7 +110,7 @@ class PoScanner {
     if (line.front() == '"') {
       if (entry_.bad) return;
       if (!entry_.open) return fail(line_no, "a string continues no msgid or msgstr");
-      if (auto error = decode_literal(line, *entry_.open)) fail(line_no, *error);
+      if (auto error = decode_po_literal(line, *entry_.open)) fail(line_no, *error);
       return;
     }
 
@@ -223,7 +155,7 @@ class PoScanner {
                       "': expected msgctxt, msgid, msgid_plural, msgstr, msgstr[n], a string or a comment");
     }
     entry_.open = target;
-    if (auto error = decode_literal(rest, *target)) fail(line_no, *error);
+    if (auto error = decode_po_literal(rest, *target)) fail(line_no, *error);
   }
 
   void finish() {
@@ -296,6 +228,72 @@ class PoScanner {
 };
 
 }  // namespace
+
+std::optional<std::string> decode_po_literal(std::string_view s, std::string& out) {
+  s = trim(s);
+  if (s.size() < 2 || s.front() != '"') return "expected a string in double quotes";
+  std::size_t i = 1;
+  for (;;) {
+    if (i >= s.size()) return "the string is not closed with a double quote";
+    char c = s[i++];
+    if (c == '"') break;
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (i >= s.size()) return "the string ends inside an escape";
+    char e = s[i++];
+    switch (e) {
+      case 'n':
+        out += '\n';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 'a':
+        out += '\a';
+        break;
+      case 'b':
+        out += '\b';
+        break;
+      case 'f':
+        out += '\f';
+        break;
+      case 'v':
+        out += '\v';
+        break;
+      case '"':
+      case '\\':
+      case '\'':
+      case '?':
+        out += e;
+        break;
+      case 'x': {
+        int value = 0, digits = 0;
+        while (i < s.size() && digits < 2 && hex_value(s[i]) >= 0)
+          value = value * 16 + hex_value(s[i++]), ++digits;
+        if (digits == 0) return "\\x is not followed by a hexadecimal digit";
+        out += static_cast<char>(value);
+        break;
+      }
+      default:
+        if (e >= '0' && e <= '7') {
+          int value = e - '0', digits = 1;
+          while (i < s.size() && digits < 3 && s[i] >= '0' && s[i] <= '7')
+            value = value * 8 + (s[i++] - '0'), ++digits;
+          if (value > 0xFF) return "an octal escape is above \\377";
+          out += static_cast<char>(value);
+          break;
+        }
+        return std::string("unknown escape \\") + e;
+    }
+  }
+  if (!trim(s.substr(i)).empty()) return "text follows the closing quote of the string";
+  return std::nullopt;
+}
 
 PoParse parse_po(std::string_view text, std::string_view file, std::string_view locale) {
   return PoScanner(text, file).run(locale);

@@ -58,58 +58,9 @@ std::string_view Trim(std::string_view s) {
 
 // One C string literal (the whole of `s`, trimmed), unescaped.
 std::string Unquote(std::string_view s, std::string_view file, int line) {
-  s = Trim(s);
-  if (s.size() < 2 || s.front() != '"' || s.back() != '"') Fail(file, line, "a string in quotes");
   std::string out;
-  for (std::size_t i = 1; i + 1 < s.size(); ++i) {
-    char c = s[i];
-    if (c == '"') Fail(file, line, "a quote inside a string written \\\"");
-    if (c != '\\') {
-      out += c;
-      continue;
-    }
-    if (++i + 1 >= s.size()) Fail(file, line, "a character after the backslash");
-    char e = s[i];
-    switch (e) {
-      case 'n':
-        out += '\n';
-        break;
-      case 't':
-        out += '\t';
-        break;
-      case 'r':
-        out += '\r';
-        break;
-      case 'a':
-        out += '\a';
-        break;
-      case 'b':
-        out += '\b';
-        break;
-      case 'f':
-        out += '\f';
-        break;
-      case 'v':
-        out += '\v';
-        break;
-      case '\\':
-      case '"':
-      case '\'':
-      case '?':
-        out += e;
-        break;
-      default:
-        if (e >= '0' && e <= '7') {
-          int value = 0;
-          for (int n = 0; n < 3 && i + 1 < s.size() && s[i] >= '0' && s[i] <= '7'; ++n, ++i)
-            value = value * 8 + (s[i] - '0');
-          --i;
-          out += static_cast<char>(value);
-        } else {
-          Fail(file, line, std::string("a known escape, not \\") + e);
-        }
-    }
-  }
+  if (std::optional<std::string> error = Source::decode_po_literal(s, out))
+    Fail(file, line, "a string in quotes (" + *error + ")");
   return out;
 }
 

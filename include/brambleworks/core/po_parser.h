@@ -12,6 +12,7 @@
 // takes (a header that cannot be read is a problem of the file, and gettext's default, n != 1,
 // applies).
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,10 @@ struct PoParse {
 /// Reads a PO file. Texts are stored under `locale`, or under the header's Language when
 /// `locale` is empty; with neither, nothing is stored and a problem says so.
 PoParse parse_po(std::string_view text, std::string_view file, std::string_view locale = {});
+
+/// Appends to `out` the text of the one C string literal that makes up `s` (blanks around it
+/// allowed), with C's escapes decoded; returns what is wrong with it instead when it is not one.
+std::optional<std::string> decode_po_literal(std::string_view s, std::string& out);
 
 /// `text` as a PO file's C string literal, quotes included: quote, backslash and the common
 /// controls escaped by letter, other control characters as octal escapes.

@@ -246,7 +246,8 @@ TEST(CatalogMerge, BadInputNamesFileAndLine) {
     const char* text;
     const char* message;
   } cases[] = {
-      {"msgid \"a\"\nmsgstr \"b\n", "fr.po:2: expected a string in quotes"},
+      {"msgid \"a\"\nmsgstr \"b\n",
+       "fr.po:2: expected a string in quotes (the string is not closed with a double quote)"},
       {"msgid \"a\"\nmsgtxt \"b\"\n", "fr.po:2: expected msgctxt, msgid, msgid_plural, msgstr or a comment"},
       {"\"stray\"\n", "fr.po:1: expected a keyword before this string"},
       {"msgid \"a\"\nmsgid_plural \"a\"\nmsgstr[1] \"x\"\n",
