@@ -181,8 +181,8 @@ CsvParse parse_csv_table(std::string_view text, std::string_view file) {
         continue;
       }
       if (std::size_t first = out.table.locale_of(name); first != CsvTable::npos) {
-        problem(header.line, "column " + std::to_string(c + 1) + " repeats the locale '" + name +
-                                 "' of column " + std::to_string(column_of[first] + 1) +
+        problem(header.line, "column " + std::to_string(c + 1) + " repeats the locale " + quoted_cell(name) +
+                                 " of column " + std::to_string(column_of[first] + 1) +
                                  "; its cells are ignored");
         continue;
       }
@@ -205,7 +205,7 @@ CsvParse parse_csv_table(std::string_view text, std::string_view file) {
       return;
     }
     if (std::size_t first = out.table.row_of(phrase); first != CsvTable::npos) {
-      problem(row.line, "the phrase '" + ReadableKey(phrase) + "' is already defined on line " +
+      problem(row.line, "the phrase " + quoted_cell(ReadableKey(phrase)) + " is already defined on line " +
                             std::to_string(row_lines[first]) + "; the row is skipped");
       return;
     }

@@ -11,6 +11,14 @@ void add_problem(std::vector<ParseProblem>& listed, std::size_t& unlisted, Parse
     ++unlisted;
 }
 
+std::string quoted_cell(std::string_view cell) {
+  if (cell.size() <= kQuotedCellBytes) return "'" + std::string(cell) + "'";
+  std::size_t cut = kQuotedCellBytes;
+  while (cut > 0 && (static_cast<unsigned char>(cell[cut]) & 0xC0) == 0x80) --cut;
+  return "'" + std::string(cell.substr(0, cut)) + "...' (the cell is " + std::to_string(cell.size()) +
+         " bytes long)";
+}
+
 bool is_valid_utf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();

@@ -310,6 +310,13 @@ inline constexpr std::size_t kListedProblems = 100;
 /// `unlisted`.
 void add_problem(std::vector<ParseProblem>& listed, std::size_t& unlisted, ParseProblem problem);
 
+/// Bytes of a cell a problem text quotes at most.
+inline constexpr std::size_t kQuotedCellBytes = 200;
+/// `cell` as a problem text quotes it: in single quotes, and for a longer cell only its first
+/// kQuotedCellBytes bytes (cut on a character boundary) and the cell's length, so that a
+/// megabyte cell gives a short problem line.
+std::string quoted_cell(std::string_view cell);
+
 /// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool is_valid_utf8(std::string_view text);
 

@@ -87,6 +87,26 @@ TEST(CsvTranslations, ListsTheFirstHundredProblemsAndCountsTheRest) {
   }
 }
 
+TEST(CsvTranslations, ProblemsQuoteALongCellsStartAndItsLength) {
+  // A repeated 300-byte locale name and a repeated phrase of 250 two-byte letters: each problem
+  // quotes the first 200 bytes (cut between letters) and says how long the cell is.
+  const std::string locale(300, 'l');
+  std::string phrase;
+  for (int i = 0; i < 250; ++i) phrase += "\xC3\xA9";
+  const std::string text = "phrase," + locale + "," + locale + "\n" + phrase + ",a,b\n" + phrase + ",c,d\n";
+  TranslationParse parse = parse_csv_translations(text, "long.csv");
+  ASSERT_EQ(parse.problems.size(), 2u);
+  EXPECT_EQ(parse.problems[0].reason,
+            "column 3 repeats the locale '" + locale.substr(0, 200) +
+                "...' (the cell is 300 bytes long) of column 2; its cells are ignored");
+  EXPECT_EQ(parse.problems[1].reason, "the phrase '" + phrase.substr(0, 200) +
+                                          "...' (the cell is 500 bytes long) is already defined on line 2; "
+                                          "the row is skipped");
+  // Short cells are quoted whole.
+  EXPECT_EQ(quoted_cell("fr"), "'fr'");
+  EXPECT_EQ(quoted_cell(std::string(200, 'x')), "'" + std::string(200, 'x') + "'");
+}
+
 TEST(OrderedTextMap, UnorderedEraseKeepsEveryOtherKeyReachable) {
   // Sizes on both sides of the scan limit; keys erased in an order that takes entries from the
   // middle of probe runs, the end and the front.
