@@ -228,20 +228,6 @@ void BM_ReadLocalesJsonAllLocales(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLocalesJsonAllLocales)->Unit(benchmark::kMicrosecond);
 
-// The reading alone, into a sink that keeps nothing: what a load's reading costs.
-void BM_ReadKeepingNothing(benchmark::State& state) {
-  struct Dropped final : Brambleworks::Localization::detail::LocaleRecordSink {
-    void Start(std::size_t) override {}
-    void Add(const Brambleworks::Localization::detail::LocaleRecordView&) override {}
-  } sink;
-  const std::string& text = ExportedTable();
-  for (auto _ : state) {
-    std::string error;
-    benchmark::DoNotOptimize(Brambleworks::Localization::detail::ReadLocaleRecords(text, sink, error));
-  }
-}
-BENCHMARK(BM_ReadKeepingNothing)->Unit(benchmark::kMicrosecond);
-
 void BM_LoadFromCollectionAllLocales(benchmark::State& state) {
   QuietLog quiet;
   // The records are shared, not copied, so this is the database's own work.

@@ -30,7 +30,7 @@ std::span<const BuiltInRow> BuiltInRows();
 /// at build time (tools/locales/gen_locale_index.py writes their definitions from the table), so
 /// that a built-in database is ready without computing anything or reading a record.
 struct BuiltInTables {
-  /// One record per row, in table order; each reads its texts from its row on first use.
+  /// One record per row, in table order, viewing the row's texts.
   static std::span<const Locale> Records();
   /// A new database holding the records of every row, or of the neutral rows only, through the
   /// prepared index: loaded without validation (the table is checked by its tests).

@@ -1,3 +1,4 @@
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <string_view>
@@ -5,6 +6,26 @@
 #include "built_in_rows.h"
 
 namespace Brambleworks::Localization::Database {
+
+namespace {
+
+constexpr BuiltInRow kRows[] = {
+#include "locales_table.inc"
+};
+
+// The texts of each row as a record views them.
+constexpr auto kTexts = [] {
+  std::array<Locale::Texts, std::size(kRows)> texts{};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const BuiltInRow& row = kRows[i];
+    texts[i] = {row.name, row.englishName, row.nativeName, row.iso, row.parent};
+  }
+  return texts;
+}();
+
+}  // namespace
+
+std::span<const BuiltInRow> BuiltInRows() { return kRows; }
 
 #include "built_in_index.inc"
 

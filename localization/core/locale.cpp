@@ -7,72 +7,36 @@
 #include <unicode/ustring.h>
 
 #include "brambleworks/core/locale_database.h"
-#include "built_in_rows.h"
 #include "locale_storage.h"
 
 namespace Brambleworks::Localization {
 
-Locale::Locale(OptionalText name, OptionalText englishName, OptionalText nativeName, bool isNeutral,
-               OptionalText parent, OptionalText iso, bool isRTL)
-    : name(std::move(name)),
-      englishName(std::move(englishName)),
-      nativeName(std::move(nativeName)),
-      iso(std::move(iso)),
-      parent(std::move(parent)),
-      isRTL(isRTL),
-      isNeutral(isNeutral) {}
-
 namespace {
-OptionalText Copied(const Locale::TextView& text) {
-  return text ? OptionalText(std::in_place, *text) : OptionalText();
-}
+// The texts of a record of its own and the characters they view, in one allocation with its count.
+struct OwnedTexts {
+  Locale::Texts texts;
+  std::string chars;
+};
 }  // namespace
 
-Locale::Locale(CopyTexts, TextView name, TextView englishName, TextView nativeName, bool isNeutral,
-               TextView parent, TextView iso, bool isRTL)
-    : name(Copied(name)),
-      englishName(Copied(englishName)),
-      nativeName(Copied(nativeName)),
-      iso(Copied(iso)),
-      parent(Copied(parent)),
-      isRTL(isRTL),
-      isNeutral(isNeutral) {}
-
-OptionalText& Locale::Own(Text which) const {
-  switch (which) {
-    case kName:
-      return name;
-    case kEnglishName:
-      return englishName;
-    case kNativeName:
-      return nativeName;
-    case kIso:
-      return iso;
-    default:
-      return parent;
+Locale::Locale(TextView name, TextView englishName, TextView nativeName, bool isNeutral, TextView parent,
+               TextView iso, bool isRTL)
+    : isRTL(isRTL), isNeutral(isNeutral) {
+  const TextView given[] = {name, englishName, nativeName, iso, parent};
+  auto owned = std::make_shared<OwnedTexts>();
+  std::size_t size = 0;
+  for (const TextView& text : given) size += text ? text->size() : 0;
+  owned->chars.reserve(size);
+  TextView* views[] = {&owned->texts.name, &owned->texts.englishName, &owned->texts.nativeName,
+                       &owned->texts.iso, &owned->texts.parent};
+  for (std::size_t i = 0; i < std::size(given); ++i) {
+    if (!given[i]) continue;
+    const std::size_t at = owned->chars.size();
+    owned->chars += *given[i];
+    *views[i] = std::string_view(owned->chars).substr(at);
   }
-}
-
-Locale::TextView Locale::View(Text which) const {
-  if (tableRow != 0) {
-    const Database::BuiltInRow& row = Database::BuiltInRows()[tableRow - 1];
-    const std::string_view texts[kTexts] = {row.name, row.englishName, row.nativeName, row.iso, row.parent};
-    return texts[which];
-  }
-  const OptionalText& own = Own(which);
-  return own ? TextView(*own) : std::nullopt;
-}
-
-void Locale::TakePendingTexts() const {
-  for (int i = 0; i < kTexts; ++i) {
-    TextView text = View(static_cast<Text>(i));
-    if (text) Own(static_cast<Text>(i)).emplace(*text);
-  }
-  tableRow = 0;
-}
-
-std::string Locale::NormalizeLocaleName(const OptionalText& localeName) {
-  return localeName ? NormalizeLocaleName(std::string_view(*localeName)) : std::string();
+  texts_ = &owned->texts;
+  owner_ = std::move(owned);
 }
 
 namespace {
@@ -115,7 +79,7 @@ std::string Locale::NormalizeLocaleName(std::string_view localeName) {
   return LowerCaseRoot(localeName);
 }
 
-Locale Locale::FromString(const OptionalText& str) {
+Locale Locale::FromString(const TextView& str) {
   const LocaleDatabase* database = ServiceDatabaseHook ? ServiceDatabaseHook() : nullptr;
   if (database && database->ContainsLocale(str)) return (*database)[str];
   return Locale(str, "_", "_", false, "_", "_", false);

@@ -28,7 +28,6 @@ void LogLine(LogLevel level, std::string_view format, const Args&... args) {
 
 namespace {
 
-bool IsNullOrEmpty(const OptionalText& text) { return !text || text->empty(); }
 bool IsNullOrEmpty(const Locale::TextView& text) { return !text || text->empty(); }
 
 // The text form of a locale in messages: its name, or nothing for a null name.
@@ -117,26 +116,26 @@ std::string LocaleDatabase::JoinPath(const Locale& locale, std::string_view deli
     ++length;
   };
   push(&locale);
-  for (const OptionalText* parent = &locale.Parent(); !IsNullOrEmpty(*parent) && length <= Count() + 1;) {
-    const Locale& ancestor = (*this)[*parent];
+  for (Locale::TextView parent = locale.Parent(); !IsNullOrEmpty(parent) && length <= Count() + 1;) {
+    const Locale& ancestor = (*this)[parent];
     push(&ancestor);
-    parent = &ancestor.Parent();
+    parent = ancestor.Parent();
   }
   std::string path;
   for (std::size_t i = length; i-- > 0;) {
     const Locale* l = length <= std::size(chain) ? chain[i] : longChain[i];
-    if (const OptionalText& part = text(*l)) path += *part;
+    if (const Locale::TextView part = text(*l)) path += *part;
     if (i > 0) path += delimiter;
   }
   return path;
 }
 
 std::string LocaleDatabase::GetLocaleNamePath(const Locale& locale, std::string_view delimiter) const {
-  return JoinPath(locale, delimiter, [](const Locale& l) -> const OptionalText& { return l.Name(); });
+  return JoinPath(locale, delimiter, [](const Locale& l) { return l.Name(); });
 }
 
 std::string LocaleDatabase::GetLocaleEnglishNamePath(const Locale& locale, std::string_view delimiter) const {
-  return JoinPath(locale, delimiter, [](const Locale& l) -> const OptionalText& { return l.EnglishName(); });
+  return JoinPath(locale, delimiter, [](const Locale& l) { return l.EnglishName(); });
 }
 
 const LocaleDatabase::Entry* LocaleDatabase::FindByName(std::string_view localeName) const {
@@ -181,7 +180,7 @@ std::string_view LocaleDatabase::KeyOf(const Locale::TextView& text, std::uint64
 
 void LocaleDatabase::Insert(const Locale& locale) {
   auto index = static_cast<std::uint32_t>(_ownedEntries.size());
-  const Locale::TextView name = NameOf(locale);
+  const Locale::TextView name = locale.Name();
   std::uint64_t hash = 0;
   std::string_view key = KeyOf(name, &hash);
   auto keyOfName = [this](std::uint32_t i) { return _ownedEntries[i].key; };
@@ -189,7 +188,7 @@ void LocaleDatabase::Insert(const Locale& locale) {
   if (byName.found != kNone) return;
   // A record without English name cannot be found by one, so it takes no English-name key and
   // any number of such records can load.
-  const Locale::TextView englishName = EnglishNameOf(locale);
+  const Locale::TextView englishName = locale.EnglishName();
   std::uint64_t englishHash = 0;
   std::string_view englishKey = KeyOf(englishName, &englishHash);
   detail::TextIndex::Probe byEnglishName;
@@ -199,14 +198,14 @@ void LocaleDatabase::Insert(const Locale& locale) {
     if (byEnglishName.found != kNone) {
       // English names are keys too: keep the first record and report the one left out.
       LogLine(LogLevel::Warning, "locale {0} skipped: its English name '{1}' is already used by {2}",
-              TextOf(name), TextOf(englishName), TextOf(NameOf(*_ownedEntries[byEnglishName.found].locale)));
+              TextOf(name), TextOf(englishName), TextOf(_ownedEntries[byEnglishName.found].locale->Name()));
       return;
     }
   }
   Entry& entry = _ownedEntries.emplace_back(Entry{&locale, key, englishKey, {}, {}, {}, kNone});
   _indexes->byName.Store(byName, index);
   if (!englishKey.empty()) _indexes->byEnglishName.Store(byEnglishName, index);
-  if (Locale::TextView parent = ParentOf(locale); !IsNullOrEmpty(parent)) entry.parentKey = KeyOf(parent);
+  if (Locale::TextView parent = locale.Parent(); !IsNullOrEmpty(parent)) entry.parentKey = KeyOf(parent);
 }
 
 void LocaleDatabase::Clear() {
@@ -398,8 +397,8 @@ void LocaleDatabase::ComputePathCaches() {
   if (_entries.empty()) return;
   for (std::uint32_t i : _byName) {
     Entry& entry = _ownedEntries[i];
-    entry.path = CachedPath(entry, [](const Locale& l) { return ViewOf(NameOf(l)); });
-    entry.englishPath = CachedPath(entry, [](const Locale& l) { return ViewOf(EnglishNameOf(l)); });
+    entry.path = CachedPath(entry, [](const Locale& l) { return ViewOf(l.Name()); });
+    entry.englishPath = CachedPath(entry, [](const Locale& l) { return ViewOf(l.EnglishName()); });
   }
 }
 
@@ -459,19 +458,19 @@ bool LocaleDatabase::ValidateDatabase() const {
     const unsigned faults = FaultsOf(_entries[index]);
     if (faults & kParentLoop) {
       noLoops = false;
-      error("Locale parent loop starting with " + TextOf(NameOf(locale)));
+      error("Locale parent loop starting with " + TextOf(locale.Name()));
     }
     if (faults & kRootNotNeutral) {
       validParents = false;
-      error("Locale " + TextOf(NameOf(locale)) + " is not neutral but doesn't have a parent.");
+      error("Locale " + TextOf(locale.Name()) + " is not neutral but doesn't have a parent.");
     } else if (faults & kNeutralUnderSpecific) {
       validParents = false;
-      error("Neutral locale '" + TextOf(NameOf(locale)) + "' has non-neutral parent '" +
-            TextOf(ParentOf(locale)) + "'");
+      error("Neutral locale '" + TextOf(locale.Name()) + "' has non-neutral parent '" +
+            TextOf(locale.Parent()) + "'");
     } else if (faults & kParentMissing) {
       validParents = false;
-      error("Locale " + TextOf(NameOf(locale)) + " has a non-existing locale as its parent: '" +
-            TextOf(ParentOf(locale)) + "'");
+      error("Locale " + TextOf(locale.Name()) + " has a non-existing locale as its parent: '" +
+            TextOf(locale.Parent()) + "'");
     }
   }
   std::string summary;
@@ -536,7 +535,7 @@ bool LocaleDatabase::LoadFromJson(std::string_view jsonText, std::string_view so
   // The names in name order, as the list's text form gives them, read without taking the texts
   // and written in place: appended one by one, the short names cost a call each.
   std::size_t size = 2 + (_byName.empty() ? 0 : 2 * (_byName.size() - 1));
-  for (std::uint32_t i : _byName) size += ViewOf(NameOf(*_entries[i].locale)).size();
+  for (std::uint32_t i : _byName) size += ViewOf(_entries[i].locale->Name()).size();
   std::string names(size, '\0');
   char* out = names.data();
   *out++ = '[';
@@ -545,7 +544,7 @@ bool LocaleDatabase::LoadFromJson(std::string_view jsonText, std::string_view so
       *out++ = ',';
       *out++ = ' ';
     }
-    const std::string_view name = ViewOf(NameOf(*_entries[_byName[i]].locale));
+    const std::string_view name = ViewOf(_entries[_byName[i]].locale->Name());
     CopyText(out, name);
     out += name.size();
   }

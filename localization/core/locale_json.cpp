@@ -107,8 +107,7 @@ std::string DescribeParseFailure(std::string_view text, simdjson::error_code cod
 enum Member { kName, kEnglishName, kNativeName, kIso, kParent, kRtl, kNeutral, kMembers };
 constexpr std::string_view kMemberNames[kMembers] = {"name",   "englishName", "nativeName", "iso",
                                                      "parent", "rtl",         "neutral"};
-// The text members come first, in the order of a record view's texts.
-static_assert(kParent + 1 == detail::LocaleRecordView::kTexts);
+// The text members come first, in the order of a record's texts.
 
 int MemberOf(std::string_view key) {
   // The size picks the candidates; each is compared at its name's constant size, which compiles
@@ -138,7 +137,7 @@ std::string PathOf(std::size_t index, Member member) {
   return "$[" + std::to_string(index) + "]." + std::string(kMemberNames[member]);
 }
 
-nlohmann::ordered_json TextJson(const OptionalText& text) {
+nlohmann::ordered_json TextJson(const Locale::TextView& text) {
   return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
 }
 
@@ -161,7 +160,8 @@ std::string Dump(const nlohmann::ordered_json& json, int indent) {
 
 }  // namespace
 
-bool detail::ReadLocaleRecords(std::string_view jsonText, LocaleRecordSink& sink, std::string& error) {
+bool ReadLocalesJson(std::string_view jsonText, std::vector<Locale>& locales, std::string& error) {
+  locales.clear();
   // A text that does not parse is reported with where and why.
   dom::parser parser;
   dom::element root;
@@ -174,9 +174,19 @@ bool detail::ReadLocaleRecords(std::string_view jsonText, LocaleRecordSink& sink
     error = PlaceOfFirstValue(jsonText) + ": expected an array of locale records, " + Found(root);
     return false;
   }
-  sink.Start(array.size());
+  // Every record views its texts in one block for the whole load: no text of the document is
+  // longer unescaped than escaped, so the document's size is room enough for all of them.
+  struct Block {
+    std::vector<Locale::Texts> texts;
+    std::unique_ptr<char[]> chars;
+  };
+  auto block = std::make_shared<Block>();
+  block->texts.resize(array.size());
+  block->chars = std::make_unique_for_overwrite<char[]>(jsonText.size());
+  char* next = block->chars.get();
+  std::vector<Locale> read;
+  read.reserve(array.size());
   std::size_t index = 0;
-  detail::LocaleRecordView record;
   for (dom::element element : array) {
     dom::object object;
     if (element.get_object().get(object)) {
@@ -185,7 +195,10 @@ bool detail::ReadLocaleRecords(std::string_view jsonText, LocaleRecordSink& sink
     }
     // Each member is read as it comes, the first of each key only; of the members whose value has
     // the wrong type, the first in the order of kMemberNames is the record's fault.
-    record.Clear();
+    Locale::Texts& texts = block->texts[index];
+    Locale::TextView* views[] = {&texts.name, &texts.englishName, &texts.nativeName, &texts.iso,
+                                 &texts.parent};
+    bool flags[2] = {false, false};
     unsigned seen = 0;
     int wrong = kMembers;
     dom::element wrongValue;
@@ -195,17 +208,19 @@ bool detail::ReadLocaleRecords(std::string_view jsonText, LocaleRecordSink& sink
       seen |= 1u << m;
       const dom::element value = member.value;
       if (value.is_null()) continue;
-      bool read = false;
-      if (m < kRtl) {
-        read = !value.get_string().get(record.texts[m]);
-        if (read) record.present = static_cast<std::uint8_t>(record.present | 1u << m);
-      } else if (bool flag = false; !value.get_bool().get(flag)) {
-        (m == kRtl ? record.isRTL : record.isNeutral) = flag;
-        read = true;
-      }
-      if (!read && m < wrong) {
-        wrong = m;
-        wrongValue = value;
+      std::string_view text;
+      bool flag = false;
+      if (m < kRtl ? value.get_string().get(text) : value.get_bool().get(flag)) {
+        if (m < wrong) {
+          wrong = m;
+          wrongValue = value;
+        }
+      } else if (m < kRtl) {
+        std::memcpy(next, text.data(), text.size());
+        *views[m] = std::string_view(next, text.size());
+        next += text.size();
+      } else {
+        flags[m - kRtl] = flag;
       }
     }
     if (wrong < kMembers) {
@@ -213,31 +228,10 @@ bool detail::ReadLocaleRecords(std::string_view jsonText, LocaleRecordSink& sink
               (wrong < kRtl ? ": expected a string, " : ": expected true or false, ") + Found(wrongValue);
       return false;
     }
-    sink.Add(record);
+    read.emplace_back(texts, block, flags[kNeutral - kRtl], flags[0]);
     ++index;
   }
-  return true;
-}
-
-bool ReadLocalesJson(std::string_view jsonText, std::vector<Locale>& locales, std::string& error) {
-  locales.clear();
-  // The records take their texts straight from the document into their own strings.
-  struct Records final : detail::LocaleRecordSink {
-    std::vector<Locale> read;
-    void Start(std::size_t expected) override {
-      read.clear();
-      read.reserve(expected);
-    }
-    void Add(const detail::LocaleRecordView& record) override {
-      auto text = [&](int i) {
-        return record.present >> i & 1 ? Locale::TextView(record.texts[i]) : std::nullopt;
-      };
-      read.emplace_back(Locale::CopyTexts{}, text(0), text(1), text(2), record.isNeutral, text(4), text(3),
-                        record.isRTL);
-    }
-  } records;
-  if (!detail::ReadLocaleRecords(jsonText, records, error)) return false;
-  locales = std::move(records.read);
+  locales = std::move(read);
   return true;
 }
 

@@ -34,8 +34,8 @@ bool PhraseResolver::SetLocale(std::string_view name) {
   // where it comes back).
   for (const Locale* locale = &_database[name]; locale->Name();) {
     if (std::find(_chain.begin(), _chain.end(), *locale->Name()) != _chain.end()) break;
-    _chain.push_back(*locale->Name());
-    const OptionalText& parent = locale->Parent();
+    _chain.emplace_back(*locale->Name());
+    const Locale::TextView parent = locale->Parent();
     if (!parent || parent->empty() || !_database.ContainsLocale(*parent)) break;
     locale = &_database[*parent];
   }

@@ -20,14 +20,12 @@ constexpr int kMaxParentSteps = 32;
 std::shared_ptr<const PluralRules> PluralRules::For(std::string_view name, const LocaleDatabase* database) {
   std::string rules_locale;
   std::string_view current = name;
-  std::optional<std::string> parent_holder;
   for (int step = 0; step < kMaxParentSteps && !current.empty(); ++step) {
     if (FindOwnRulesLocale(current, rules_locale)) break;
     if (!database) break;
-    const std::optional<std::string>& parent = (*database)[current].Parent();
+    const Locale::TextView parent = (*database)[current].Parent();
     if (!parent || parent->empty()) break;
-    parent_holder = *parent;
-    current = *parent_holder;
+    current = *parent;
   }
 
   static std::mutex cache_mutex;

@@ -110,7 +110,7 @@ std::vector<UsedPhrase> CollectUses(const skimlark::Scene& scene) {
 std::vector<std::string> Walk(const LocaleDatabase& db, const std::string& locale,
                               const std::string& default_locale) {
   std::vector<std::string> names{locale};
-  std::optional<std::string> parent = db[locale].Parent();
+  Locale::TextView parent = db[locale].Parent();
   if (!db.ContainsLocale(locale) && FindPseudoLocale(locale)) {
     names.push_back(default_locale);
     parent = db[default_locale].Parent();
@@ -118,7 +118,7 @@ std::vector<std::string> Walk(const LocaleDatabase& db, const std::string& local
   for (int step = 0; parent && !parent->empty() && step < 32; ++step) {
     const Locale& up = db[*parent];
     if (!up.Name()) break;
-    names.push_back(*up.Name());
+    names.emplace_back(*up.Name());
     parent = up.Parent();
   }
   return names;

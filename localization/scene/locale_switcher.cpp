@@ -26,7 +26,7 @@ void LocaleStatus::Tell(skimlark::Scene& scene, std::string_view locale) {
 void LocaleStatus::on_frame() {
   skimlark::Label* label = object().get_component<skimlark::Label>();
   if (!label) return;
-  const std::string shown = LocalizationService::CurrentLocale().Name().value_or("");
+  const std::string shown(LocalizationService::CurrentLocale().Name().value_or(""));
   // The request as the database names it ("french" is "fr"), and the locale it leads to.
   std::string asked = requested_;
   std::string parent;

@@ -174,7 +174,7 @@ bool LocalizationService::IsEnabled(const Locale& locale) const {
   return false;
 }
 
-const Locale* LocalizationService::EnabledPseudoLocale(const std::optional<std::string>& name) const {
+const Locale* LocalizationService::EnabledPseudoLocale(const Locale::TextView& name) const {
   if (!name) return nullptr;
   const Locale* pseudo = FindPseudoLocale(*name);
   // A database that holds the name itself describes a real locale of that name.
@@ -182,8 +182,10 @@ const Locale* LocalizationService::EnabledPseudoLocale(const std::optional<std::
   return pseudo;
 }
 
-bool LocalizationService::SelectLocale(const std::optional<std::string>& localeName, bool useNeutralIfFailed,
+bool LocalizationService::SelectLocale(const Locale::TextView& asked, bool useNeutralIfFailed,
                                        bool useDefaultIfFailed) {
+  // A copy: the name may be a text of the record that the selection replaces.
+  const std::optional<std::string> localeName(asked);
   if (const Locale* pseudo = EnabledPseudoLocale(localeName)) {
     LogLog("locale {0} is enabled, switching...", localeName);
     SetCurrentLocale(pseudo->Name(), false);
@@ -201,7 +203,7 @@ bool LocalizationService::SelectLocale(const std::optional<std::string>& localeN
     return true;
   }
   if (!found.IsNeutral() && useNeutralIfFailed && IsEnabled(Locale::FromString(found.Parent()))) {
-    std::optional<std::string> parent = found.Parent();
+    const std::optional<std::string> parent(found.Parent());
     LogLog("locale {0} is not enabled but its neutral locale {1} is, switching...", localeName, parent);
     SelectLocale(parent, true, useDefaultIfFailed);
     return true;
@@ -211,7 +213,7 @@ bool LocalizationService::SelectLocale(const std::optional<std::string>& localeN
   return false;
 }
 
-void LocalizationService::SetCurrentLocale(const std::optional<std::string>& locale, bool dontSave) {
+void LocalizationService::SetCurrentLocale(const Locale::TextView& locale, bool dontSave) {
   const Locale* pseudo = EnabledPseudoLocale(locale);
   _currentLocale = pseudo ? *pseudo : Locale::FromString(locale);
   _lookupChain.clear();
@@ -308,7 +310,7 @@ void LocalizationService::on_frame() {
 
 std::optional<std::string> LocalizationService::DefaultLocale() {
   if (!IsReady()) return std::nullopt;
-  return Instance()->_defaultLocale.Name();
+  return std::optional<std::string>(Instance()->_defaultLocale.Name());
 }
 
 void LocalizationService::DefaultLocale(const std::optional<std::string>& value) {
@@ -497,19 +499,19 @@ void LocalizationService::RefreshLookupChain() const {
   _lookupDatabase = _localeDatabase.get();
   _lookupChain.clear();
   _lookupRules.clear();
-  _lookupChain.push_back(_currentLocale.Name());
-  std::optional<std::string> parent = _currentLocale.Parent();
+  _lookupChain.emplace_back(_currentLocale.Name());
+  Locale::TextView parent = _currentLocale.Parent();
   // A pseudo-locale's texts are made from the default locale's: the walk goes on there.
   _lookupPseudo = EnabledPseudoLocale(_currentLocale.Name());
   if (_lookupPseudo) {
     const Locale& fallback = (*_localeDatabase)[_defaultLocale.Name()];
-    _lookupChain.push_back(fallback.Name());
+    _lookupChain.emplace_back(fallback.Name());
     parent = fallback.Parent();
     if (!fallback.Name()) return;
   }
   while (_lookupChain.size() < kMaxLookupSteps) {
     const Locale& up = (*_localeDatabase)[parent];
-    _lookupChain.push_back(up.Name());
+    _lookupChain.emplace_back(up.Name());
     if (!up.Name()) break;
     parent = up.Parent();
   }
@@ -535,7 +537,7 @@ void LocalizationService::DoGetPhraseTranslation(std::string_view phrase,
 
 void LocalizationService::DoGetPhraseTranslation(std::string_view phrase, PhraseId& id,
                                                  std::optional<std::string>& out) const {
-  const std::optional<std::string>& current = _currentLocale.Name();
+  const Locale::TextView current = _currentLocale.Name();
   if (phrase.empty() || !current || current->empty()) return DoGetPhraseTranslation(phrase, out);
   if (id.index >= _interned.size() || _interned.at(id.index).first != phrase) {
     _interned.try_emplace(phrase);
@@ -571,7 +573,7 @@ std::optional<std::string_view> LocalizationService::DoGetPhraseTranslationView(
 
 LocalizationService::Resolved LocalizationService::Resolve(std::string_view phrase) const {
   if (phrase.empty()) return {"Error: phrase is null or empty"};
-  const std::optional<std::string>& current = _currentLocale.Name();
+  const Locale::TextView current = _currentLocale.Name();
   if (!current || current->empty()) return {"Error: current locale is null or empty"};
   EnsureLookupChain(false);
   std::size_t hash = Source::OrderedTextMap<PhraseEntry>::hash_of(phrase);
@@ -630,7 +632,7 @@ void LocalizationService::RefreshLookupRules() const {
 }
 
 PluralCategory LocalizationService::DoGetPluralCategory(std::int64_t n) const {
-  const std::optional<std::string>& current = _currentLocale.Name();
+  const Locale::TextView current = _currentLocale.Name();
   if (!current || current->empty()) return PluralCategory::Other;
   EnsureLookupChain(true);
   return _lookupRules.front()->Select(n);
@@ -638,7 +640,7 @@ PluralCategory LocalizationService::DoGetPluralCategory(std::int64_t n) const {
 
 void LocalizationService::DoGetPhrasePluralTranslation(std::string_view phrase, std::int64_t n,
                                                        std::optional<std::string>& out) const {
-  const std::optional<std::string>& current = _currentLocale.Name();
+  const Locale::TextView current = _currentLocale.Name();
   if (phrase.empty() || !current || current->empty()) return DoGetPhraseTranslation(phrase, out);
   std::size_t hash = Source::OrderedTextMap<PhraseEntry>::hash_of(phrase);
   const PluralKeys* keys = _pluralPhrases->find(phrase, hash);
@@ -736,7 +738,7 @@ MessageFormatter::Prepared* LocalizationService::PrepareFound(
 
 bool LocalizationService::DoTryGetPhraseMessage(std::string_view phrase, const MessageArgs& args,
                                                 std::optional<std::string>& out) const {
-  const std::optional<std::string>& current = _currentLocale.Name();
+  const Locale::TextView current = _currentLocale.Name();
   if (phrase.empty() || !current || current->empty()) return false;
   const PhraseEntry* entry = _translationSources->find(phrase);
   if (!entry) return false;
@@ -793,7 +795,7 @@ std::vector<std::optional<std::string>> LocalizationService::DefaultChain() cons
   std::vector<std::optional<std::string>> chain;
   const Locale* walk = &(*_localeDatabase)[_defaultLocale.Name()];
   while (walk->Name() && chain.size() < kMaxLookupSteps) {
-    chain.push_back(walk->Name());
+    chain.emplace_back(walk->Name());
     walk = &(*_localeDatabase)[walk->Parent()];
   }
   return chain;
@@ -822,7 +824,7 @@ std::shared_ptr<const PhraseSnapshot> LocalizationService::Snapshot() {
 }
 
 void LocalizationService::RefreshSnapshot() const {
-  const std::optional<std::string>& current = _currentLocale.Name();
+  const Locale::TextView current = _currentLocale.Name();
   if (!_translationSources || !current || current->empty()) return;
   EnsureLookupChain(true);  // settles the generation the snapshot is compared with
   {
@@ -860,7 +862,7 @@ std::shared_ptr<const PhraseSnapshot> LocalizationService::MakeSnapshot() const 
       } else {
         if (fallback.empty()) fallback = DefaultChain();
         bool same = !fallback.empty() && _lookupChain[step] == fallback.front();
-        std::string default_name = _defaultLocale.Name().value_or("");
+        std::string default_name(_defaultLocale.Name().value_or(""));
         if (!same && PrepareFound(phrase, entry.sources, fallback, 0, default_name, keep, &pattern)) {
           e.pattern = *pattern;
           e.pattern_locale = default_name;
@@ -926,7 +928,7 @@ void LocalizationService::ProcessChangedTranslations() {
     return phrase;
   };
   for (const auto& [phrase, locale] : pairs) {
-    const std::optional<std::string>& current = _currentLocale.Name();
+    const Locale::TextView current = _currentLocale.Name();
     if (!current) continue;
     const std::string_view listened = listened_of(phrase);
     if (*current != locale) {

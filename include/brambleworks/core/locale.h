@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace Brambleworks::Localization {
 
@@ -17,53 +19,48 @@ struct BuiltInTables;
 using OptionalText = std::optional<std::string>;
 
 /// One locale ("fr", "az-Cyrl", "fr-CA"): its names, three-letter code, parent and two flags.
-/// A plain value: copied on assignment, equal to another by exact name only. A record of the
-/// built-in table (and every copy of one) reads its texts from the table's constant rows the
-/// first time any of them is asked for, so the table costs nothing until a record is read; like
-/// the database, such a record is read from the main thread only.
+/// A plain value: copied on assignment, equal to another by exact name only. A record views its
+/// five texts in one immutable block that it shares with its copies and that lives as long as
+/// any of them: its own, a whole JSON load's, or the built-in table's constants. A copy never
+/// copies a text, and a view it gives out holds while the record or a copy of it lives.
 class Locale {
  public:
-  /// The empty record: every text null, both flags false.
-  // Not "= default": value-initialising a record (as emplace_back() does) would first zero all
-  // of its bytes.
-  Locale() {}
-  /// All seven values, in this order (not the order of the fields).
-  Locale(OptionalText name, OptionalText englishName, OptionalText nativeName, bool isNeutral,
-         OptionalText parent, OptionalText iso, bool isRTL);
-
   /// A view of a text that may be null (nullopt).
   using TextView = std::optional<std::string_view>;
+  /// The five texts of a record, each of which may be null.
+  struct Texts {
+    /// The texts, in this order.
+    ///@{
+    TextView name, englishName, nativeName, iso, parent;
+    ///@}
+  };
+
+  /// The empty record: every text null, both flags false.
+  Locale() = default;
+  /// All seven values, in this order (not the order of the fields); the texts are copied into a
+  /// block of the record's own.
+  Locale(TextView name, TextView englishName, TextView nativeName, bool isNeutral, TextView parent,
+         TextView iso, bool isRTL);
   /// Selects the constructor that copies the texts from views, for readers that hold them elsewhere.
   struct CopyTexts {};
-  /// The same seven values, the texts copied from views straight into the record.
+  /// The same seven values, the texts copied from views.
   Locale(CopyTexts, TextView name, TextView englishName, TextView nativeName, bool isNeutral, TextView parent,
-         TextView iso, bool isRTL);
+         TextView iso, bool isRTL)
+      : Locale(name, englishName, nativeName, isNeutral, parent, iso, isRTL) {}
+  /// The record of `texts`, which `owner` keeps alive (a block that several records share).
+  Locale(const Texts& texts, std::shared_ptr<const void> owner, bool isNeutral, bool isRTL)
+      : texts_(&texts), owner_(std::move(owner)), isRTL(isRTL), isNeutral(isNeutral) {}
 
   /// The locale code as stored, such as "fr-CA"; its letter case is kept.
-  const OptionalText& Name() const {
-    FillFromTable();
-    return name;
-  }
+  TextView Name() const { return texts_->name; }
   /// Display name in English, such as "French (Canada)".
-  const OptionalText& EnglishName() const {
-    FillFromTable();
-    return englishName;
-  }
+  TextView EnglishName() const { return texts_->englishName; }
   /// Display name in the locale's own language and script (travels with the record).
-  const OptionalText& NativeName() const {
-    FillFromTable();
-    return nativeName;
-  }
+  TextView NativeName() const { return texts_->nativeName; }
   /// Three-letter language code, such as "fra" (travels with the record).
-  const OptionalText& Iso() const {
-    FillFromTable();
-    return iso;
-  }
+  TextView Iso() const { return texts_->iso; }
   /// Name of the parent locale; null or empty for a locale without parent.
-  const OptionalText& Parent() const {
-    FillFromTable();
-    return parent;
-  }
+  TextView Parent() const { return texts_->parent; }
   /// Whether the locale is a language without a region (a neutral parent of regional ones).
   bool IsNeutral() const { return isNeutral; }
   /// Whether the locale's script runs right to left.
@@ -77,7 +74,9 @@ class Locale {
   /// "" for a null or empty text, else its lower-case form by Unicode's default case mapping,
   /// the same under every culture ("IT" is "it" under a Turkish culture too).
   ///@{
-  static std::string NormalizeLocaleName(const OptionalText& localeName);
+  static std::string NormalizeLocaleName(const TextView& localeName) {
+    return localeName ? NormalizeLocaleName(*localeName) : std::string();
+  }
   static std::string NormalizeLocaleName(std::string_view localeName);
   ///@}
 
@@ -87,12 +86,12 @@ class Locale {
   friend bool operator==(const Locale& a, const Locale& b) { return a.Equals(b); }
 
   /// The text form: the name (null when the name is null).
-  const OptionalText& ToString() const { return Name(); }
+  TextView ToString() const { return Name(); }
 
   /// Converts a text to a locale: the record of the registered localization service's database
   /// when that database contains `str`, otherwise a stand-alone record named `str` whose other
   /// texts are "_" and whose flags are false.
-  static Locale FromString(const OptionalText& str);
+  static Locale FromString(const TextView& str);
 
   /// Gives the database of the registered localization service, or null when none is
   /// registered. Set by the service; unset, every conversion gives a stand-alone record.
@@ -101,45 +100,19 @@ class Locale {
   static inline DatabaseHook ServiceDatabaseHook = nullptr;
   ///@}
 
-  /// Copies and moves of every member: a copy of a built-in record reads the same row, which
-  /// outlives every copy.
-  ///@{
-  Locale(const Locale& other) = default;
-  Locale(Locale&& other) noexcept = default;
-  Locale& operator=(const Locale& other) = default;
-  Locale& operator=(Locale&& other) noexcept = default;
-  ///@}
-  ~Locale() = default;
-
  private:
   friend struct Database::BuiltInTables;
-  friend class LocaleDatabase;
 
-  // The texts, in this order.
-  enum Text { kName, kEnglishName, kNativeName, kIso, kParent, kTexts };
+  // A record of the built-in table, whose texts are constants.
+  constexpr Locale(const Texts& texts, bool isNeutral, bool isRTL)
+      : texts_(&texts), isRTL(isRTL), isNeutral(isNeutral) {}
 
-  // The record of row `row` of the built-in table: its flags now, its texts on first read.
-  constexpr Locale(std::uint16_t row, bool isNeutral, bool isRTL)
-      : isRTL(isRTL), isNeutral(isNeutral), tableRow(static_cast<std::uint16_t>(row + 1)) {}
-
-  void FillFromTable() const {
-    if (tableRow != 0) TakePendingTexts();
-  }
-  void TakePendingTexts() const;
-  // One text without taking the pending ones: what the database reads while it indexes.
-  TextView View(Text which) const;
-  OptionalText& Own(Text which) const;
-
-  // Mutable only for the first read of a built-in record, which fills them once from its row.
-  mutable OptionalText name;
-  mutable OptionalText englishName;
-  mutable OptionalText nativeName;
-  mutable OptionalText iso;
-  mutable OptionalText parent;
+  static constexpr Texts kNoTexts{};
+  // Never null; `owner_` keeps them alive, and is empty for constant texts.
+  const Texts* texts_ = &kNoTexts;
+  std::shared_ptr<const void> owner_;
   bool isRTL = false;
   bool isNeutral = false;
-  // 1 + the built-in table's row whose texts this record has yet to take; 0 when it has none.
-  mutable std::uint16_t tableRow = 0;
 };
 
 /// The shared record that lookups yield when they find nothing: texts null, flags false.

@@ -81,7 +81,7 @@ class LocaleDatabase {
   /// false for null and empty.
   ///@{
   bool ContainsLocale(std::string_view localeName) const;
-  bool ContainsLocale(const OptionalText& localeName) const {
+  bool ContainsLocale(const Locale::TextView& localeName) const {
     return localeName && ContainsLocale(std::string_view(*localeName));
   }
   bool ContainsLocale(const std::string& localeName) const {
@@ -95,7 +95,7 @@ class LocaleDatabase {
   /// EmptyLocale() when none does. Null is looked up as "".
   ///@{
   const Locale& operator[](std::string_view locale) const;
-  const Locale& operator[](const OptionalText& locale) const {
+  const Locale& operator[](const Locale::TextView& locale) const {
     return (*this)[locale ? std::string_view(*locale) : std::string_view()];
   }
   const Locale& operator[](const std::string& locale) const { return (*this)[std::string_view(locale)]; }
@@ -213,11 +213,6 @@ class LocaleDatabase {
   const Entry* FindByName(std::string_view localeName) const;
   std::uint32_t FindIndex(std::string_view normalizedName, std::uint64_t hash) const;
   std::string_view KeyOf(const Locale::TextView& text, std::uint64_t* hash = nullptr);
-  // A record's texts as the database reads them while it indexes, leaving a record that has yet
-  // to take its texts as it is.
-  static Locale::TextView NameOf(const Locale& locale) { return locale.View(Locale::kName); }
-  static Locale::TextView EnglishNameOf(const Locale& locale) { return locale.View(Locale::kEnglishName); }
-  static Locale::TextView ParentOf(const Locale& locale) { return locale.View(Locale::kParent); }
   template <class Walk>
   std::string JoinPath(const Locale& locale, std::string_view delimiter, Walk text) const;
   template <class Text>

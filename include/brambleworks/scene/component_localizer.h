@@ -358,7 +358,7 @@ class AssetMapComponentLocalizer : public ComponentLocalizer<LT, CT> {
   /// Puts the current locale's asset, else the default asset, on the driven component.
   void UpdateComponent() override {
     if (!this->component()) return;
-    std::optional<std::string> name = LocalizationService::CurrentLocale().Name();
+    const std::optional<std::string> name(LocalizationService::CurrentLocale().Name());
     if (!name || name->empty()) return;
     auto it = _assets.find(*name);
     bool present = it != _assets.end() && !it->second.name.empty();

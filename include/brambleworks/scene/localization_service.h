@@ -332,9 +332,8 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   const Locale& defaultLocale() const { return _defaultLocale; }
   void defaultLocale(const Locale& value) { _defaultLocale = value; }
 
-  bool SelectLocale(const std::optional<std::string>& localeName, bool useNeutralIfFailed,
-                    bool useDefaultIfFailed);
-  void SetCurrentLocale(const std::optional<std::string>& locale, bool dontSave);
+  bool SelectLocale(const Locale::TextView& localeName, bool useNeutralIfFailed, bool useDefaultIfFailed);
+  void SetCurrentLocale(const Locale::TextView& locale, bool dontSave);
   void WriteLocaleToPrefs();
   bool LoadLocaleFromPrefs();
   bool DoDetectAndApplySystemLocale(bool useDefaultIfFailed);
@@ -373,7 +372,7 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   PluralCategory DoGetPluralCategory(std::int64_t n) const;
   /// The pseudo-locale named `name` when the scene enables it and the database has no locale of
   /// that name; else null.
-  const Locale* EnabledPseudoLocale(const std::optional<std::string>& name) const;
+  const Locale* EnabledPseudoLocale(const Locale::TextView& name) const;
   /// Writes `text`, found at step `step` of the look-up chain, into `out`: made into the current
   /// pseudo-locale's form when it came from the default locale's walk.
   void PutFound(std::size_t step, const std::string& text, std::optional<std::string>& out) const;

@@ -228,7 +228,7 @@ TEST(BuiltInTables, ExportLoadsBackToTheSameRecordsAndValidates) {
 TEST(BuiltInTables, PreparedIndexAnswersAsALoadOfTheSameRecords) {
   auto names = [](const LocaleDatabase::LocaleList& list) {
     std::vector<std::string> out;
-    for (const Locale& l : list) out.push_back(*l.Name());
+    for (const Locale& l : list) out.emplace_back(*l.Name());
     return out;
   };
   auto keys = [](LocaleDatabase::ChildList children) {
@@ -240,9 +240,9 @@ TEST(BuiltInTables, PreparedIndexAnswersAsALoadOfTheSameRecords) {
     ASSERT_TRUE(loaded.LoadFromCollection(*table, true));
     ASSERT_EQ(prepared->Count(), loaded.Count());
     for (const Locale& l : *table) {
-      const std::string& name = *l.Name();
+      const std::string name(*l.Name());
       for (const std::string& text :
-           {name, l.NormalizedName(), *l.EnglishName(), l.NormalizedEnglishName()}) {
+           {name, l.NormalizedName(), std::string(*l.EnglishName()), l.NormalizedEnglishName()}) {
         EXPECT_TRUE(prepared->ContainsLocale(text)) << text;
         EXPECT_TRUE(localization_test::SameRecord((*prepared)[text], loaded[text])) << text;
       }

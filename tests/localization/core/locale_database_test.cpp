@@ -30,7 +30,7 @@ Locale Specific(std::string name, std::string english, OptionalText parent) {
 
 std::vector<std::string> Names(const LocaleDatabase::LocaleList& list) {
   std::vector<std::string> names;
-  for (const Locale& locale : list) names.push_back(locale.Name().value_or("<null>"));
+  for (const Locale& locale : list) names.emplace_back(locale.Name().value_or("<null>"));
   return names;
 }
 

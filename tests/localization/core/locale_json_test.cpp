@@ -226,24 +226,13 @@ TEST(LocaleJson, SurvivesTheJsonTestSuite) {
   EXPECT_GT(files, 100);
 }
 
-// The records a reading hands over, each copied into a record of its own.
-struct Collected final : detail::LocaleRecordSink {
-  std::vector<Locale> records;
-  void Start(std::size_t) override { records.clear(); }
-  void Add(const detail::LocaleRecordView& view) override {
-    auto text = [&](int i) { return view.present >> i & 1 ? Locale::TextView(view.texts[i]) : std::nullopt; };
-    records.emplace_back(Locale::CopyTexts{}, text(0), text(1), text(2), view.isNeutral, text(4), text(3),
-                         view.isRTL);
-  }
-};
-
 // The reading takes a text when it is valid JSON and every record well-formed, and says why
 // otherwise.
 TEST(LocaleJson, ReadingTakesWellFormedTablesOnly) {
   auto taken = [](const std::string& text, const std::string& what) {
-    Collected read;
+    std::vector<Locale> read;
     std::string error;
-    const bool valid = detail::ReadLocaleRecords(text, read, error);
+    const bool valid = ReadLocalesJson(text, read, error);
     EXPECT_EQ(valid, error.empty()) << what << ": " << error;
     return valid;
   };
@@ -294,8 +283,8 @@ TEST(LocaleJson, ReadingTakesWellFormedTablesOnly) {
   };
   for (const Case& c : cases) EXPECT_EQ(taken(c.text, c.text.substr(0, 60)), c.taken) << c.text.substr(0, 60);
 
-  // The texts are unescaped straight into the database's storage, each record's back to back in
-  // the order of its texts whatever the order of its members, a long one in a block of its own.
+  // The texts are unescaped into the one block that the load's records share, whatever the order
+  // of their members, a long one beside short ones.
   {
     const std::string longName(40000, 'x');
     LocaleDatabase db;

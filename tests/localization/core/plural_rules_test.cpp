@@ -41,7 +41,7 @@ TEST(PluralRules, EveryBuiltInLocaleAgreesWithIcuFromZeroToAThousand) {
   for (const LocaleDatabase* db :
        {Database::LocalesData::database().get(), Database::LanguagesData::database().get()}) {
     for (const Locale& locale : db->AllLocalesListByName()) {
-      const std::string name = *locale.Name();
+      const std::string name(*locale.Name());
       std::shared_ptr<const PluralRules> ours = PluralRules::For(name, db);
       // A locale ICU has no rules for takes its parent's; ICU itself says "other" for those.
       bool icu_has_rules = !PluralRules::For(name, nullptr)->RulesLocale().empty();

@@ -46,7 +46,8 @@ class TranslationRecorder : public skimlark::Component {
  public:
   std::vector<std::string> heard;  // "phrase|locale|text"
   void OnChange(const std::string& phrase, const Locale& locale, const std::optional<std::string>& text) {
-    heard.push_back(phrase + "|" + locale.Name().value_or("<null>") + "|" + text.value_or("<null>"));
+    heard.emplace_back(phrase + "|" + std::string(locale.Name().value_or("<null>")) + "|" +
+                       text.value_or("<null>"));
   }
   LocalizationService::TranslationChangeDelegate::Listener listener() {
     return LocalizationService::TranslationChangeDelegate::Listener::bind<&TranslationRecorder::OnChange>(

@@ -38,7 +38,7 @@ T& AddConfigured(skimlark::Object& object, Setup&& setup) {
 class LocaleRecorder : public skimlark::Component {
  public:
   std::vector<std::optional<std::string>> heard;
-  void OnLocale(const Locale& locale) { heard.push_back(locale.Name()); }
+  void OnLocale(const Locale& locale) { heard.emplace_back(locale.Name()); }
   LocalizationService::LocaleChangeDelegate::Listener listener() {
     return LocalizationService::LocaleChangeDelegate::Listener::bind<&LocaleRecorder::OnLocale>(this);
   }

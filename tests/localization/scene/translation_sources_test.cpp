@@ -258,7 +258,7 @@ TEST_F(TranslationSourcesTest, WideCsvSourceServesEveryColumnAndLeavesNoPairBehi
   std::vector<std::string> names;
   AddService("Localization", [](LocalizationService& s) { s._locales.push_back(Named("zu")); });
   for (const Locale& l : LocalizationService::GetLocaleDatabase()->AllLocalesListByName())
-    names.push_back(*l.Name());
+    names.emplace_back(*l.Name());
   std::string text = "phrase";
   for (const std::string& n : names) text += "," + n;
   for (const char* phrase : {"hello", "bye"}) {
