@@ -35,31 +35,6 @@ std::string TextOf(const Locale::TextView& text) { return text ? std::string(*te
 
 std::string_view ViewOf(const Locale::TextView& text) { return text.value_or(std::string_view()); }
 
-// Copies `text` to `out`. Most texts of a locale record are short: up to sixteen characters are
-// copied as two overlapping words (or pieces of them), without a call.
-void CopyText(char* out, std::string_view text) {
-  const char* in = text.data();
-  const std::size_t size = text.size();
-  auto overlapping = [&]<class Word>(Word) {
-    Word first, last;
-    std::memcpy(&first, in, sizeof(Word));
-    std::memcpy(&last, in + size - sizeof(Word), sizeof(Word));
-    std::memcpy(out, &first, sizeof(Word));
-    std::memcpy(out + size - sizeof(Word), &last, sizeof(Word));
-  };
-  if (size > 16) {
-    std::memcpy(out, in, size);
-  } else if (size >= 8) {
-    overlapping(std::uint64_t{});
-  } else if (size >= 4) {
-    overlapping(std::uint32_t{});
-  } else if (size > 0) {
-    out[0] = in[0];
-    out[size / 2] = in[size / 2];
-    out[size - 1] = in[size - 1];
-  }
-}
-
 }  // namespace
 
 LocaleDatabase::LocaleDatabase() : _indexes(std::make_unique<Indexes>()) {}
@@ -100,32 +75,18 @@ const Locale& LocaleDatabase::operator[](std::string_view locale) const {
 
 template <class Walk>
 std::string LocaleDatabase::JoinPath(const Locale& locale, std::string_view delimiter, Walk text) const {
-  // Collect the chain first, root last, then join once. A chain longer than the number of records
-  // must run in a circle: that can only happen in an unvalidated load, and the walk stops there
+  // Collect the chain first, root last, then join. A chain longer than the number of records must
+  // run in a circle: that can only happen in an unvalidated load, and the walk stops there
   // instead of running forever.
-  const Locale* chain[8];
-  std::vector<const Locale*> longChain;
-  std::size_t length = 0;
-  auto push = [&](const Locale* l) {
-    if (length < std::size(chain)) {
-      chain[length] = l;
-    } else {
-      if (longChain.empty()) longChain.assign(chain, chain + length);
-      longChain.push_back(l);
-    }
-    ++length;
-  };
-  push(&locale);
-  for (Locale::TextView parent = locale.Parent(); !IsNullOrEmpty(parent) && length <= Count() + 1;) {
-    const Locale& ancestor = (*this)[parent];
-    push(&ancestor);
-    parent = ancestor.Parent();
+  std::vector<const Locale*> chain{&locale};
+  for (Locale::TextView parent = locale.Parent(); !IsNullOrEmpty(parent) && chain.size() <= Count() + 1;) {
+    chain.push_back(&(*this)[parent]);
+    parent = chain.back()->Parent();
   }
   std::string path;
-  for (std::size_t i = length; i-- > 0;) {
-    const Locale* l = length <= std::size(chain) ? chain[i] : longChain[i];
-    if (const Locale::TextView part = text(*l)) path += *part;
-    if (i > 0) path += delimiter;
+  for (auto l = chain.rbegin(); l != chain.rend(); ++l) {
+    if (l != chain.rbegin()) path += delimiter;
+    path += text(**l).value_or(std::string_view());
   }
   return path;
 }
@@ -146,20 +107,19 @@ const LocaleDatabase::Entry* LocaleDatabase::FindByName(std::string_view localeN
 }
 
 std::optional<std::string_view> LocaleDatabase::LocalePath(std::string_view localeName) const {
-  const Entry* found = Views().FindByName(localeName);
+  const Entry* found = FindByName(localeName);
   if (!found) return std::nullopt;
   return found->path;
 }
 
 std::optional<std::string_view> LocaleDatabase::LocaleEnglishPath(std::string_view localeName) const {
-  const Entry* found = Views().FindByName(localeName);
+  const Entry* found = FindByName(localeName);
   if (!found) return std::nullopt;
   return found->englishPath;
 }
 
 LocaleDatabase::ChildList LocaleDatabase::Children(std::string_view parentName) const {
   NormalizedKey key(parentName);
-  Views();
   std::uint32_t group = _indexes->byParent.Find(
       key.view(), key.hash(), [this](std::uint32_t i) { return _childGroups[i].parentKey; });
   if (group == kNone) return {};
@@ -168,44 +128,36 @@ LocaleDatabase::ChildList LocaleDatabase::Children(std::string_view parentName) 
 }
 
 std::string_view LocaleDatabase::KeyOf(const Locale::TextView& text, std::uint64_t* hash) {
-  std::string_view key;
-  if (!IsNullOrEmpty(text)) {
-    char* out = _indexes->texts.Allocate(text->size());
-    if (detail::LowerSimpleText(*text, out, hash)) return {out, text->size()};
-    key = _indexes->texts.Copy(Locale::NormalizeLocaleName(std::string_view(*text)));
-  }
-  if (hash) *hash = detail::TextIndex::Hash(key);
-  return key;
+  NormalizedKey key(text.value_or(std::string_view()));
+  if (hash) *hash = key.hash();
+  return _indexes->texts.Copy(key.view());
 }
 
 void LocaleDatabase::Insert(const Locale& locale) {
   auto index = static_cast<std::uint32_t>(_ownedEntries.size());
-  const Locale::TextView name = locale.Name();
   std::uint64_t hash = 0;
-  std::string_view key = KeyOf(name, &hash);
+  std::string_view key = KeyOf(locale.Name(), &hash);
   auto keyOfName = [this](std::uint32_t i) { return _ownedEntries[i].key; };
-  const detail::TextIndex::Probe byName = _indexes->byName.Prepare(key, hash, keyOfName);
-  if (byName.found != kNone) return;
+  if (_indexes->byName.Find(key, hash, keyOfName) != kNone) return;
   // A record without English name cannot be found by one, so it takes no English-name key and
   // any number of such records can load.
-  const Locale::TextView englishName = locale.EnglishName();
   std::uint64_t englishHash = 0;
-  std::string_view englishKey = KeyOf(englishName, &englishHash);
-  detail::TextIndex::Probe byEnglishName;
+  std::string_view englishKey = KeyOf(locale.EnglishName(), &englishHash);
+  auto keyOfEnglishName = [this](std::uint32_t i) { return _ownedEntries[i].englishKey; };
   if (!englishKey.empty()) {
-    byEnglishName = _indexes->byEnglishName.Prepare(
-        englishKey, englishHash, [this](std::uint32_t i) { return _ownedEntries[i].englishKey; });
-    if (byEnglishName.found != kNone) {
+    if (std::uint32_t taken = _indexes->byEnglishName.Find(englishKey, englishHash, keyOfEnglishName);
+        taken != kNone) {
       // English names are keys too: keep the first record and report the one left out.
       LogLine(LogLevel::Warning, "locale {0} skipped: its English name '{1}' is already used by {2}",
-              TextOf(name), TextOf(englishName), TextOf(_ownedEntries[byEnglishName.found].locale->Name()));
+              TextOf(locale.Name()), TextOf(locale.EnglishName()),
+              TextOf(_ownedEntries[taken].locale->Name()));
       return;
     }
   }
-  Entry& entry = _ownedEntries.emplace_back(Entry{&locale, key, englishKey, {}, {}, {}, kNone});
-  _indexes->byName.Store(byName, index);
-  if (!englishKey.empty()) _indexes->byEnglishName.Store(byEnglishName, index);
-  if (Locale::TextView parent = locale.Parent(); !IsNullOrEmpty(parent)) entry.parentKey = KeyOf(parent);
+  std::string_view parentKey = IsNullOrEmpty(locale.Parent()) ? std::string_view() : KeyOf(locale.Parent());
+  _ownedEntries.push_back(Entry{&locale, key, englishKey, parentKey, {}, {}, kNone});
+  _indexes->byName.Insert(key, hash, index, keyOfName);
+  if (!englishKey.empty()) _indexes->byEnglishName.Insert(englishKey, englishHash, index, keyOfEnglishName);
 }
 
 void LocaleDatabase::Clear() {
@@ -283,34 +235,10 @@ std::vector<std::uint32_t> LocaleDatabase::SortedOrder(std::string_view Entry::*
     previous = text;
     order.push_back(static_cast<std::uint32_t>(i));
   }
-  if (inOrder) return order;
-  // The first sixteen bytes of each key, read as two big-endian numbers and sorted beside the
-  // entry number, settle nearly every comparison without reaching for the keys.
-  struct Item {
-    std::uint64_t head;
-    std::uint64_t tail;
-    std::uint32_t index;
-  };
-  auto number = [](std::string_view text, std::size_t from) {
-    unsigned char bytes[8] = {};
-    if (text.size() > from)
-      std::memcpy(bytes, text.data() + from, std::min<std::size_t>(text.size() - from, 8));
-    std::uint64_t out = 0;
-    for (unsigned char byte : bytes) out = out << 8 | byte;
-    return out;
-  };
-  std::vector<Item> items;
-  items.reserve(order.size());
-  for (std::uint32_t i : order) {
-    std::string_view text = _entries[i].*key;
-    items.push_back(Item{number(text, 0), number(text, 8), i});
+  if (!inOrder) {
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return _entries[a].*key < _entries[b].*key; });
   }
-  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-    if (a.head != b.head) return a.head < b.head;
-    if (a.tail != b.tail) return a.tail < b.tail;
-    return _entries[a.index].*key < _entries[b.index].*key;
-  });
-  for (std::size_t i = 0; i < items.size(); ++i) order[i] = items[i].index;
   return order;
 }
 
@@ -358,52 +286,33 @@ void LocaleDatabase::LoadPrepared(const Prepared& prepared) {
   FillList(prepared.specificByEnglishName, _specificLocalesListByEnglishName);
 }
 
-template <class Text>
-std::string_view LocaleDatabase::CachedPath(const Entry& entry, Text text) {
+void LocaleDatabase::ComputePathCaches() {
   // The walk of JoinPath over the resolved parent links: a missing parent reads as EmptyLocale
   // (no name, no parent), and a chain longer than the number of records runs in a circle, which
-  // only an unvalidated load can hold, so the walk stops there. A root's path is its own text,
-  // viewed in the record.
-  if (entry.parent == kNone) return text(*entry.locale);
-  auto parts = [&](auto visit) {
-    const Entry* at = &entry;
-    visit(text(*at->locale));
-    std::size_t length = 1;
-    while (at && at->parent != kNone && length <= Count() + 1) {
-      at = at->parent == kMissing ? nullptr : &_entries[at->parent];
-      visit(at ? text(*at->locale) : std::string_view());
-      ++length;
+  // only an unvalidated load can hold, so the walk stops there.
+  std::vector<const Locale*> chain;
+  std::string path;
+  auto cached = [&](auto text) {
+    path.clear();
+    for (auto l = chain.rbegin(); l != chain.rend(); ++l) {
+      if (l != chain.rbegin()) path += '/';
+      if (*l) path += text(**l).value_or(std::string_view());
     }
+    return _indexes->texts.Copy(path);
   };
-  std::size_t size = 0, count = 0;
-  parts([&](std::string_view part) {
-    size += part.size();
-    ++count;
-  });
-  size += count - 1;
-  char* out = _indexes->texts.Allocate(size);
-  char* end = out + size;
-  // The walk goes from the record to the root, and the root comes first in the path.
-  std::size_t written = 0;
-  parts([&](std::string_view part) {
-    end -= part.size();
-    if (!part.empty()) std::memcpy(end, part.data(), part.size());
-    if (++written < count) *--end = '/';
-  });
-  return {out, size};
-}
-
-void LocaleDatabase::ComputePathCaches() {
-  if (_entries.empty()) return;
   for (std::uint32_t i : _byName) {
     Entry& entry = _ownedEntries[i];
-    entry.path = CachedPath(entry, [](const Locale& l) { return ViewOf(l.Name()); });
-    entry.englishPath = CachedPath(entry, [](const Locale& l) { return ViewOf(l.EnglishName()); });
+    chain.assign(1, entry.locale);
+    for (const Entry* at = &entry; at && at->parent != kNone && chain.size() <= Count() + 1;) {
+      at = at->parent == kMissing ? nullptr : &_entries[at->parent];
+      chain.push_back(at ? at->locale : nullptr);
+    }
+    entry.path = cached([](const Locale& l) { return l.Name(); });
+    entry.englishPath = cached([](const Locale& l) { return l.EnglishName(); });
   }
 }
 
 void LocaleDatabase::ComputeViews() {
-  _viewsReady = true;
   ComputeSortedLists();
   ComputePathCaches();
   ComputeChildren();
@@ -501,8 +410,6 @@ bool LocaleDatabase::LoadFromSharedCollection(std::shared_ptr<const std::vector<
   _loaded = true;
   if (!locales) return !validate || ValidateDatabase();
   _records = std::move(locales);
-  // Room for the keys of a typical table in one block.
-  _indexes->texts.Reserve(_records->size() * 32);
   _ownedEntries.reserve(_records->size());
   _indexes->byName.Reset(_records->size());
   _indexes->byEnglishName.Reset(_records->size());
@@ -516,7 +423,7 @@ bool LocaleDatabase::LoadFromSharedCollection(std::shared_ptr<const std::vector<
     Clear();
     return false;
   }
-  _viewsReady = false;
+  ComputeViews();
   return true;
 }
 
@@ -532,23 +439,13 @@ bool LocaleDatabase::LoadFromJson(std::string_view jsonText, std::string_view so
   }
   const bool taken = LoadFromSharedCollection(
       _loaded ? nullptr : std::make_shared<const std::vector<Locale>>(std::move(records)), true);
-  // The names in name order, as the list's text form gives them, read without taking the texts
-  // and written in place: appended one by one, the short names cost a call each.
-  std::size_t size = 2 + (_byName.empty() ? 0 : 2 * (_byName.size() - 1));
-  for (std::uint32_t i : _byName) size += ViewOf(_entries[i].locale->Name()).size();
-  std::string names(size, '\0');
-  char* out = names.data();
-  *out++ = '[';
+  // The names in name order, as the list's text form gives them.
+  std::string names = "[";
   for (std::size_t i = 0; i < _byName.size(); ++i) {
-    if (i > 0) {
-      *out++ = ',';
-      *out++ = ' ';
-    }
-    const std::string_view name = ViewOf(_entries[_byName[i]].locale->Name());
-    CopyText(out, name);
-    out += name.size();
+    if (i > 0) names += ", ";
+    names += ViewOf(_entries[_byName[i]].locale->Name());
   }
-  *out = ']';
+  names += ']';
   LogLine(LogLevel::Info, "loaded locale db: {0} entries\n{1}", Count(), names);
   return taken;
 }

@@ -11,9 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,25 +24,18 @@ namespace Brambleworks::Localization::detail {
 /// Texts copied into a few large blocks; views into them stay valid until Clear().
 class TextArena {
  public:
-  /// Room for `bytes` more characters without another allocation.
-  void Reserve(std::size_t bytes) {
-    if (bytes > left_) NewBlock(bytes);
-  }
-  /// `size` characters to be written by the caller.
+  /// Room for `size` characters, to be written by the caller.
   char* Allocate(std::size_t size) {
-    char* out = Room(size);
-    Keep(size);
-    return out;
-  }
-  /// Room for `size` characters to be written by the caller, of which Keep then keeps the first
-  /// ones (before any other call).
-  char* Room(std::size_t size) {
-    if (size > left_) NewBlock(std::max(size, kBlock));
-    return next_;
-  }
-  void Keep(std::size_t size) {
+    if (size > left_) {
+      const std::size_t block = std::max(size, kBlock);
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(block));
+      next_ = blocks_.back().get();
+      left_ = block;
+    }
+    char* out = next_;
     next_ += size;
     left_ -= size;
+    return out;
   }
   std::string_view Copy(std::string_view text) {
     if (text.empty()) return {};
@@ -58,11 +51,6 @@ class TextArena {
 
  private:
   static constexpr std::size_t kBlock = 16 * 1024;
-  void NewBlock(std::size_t size) {
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-    next_ = blocks_.back().get();
-    left_ = size;
-  }
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* next_ = nullptr;
   std::size_t left_ = 0;
@@ -83,36 +71,27 @@ class TextIndex {
 
   /// A hash of 64 bits, the same on every platform: the length, then each eight bytes of the text
   /// (the last word padded with zero bytes) mixed in by a multiplication whose upper half is folded
-  /// into the lower. Short keys need few steps. tools/locales/gen_locale_index.py computes the same.
+  /// into the lower. tools/locales/gen_locale_index.py computes the same for the prepared slots.
   static std::uint64_t Hash(std::string_view text) {
-    return Continue(Start(text.size()), text.data(), text.size());
-  }
-  /// The hash of a text of `size` bytes before any of its words.
-  static std::uint64_t Start(std::size_t size) { return size; }
-  /// Mixes in one word of eight bytes.
-  static std::uint64_t Mix(std::uint64_t hash, std::uint64_t word) {
-    hash = (hash ^ word) * kMultiplier;
-    return hash ^ (hash >> 32);
-  }
-  /// Mixes in the text's last `size` bytes from `bytes`, after the whole words before them.
-  static std::uint64_t Continue(std::uint64_t hash, const char* bytes, std::size_t size) {
     static_assert(std::endian::native == std::endian::little,
                   "the prepared slots assume little-endian words");
+    auto mix = [](std::uint64_t hash, std::uint64_t word) {
+      hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+      return hash ^ (hash >> 32);
+    };
+    std::uint64_t hash = text.size();
     std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
+    for (; i + 8 <= text.size(); i += 8) {
       std::uint64_t word;
-      std::memcpy(&word, bytes + i, 8);
-      hash = Mix(hash, word);
+      std::memcpy(&word, text.data() + i, 8);
+      hash = mix(hash, word);
     }
-    return i < size ? Mix(hash, Tail(bytes + i, size - i)) : hash;
+    if (i == text.size()) return hash;
+    std::uint64_t tail = 0;
+    for (std::size_t j = i; j < text.size(); ++j)
+      tail |= std::uint64_t{static_cast<unsigned char>(text[j])} << (8 * (j - i));
+    return mix(hash, tail);
   }
-  /// The last 4 to 7 bytes as a word, as Continue reads them, from their first four and their
-  /// last four bytes (which overlap): for a caller that holds those in registers.
-  static std::uint64_t TailOfGroups(std::uint32_t first, std::uint32_t last, std::size_t size) {
-    return first | (std::uint64_t{last} >> (8 * (8 - size))) << 32;
-  }
-  /// The part of a hash kept in a slot.
-  static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
   /// Empties the index and makes room for `expected` entries.
   void Reset(std::size_t expected) {
@@ -141,7 +120,7 @@ class TextIndex {
   std::uint32_t Find(std::string_view text, std::uint64_t hash, KeyOf keyOf) const {
     if (slots_.empty()) return kNone;
     std::size_t mask = slots_.size() - 1;
-    auto tag = Tag(hash);
+    auto tag = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       const Slot& slot = slots_[i];
       if (slot.value == kNone) return kNone;
@@ -149,54 +128,25 @@ class TextIndex {
     }
   }
 
-  /// Where Insert would put `text` (whose Hash is `hash`): `found` is the number stored under
-  /// it, or kNone, in which case Store(probe, value) stores a number there without probing
-  /// again. Makes room first, so the probe holds until the next Prepare or Insert.
-  struct Probe {
-    std::size_t slot = 0;
-    std::uint32_t tag = 0;
-    std::uint32_t found = kNone;
-  };
-  template <class KeyOf>
-  Probe Prepare(std::string_view text, std::uint64_t hash, KeyOf keyOf) {
-    if ((size_ + 1) * 2 > owned_.size()) Grow(keyOf);
-    std::size_t mask = owned_.size() - 1;
-    auto tag = Tag(hash);
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-      const Slot& slot = owned_[i];
-      if (slot.value == kNone) return Probe{i, tag, kNone};
-      if (slot.tag == tag && keyOf(slot.value) == text) return Probe{i, tag, slot.value};
-    }
-  }
-  void Store(const Probe& probe, std::uint32_t value) {
-    owned_[probe.slot] = Slot{probe.tag, value};
-    ++size_;
-  }
-
   /// Stores `value` under `text` (whose Hash is `hash`) unless the text is present; returns the
   /// number already stored under it, or kNone when `value` was stored.
   template <class KeyOf>
   std::uint32_t Insert(std::string_view text, std::uint64_t hash, std::uint32_t value, KeyOf keyOf) {
-    Probe probe = Prepare(text, hash, keyOf);
-    if (probe.found == kNone) Store(probe, value);
-    return probe.found;
+    if ((size_ + 1) * 2 > owned_.size()) Grow(keyOf);
+    std::size_t mask = owned_.size() - 1;
+    auto tag = static_cast<std::uint32_t>(hash >> 32);
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      Slot& slot = owned_[i];
+      if (slot.value == kNone) {
+        slot = Slot{tag, value};
+        ++size_;
+        return kNone;
+      }
+      if (slot.tag == tag && keyOf(slot.value) == text) return slot.value;
+    }
   }
 
  private:
-  static constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
-  // The last 1 to 7 bytes as a word padded with zero bytes, read without a call to memcpy.
-  static std::uint64_t Tail(const char* bytes, std::size_t size) {
-    if (size >= 4) {
-      std::uint32_t low, high;
-      std::memcpy(&low, bytes, 4);
-      std::memcpy(&high, bytes + size - 4, 4);
-      return TailOfGroups(low, high, size);
-    }
-    auto byte = [bytes](std::size_t at) {
-      return std::uint64_t{static_cast<unsigned char>(bytes[at])} << (8 * at);
-    };
-    return byte(0) | byte(size / 2) | byte(size - 1);
-  }
   template <class KeyOf>
   void Grow(KeyOf keyOf) {
     std::vector<Slot> old = std::move(owned_);
@@ -211,9 +161,35 @@ class TextIndex {
   std::size_t size_ = 0;
 };
 
+/// Writes the lower-case form of `text` to `out` (room for text.size() characters) when the text
+/// is ASCII; returns false, with `out` unspecified, for any other text, which needs the full case
+/// mapping.
+bool LowerAscii(std::string_view text, char* out);
+
 }  // namespace Brambleworks::Localization::detail
 
 namespace Brambleworks::Localization {
+
+/// The key of `text` for lookups, lower-cased without building a string when the text is short
+/// ASCII, and the index's hash of it.
+class NormalizedKey {
+ public:
+  /// The key of `text`.
+  explicit NormalizedKey(std::string_view text);
+  NormalizedKey(const NormalizedKey&) = delete;
+  NormalizedKey& operator=(const NormalizedKey&) = delete;
+
+  /// The lower-case form.
+  std::string_view view() const { return view_; }
+  /// The index's hash of the lower-case form.
+  std::uint64_t hash() const { return hash_; }
+
+ private:
+  char buffer_[96];
+  std::string long_;
+  std::string_view view_;
+  std::uint64_t hash_ = 0;
+};
 
 struct LocaleDatabase::Prepared {
   std::span<const Entry> entries;

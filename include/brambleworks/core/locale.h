@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -117,37 +115,5 @@ class Locale {
 
 /// The shared record that lookups yield when they find nothing: texts null, flags false.
 const Locale& EmptyLocale();
-
-namespace detail {
-/// Writes the lower-case form of `text` to `out` (room for text.size() characters) when the text
-/// holds only ASCII and Latin-1 characters, whose lower-case forms have the same length; returns
-/// false, with `out` unspecified, for any other text, which needs the full case mapping. With
-/// `hash`, also sets it to the database index's hash of the lower-case form, computed in the same
-/// pass.
-bool LowerSimpleText(std::string_view text, char* out, std::uint64_t* hash = nullptr);
-}  // namespace detail
-
-/// The key of `text` for lookups without building a string when the text is ASCII: holds the
-/// lower-case form in a small inline buffer, or in a string for long or non-ASCII text, and the
-/// database index's hash of it.
-class NormalizedKey {
- public:
-  /// The key of `text`.
-  explicit NormalizedKey(std::string_view text);
-  NormalizedKey(const NormalizedKey&) = delete;
-  NormalizedKey& operator=(const NormalizedKey&) = delete;
-
-  /// The lower-case form.
-  std::string_view view() const { return view_; }
-  /// The index's hash of the lower-case form.
-  std::uint64_t hash() const { return hash_; }
-
- private:
-  static constexpr std::size_t kInline = 96;
-  char buffer_[kInline];
-  std::string long_;
-  std::string_view view_;
-  std::uint64_t hash_ = 0;
-};
 
 }  // namespace Brambleworks::Localization

@@ -17,6 +17,7 @@ namespace Brambleworks::Localization {
 namespace Database {
 struct BuiltInTables;
 }
+class NormalizedKey;
 
 /// An indexed, validated set of locales: lookup by name or English name in any letter case,
 /// neutral and specific views sorted by name and by English name, name paths and each parent's
@@ -119,16 +120,12 @@ class LocaleDatabase {
 
   /// The sorted views, each in ascending byte order of its key (normalised name or English name).
   ///@{
-  const LocaleList& AllLocalesListByName() const { return Views()._allLocalesListByName; }
-  const LocaleList& AllLocalesListByEnglishName() const { return Views()._allLocalesListByEnglishName; }
-  const LocaleList& NeutralLocalesListByName() const { return Views()._neutralLocalesListByName; }
-  const LocaleList& NeutralLocalesListByEnglishName() const {
-    return Views()._neutralLocalesListByEnglishName;
-  }
-  const LocaleList& SpecificLocalesListByName() const { return Views()._specificLocalesListByName; }
-  const LocaleList& SpecificLocalesListByEnglishName() const {
-    return Views()._specificLocalesListByEnglishName;
-  }
+  const LocaleList& AllLocalesListByName() const { return _allLocalesListByName; }
+  const LocaleList& AllLocalesListByEnglishName() const { return _allLocalesListByEnglishName; }
+  const LocaleList& NeutralLocalesListByName() const { return _neutralLocalesListByName; }
+  const LocaleList& NeutralLocalesListByEnglishName() const { return _neutralLocalesListByEnglishName; }
+  const LocaleList& SpecificLocalesListByName() const { return _specificLocalesListByName; }
+  const LocaleList& SpecificLocalesListByEnglishName() const { return _specificLocalesListByEnglishName; }
   ///@}
 
   /// Fills the database once from `locales`, in order; the first record of a name wins, and a
@@ -157,8 +154,8 @@ class LocaleDatabase {
   // The parent of an entry whose parent text finds no record: it reads as EmptyLocale.
   static constexpr std::uint32_t kMissing = kNone - 1;
 
-  // A held record with its keys and name paths. The texts view the record itself, when its text
-  // is already a key, or the database's arena.
+  // A held record with its keys and name paths, which view the database's arena (or, in a
+  // prepared index, constants).
   struct Entry {
     const Locale* locale;
     std::string_view key;
@@ -200,13 +197,7 @@ class LocaleDatabase {
   };
   unsigned FaultsOf(const Entry& entry) const;
   bool ValidateDatabase() const;
-  // A load decides which records are held and whether they form a valid set, and makes their
-  // lookups and their name order; the sorted views, the name paths and the children are made
-  // from those the first time any of them is read (a database is read from one thread only).
-  const LocaleDatabase& Views() const {
-    if (!_viewsReady) const_cast<LocaleDatabase*>(this)->ComputeViews();
-    return *this;
-  }
+  // The sorted views, the name paths and the children, made once a load has its records.
   void ComputeViews();
   const Entry* Find(const NormalizedKey& key) const;
   // The entry named `localeName` (any case, not an English name), or nullptr.
@@ -215,12 +206,8 @@ class LocaleDatabase {
   std::string_view KeyOf(const Locale::TextView& text, std::uint64_t* hash = nullptr);
   template <class Walk>
   std::string JoinPath(const Locale& locale, std::string_view delimiter, Walk text) const;
-  template <class Text>
-  std::string_view CachedPath(const Entry& entry, Text text);
 
   bool _loaded = false;
-  // False from a load until the first read of the views that a load leaves to be made.
-  bool _viewsReady = true;
   // The records as given to the load (shared with their other holders); entries point into them.
   std::shared_ptr<const std::vector<Locale>> _records;
   // Held records in insertion order: _ownedEntries, or a prepared index's entries.
