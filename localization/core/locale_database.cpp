@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <iterator>
 #include <utility>
 
 #include "brambleworks/core/composite_format.h"
@@ -24,16 +22,10 @@ void LogLine(LogLevel level, std::string_view format, const Args&... args) {
     host.Log(level, &typeid(LocaleDatabase), Common::Format(format, args...));
 }
 
-}  // namespace
-
-namespace {
-
 bool IsNullOrEmpty(const Locale::TextView& text) { return !text || text->empty(); }
 
 // The text form of a locale in messages: its name, or nothing for a null name.
 std::string TextOf(const Locale::TextView& text) { return text ? std::string(*text) : std::string(); }
-
-std::string_view ViewOf(const Locale::TextView& text) { return text.value_or(std::string_view()); }
 
 }  // namespace
 
@@ -225,34 +217,19 @@ std::vector<std::uint32_t> LocaleDatabase::SortedOrder(std::string_view Entry::*
   // Keys are unique within each index, so byte order of the keys is a total order. Entries in
   // that order already (a table written out sorted) need no sort.
   std::vector<std::uint32_t> order;
-  order.reserve(_entries.size());
-  std::string_view previous;
-  bool inOrder = true;
-  for (std::size_t i = 0; i < _entries.size(); ++i) {
-    std::string_view text = _entries[i].*key;
-    if (!withEmpty && text.empty()) continue;
-    if (!order.empty() && !(previous < text)) inOrder = false;
-    previous = text;
-    order.push_back(static_cast<std::uint32_t>(i));
-  }
-  if (!inOrder) {
-    std::sort(order.begin(), order.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return _entries[a].*key < _entries[b].*key; });
-  }
+  for (std::size_t i = 0; i < _entries.size(); ++i)
+    if (withEmpty || !(_entries[i].*key).empty()) order.push_back(static_cast<std::uint32_t>(i));
+  auto less = [&](std::uint32_t a, std::uint32_t b) { return _entries[a].*key < _entries[b].*key; };
+  if (!std::is_sorted(order.begin(), order.end(), less)) std::sort(order.begin(), order.end(), less);
   return order;
 }
 
 void LocaleDatabase::ComputeSortedLists() {
-  std::size_t neutral = 0;
-  for (const Entry& entry : _entries) neutral += entry.locale->IsNeutral() ? 1 : 0;
   auto fill = [&](std::span<const std::uint32_t> order, LocaleList& all, LocaleList& neutralList,
                   LocaleList& specific) {
     all.clear();
     neutralList.clear();
     specific.clear();
-    all.reserve(order.size());
-    neutralList.reserve(neutral);
-    specific.reserve(_entries.size() - neutral);
     for (std::uint32_t i : order) {
       const Locale& locale = *_entries[i].locale;
       all.emplace_back(locale);
@@ -318,69 +295,42 @@ void LocaleDatabase::ComputeViews() {
   ComputeChildren();
 }
 
-unsigned LocaleDatabase::FaultsOf(const Entry& entry) const {
-  unsigned faults = 0;
-  // Rule 1: the chain of ancestors ends within four steps. A parent that no record has reads as
-  // EmptyLocale, which has no parent.
-  bool chainEnds = false;
-  const Entry* at = &entry;
-  for (int step = 0; step < 5; ++step) {
-    if (!at || at->parent == kNone) {
-      chainEnds = true;
-      break;
-    }
-    at = at->parent == kMissing ? nullptr : &_entries[at->parent];
-  }
-  if (!chainEnds) faults |= kParentLoop;
-  // Rule 2: a locale without parent is neutral, and a neutral locale's parent is neutral.
-  const bool neutral = entry.locale->IsNeutral();
-  if (entry.parent == kNone) {
-    if (!neutral) faults |= kRootNotNeutral;
-  } else if (entry.parent == kMissing) {
-    faults |= kParentMissing;
-  } else if (neutral && !_entries[entry.parent].locale->IsNeutral()) {
-    faults |= kNeutralUnderSpecific;
-  }
-  return faults;
-}
-
 bool LocaleDatabase::ValidateDatabase() const {
-  // Most sets are valid: check every record without a word first, and only for a set that breaks
-  // a rule walk the records again in name order, reporting each fault.
-  bool valid = true;
-  for (const Entry& entry : _entries) {
-    if (FaultsOf(entry) != 0) {
-      valid = false;
-      break;
-    }
-  }
-  if (valid) {
-    LogLine(LogLevel::Info, "validation passed.");
-    return true;
-  }
   bool noLoops = true;
   bool validParents = true;
   const HostServices& host = GetHostServices();
   auto error = [&host](const std::string& line) { host.Log(LogLevel::Error, nullptr, line); };
   for (std::uint32_t index : _byName) {
-    const Locale& locale = *_entries[index].locale;
-    const unsigned faults = FaultsOf(_entries[index]);
-    if (faults & kParentLoop) {
+    const Entry& entry = _entries[index];
+    const Locale& locale = *entry.locale;
+    // Rule 1: the chain of ancestors ends within four steps. A parent that no record has reads as
+    // EmptyLocale, which has no parent.
+    const Entry* at = &entry;
+    int steps = 0;
+    for (; steps < 5 && at && at->parent != kNone; ++steps)
+      at = at->parent == kMissing ? nullptr : &_entries[at->parent];
+    if (steps == 5) {
       noLoops = false;
       error("Locale parent loop starting with " + TextOf(locale.Name()));
     }
-    if (faults & kRootNotNeutral) {
-      validParents = false;
+    // Rule 2: a locale without parent is neutral, and a neutral locale's parent is neutral.
+    if (entry.parent == kNone) {
+      if (locale.IsNeutral()) continue;
       error("Locale " + TextOf(locale.Name()) + " is not neutral but doesn't have a parent.");
-    } else if (faults & kNeutralUnderSpecific) {
-      validParents = false;
-      error("Neutral locale '" + TextOf(locale.Name()) + "' has non-neutral parent '" +
-            TextOf(locale.Parent()) + "'");
-    } else if (faults & kParentMissing) {
-      validParents = false;
+    } else if (entry.parent == kMissing) {
       error("Locale " + TextOf(locale.Name()) + " has a non-existing locale as its parent: '" +
             TextOf(locale.Parent()) + "'");
+    } else if (locale.IsNeutral() && !_entries[entry.parent].locale->IsNeutral()) {
+      error("Neutral locale '" + TextOf(locale.Name()) + "' has non-neutral parent '" +
+            TextOf(locale.Parent()) + "'");
+    } else {
+      continue;
     }
+    validParents = false;
+  }
+  if (noLoops && validParents) {
+    LogLine(LogLevel::Info, "validation passed.");
+    return true;
   }
   std::string summary;
   if (!noLoops) summary += "Loops detected among locales.\n";
@@ -439,14 +389,8 @@ bool LocaleDatabase::LoadFromJson(std::string_view jsonText, std::string_view so
   }
   const bool taken = LoadFromSharedCollection(
       _loaded ? nullptr : std::make_shared<const std::vector<Locale>>(std::move(records)), true);
-  // The names in name order, as the list's text form gives them.
-  std::string names = "[";
-  for (std::size_t i = 0; i < _byName.size(); ++i) {
-    if (i > 0) names += ", ";
-    names += ViewOf(_entries[_byName[i]].locale->Name());
-  }
-  names += ']';
-  LogLine(LogLevel::Info, "loaded locale db: {0} entries\n{1}", Count(), names);
+  LogLine(LogLevel::Info, "loaded locale db: {0} entries\n{1}", Count(),
+          Common::ToStringExts::ToStringExt(_allLocalesListByName));
   return taken;
 }
 

@@ -188,14 +188,6 @@ class LocaleDatabase {
   void ComputeSortedLists();
   void FillList(std::span<const std::uint32_t> order, LocaleList& list) const;
   void ComputePathCaches();
-  // The faults of one entry against the rules of a valid set, as bits of Fault.
-  enum Fault : unsigned {
-    kParentLoop = 1,
-    kRootNotNeutral = 2,
-    kNeutralUnderSpecific = 4,
-    kParentMissing = 8
-  };
-  unsigned FaultsOf(const Entry& entry) const;
   bool ValidateDatabase() const;
   // The sorted views, the name paths and the children, made once a load has its records.
   void ComputeViews();
