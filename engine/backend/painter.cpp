@@ -97,14 +97,18 @@ void Painter::draw_text(const Component& owner, const std::string& text, float f
   if (const double t = game_now_ - entry->pulse_at; entry->pulse_at >= 0 && t < kPulse)
     grow = 1.0f + 0.22f * static_cast<float>(std::sin(t / kPulse * 3.14159));
   const float w = static_cast<float>(entry->width) * grow, h = static_cast<float>(entry->height) * grow;
-  SDL_FRect out{wx(cx) - w * 0.5f, wy(cy) - h * 0.5f, w, h};
+  // On whole window pixels, so that the text is copied pixel for pixel: the software renderer
+  // cuts a copy's position and width to whole pixels apart, so a copy placed between pixels can
+  // come out a pixel narrower or shorter than its picture, a column or row of glyphs lost, and a
+  // filtering renderer blurs it.
+  SDL_FRect out{std::round(wx(cx) - w * 0.5f), std::round(wy(cy) - h * 0.5f), w, h};
   const SDL_FRect uv = atlas_.uv({entry->place.x, entry->place.y, entry->width, entry->height});
   const Rgba c{std::clamp(color.r, 0.0f, 1.0f), std::clamp(color.g, 0.0f, 1.0f),
                std::clamp(color.b, 0.0f, 1.0f), std::clamp(color.a, 0.0f, 1.0f)};
   // A soft drop shadow keeps text readable on any background.
   SDL_FRect shadow = out;
-  shadow.x += 1.5f * scale_;
-  shadow.y += 2.0f * scale_;
+  shadow.x += std::max(1.0f, std::round(1.5f * scale_));
+  shadow.y += std::max(1.0f, std::round(2.0f * scale_));
   mesh_.image(shadow, uv, Rgba{0, 0, 0, c.a * 0.45f});
   mesh_.image(out, uv, c);
 }
