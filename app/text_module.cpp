@@ -1,12 +1,13 @@
-// The text half of the window library, in a library of its own: only the font library and what
-// it needs, so that measuring text (check-layout) loads no sound, picture or drawing code.
+// The text half of the window library, in a library of its own: FreeType and HarfBuzz, which lay
+// out the window's texts, so that measuring text (check-layout) loads no SDL, sound, picture or
+// drawing code.
 
 #include "app/window_module.h"
-#include "engine/backend/text_measure_ttf.h"
+#include "engine/backend/text_measure_ft.h"
 
 namespace {
 
-const app::TextModule kModule{&skimlark::backend::make_default_ttf_text_measurer};
+const app::TextModule kModule{&skimlark::backend::make_default_ft_text_measurer};
 
 }  // namespace
 

@@ -1,13 +1,13 @@
-// check-layout on the game's start screen with the window's fonts, beside one frame of the same
-// scene measured in the same run; and the first check-layout of a process, which opens the font
-// library and the fonts on its way, beside a later one.
+// check-layout on the game's start screen with the window's fonts, measured as the text library
+// measures them, beside one frame of the same scene measured in the same run; and the first
+// check-layout of a process, which opens the fonts on its way, beside a later one.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
 #include "brambleworks/scene/register.h"
-#include "engine/backend/text_measure_ttf.h"
+#include "engine/backend/text_measure_ft.h"
 #include "engine/canvas.h"
 #include "engine/internal/layout_check.h"
 #include "engine/platform.h"
@@ -27,7 +27,7 @@ void BM_CheckLayoutStartScreen(benchmark::State& state) {
   skimlark::Platform platform;
   platform.system_language = "French";
   game_test::Services services(platform);
-  std::unique_ptr<skimlark::TextMeasurer> measurer = skimlark::backend::make_default_ttf_text_measurer();
+  std::unique_ptr<skimlark::TextMeasurer> measurer = skimlark::backend::make_default_ft_text_measurer();
   if (!measurer) {
     state.SkipWithError("the window's fonts cannot be opened");
     return;
@@ -83,7 +83,7 @@ void BM_CheckLayoutFirstInProcess(benchmark::State& state) {
   for (auto _ : state) {
     // As a process's first: the font library started, the fonts opened, by the first check.
     auto start = Clock::now();
-    std::unique_ptr<skimlark::TextMeasurer> measurer = skimlark::backend::make_default_ttf_text_measurer();
+    std::unique_ptr<skimlark::TextMeasurer> measurer = skimlark::backend::make_default_ft_text_measurer();
     if (!measurer) {
       state.SkipWithError("the window's fonts cannot be opened");
       return;

@@ -18,7 +18,7 @@ namespace skimlark::backend {
 
 class FontSet {
  public:
-  enum class Face { Body, Bold, Display };
+  using Face = FontFace;
 
   explicit FontSet(Fonts fonts) : fonts_(std::move(fonts)) {}
   /// Closes the fonts (the font library must still be running).

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <optional>
 
+#include "engine/backend/text_runs.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/scene.h"
@@ -46,7 +47,7 @@ Painter::~Painter() = default;
 Painter::TextEntry* Painter::prepare_text(const Component& owner, const std::string& text, float font_size,
                                           Face face) {
   if (text.empty()) return nullptr;
-  int pixel_size = std::clamp(static_cast<int>(std::lround(font_size * scale_)), 4, 400);
+  const int pixel_size = text_pixel_size(font_size, scale_);
   TextEntry& entry = texts_[&owner];
   entry.seen = frame_;
   if (entry.text != text) {

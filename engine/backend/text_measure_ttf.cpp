@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/backend/font_set.h"
+#include "engine/backend/text_runs.h"
 #include "engine/log.h"
 
 namespace skimlark::backend {
@@ -31,7 +32,7 @@ class TtfTextMeasurer : public TextMeasurer {
     if (text.empty()) return {};
     // The window's choice of face and its whole-pixel sizes, at one window pixel per canvas pixel.
     FontSet::Face face = fonts_->face_for(text, font_size, font_name == "Bold");
-    int pixel_size = std::clamp(static_cast<int>(std::lround(font_size * scale)), 4, 400);
+    const int pixel_size = text_pixel_size(font_size, scale);
     TTF_Font* font = fonts_->font(face, pixel_size);
     if (!font) return {};
     // Lines break at '\n' only, as labels are rendered: the block is as wide as its widest line

@@ -22,6 +22,9 @@
 #include "app/session.h"
 #include "engine/backend/font_set.h"
 #include "engine/backend/painter.h"
+#include "engine/backend/text_measure_ft.h"
+#include "engine/backend/text_measure_ttf.h"
+#include "engine/backend/text_runs.h"
 #include "engine/physics.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
@@ -125,12 +128,6 @@ struct Box {
   int h() const { return std::max(0, bottom - top); }
   std::string text() const { return std::to_string(w()) + " x " + std::to_string(h()); }
 };
-
-// The pixel size the painter draws a text of `font_size` at, `scale` window pixels per canvas
-// pixel.
-int pixel_size(float font_size, float scale) {
-  return std::clamp(static_cast<int>(std::lround(font_size * scale)), 4, 400);
-}
 
 // Each pixel's alpha (for a text drawn white on black: its brightness), row by row.
 struct Ink {
@@ -241,7 +238,8 @@ TEST_F(ShippedTexts, NoGlyphIsCutAtAnyScale) {
       const Sample* sample = found;  // a plain name, which lambdas may take
       const FontSet::Face face = fonts.face_for(sample->text, sample->font_size, sample->bold);
       auto picture_at = [&](float painter_scale) {
-        TTF_Font* font = fonts.font(face, pixel_size(sample->font_size * sample->scale_y, painter_scale));
+        TTF_Font* font = fonts.font(
+            face, skimlark::backend::text_pixel_size(sample->font_size * sample->scale_y, painter_scale));
         SDL_Surface* surface = font ? FontSet::render(font, sample->text) : nullptr;
         EXPECT_TRUE(surface) << sample->text;
         Ink ink = surface ? surface_alpha(surface, false) : Ink{};
@@ -332,6 +330,34 @@ TEST_F(ShippedTexts, NoGlyphIsCutAtAnyScale) {
     }
   EXPECT_GT(shown, 1000);
   EXPECT_EQ(out, 0) << out << " texts reach past the canvas:" << outside.str();
+}
+
+// The text library measures without the window's font library, on the libraries that library
+// lays text out with: every text, at every size the window draws it, measures as the font
+// library measures it, to the pixel.
+TEST_F(ShippedTexts, MeasureAsTheWindowsFontLibraryAtEverySize) {
+  std::vector<Sample> samples = shipped_texts();
+  std::map<decltype(samples[0].key()), const Sample*> unique;
+  for (const Sample& s : samples) unique.emplace(s.key(), &s);
+  std::unique_ptr<skimlark::TextMeasurer> window = skimlark::backend::make_default_ttf_text_measurer();
+  std::unique_ptr<skimlark::TextMeasurer> own = skimlark::backend::make_default_ft_text_measurer();
+  ASSERT_TRUE(window && own);
+  std::ostringstream faults;
+  int bad = 0, measured = 0;
+  for (const float scale : kScales)
+    for (const auto& [key, sample] : unique) {
+      const char* font = sample->bold ? "Bold" : "";
+      const float at = sample->scale_y * scale;
+      const skimlark::TextSize expected = window->measure(sample->text, font, sample->font_size, at);
+      const skimlark::TextSize got = own->measure(sample->text, font, sample->font_size, at);
+      ++measured;
+      if ((got.width != expected.width || got.height != expected.height) && ++bad <= 20)
+        faults << "\n  '" << sample->text << "' " << sample->font_size << " px at " << at << ": " << got.width
+               << " x " << got.height << ", where the font library measures " << expected.width << " x "
+               << expected.height;
+    }
+  EXPECT_GT(measured, 3000);
+  EXPECT_EQ(bad, 0) << bad << " of " << measured << " texts measure otherwise:" << faults.str();
 }
 
 }  // namespace

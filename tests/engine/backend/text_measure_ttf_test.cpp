@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/backend/font_set.h"
+#include "engine/backend/text_measure_ft.h"
 
 namespace {
 
@@ -25,13 +26,15 @@ skimlark::TextSize Rendered(FontSet& fonts, const std::string& text, float font_
   return size;
 }
 
-TEST(TtfTextMeasurer, MeasuresWhatTheWindowRenders) {
+// Both measurers, the window's on its font library and the text library's on FreeType and
+// HarfBuzz alone, give the size the window renders each text at.
+TEST(TextMeasurers, MeasureWhatTheWindowRenders) {
   skimlark::backend::Fonts paths;
   if (!std::filesystem::exists(paths.body_dir + "/DejaVuSans.ttf"))
     GTEST_SKIP() << "fonts-dejavu-core is missing";
-  std::unique_ptr<skimlark::TextMeasurer> measurer = skimlark::backend::make_ttf_text_measurer(paths);
-  ASSERT_TRUE(measurer);
-  FontSet fonts(paths);  // the measurer keeps the font library running
+  ASSERT_EQ(TTF_Init(), 0);  // for the font sets below, while measurers come and go
+  skimlark::backend::Fonts no_display = paths;
+  no_display.display = paths.body_dir + "/no such font.ttf";
   struct Case {
     std::string text;
     float size;
@@ -45,17 +48,36 @@ TEST(TtfTextMeasurer, MeasuresWhatTheWindowRenders) {
       {"Bold caption", 20, "Bold"},
       {"مرحبا أيها اللاعب!", 30, "Bold"},   // shaped right to left
       {"שלום שחקן!\n1234 מטבעות", 24, ""},  // a number inside a right-to-left line
+      {"Ab\n\nC", 18, ""},                  // an empty line
   };
-  for (const Case& c : cases) {
-    skimlark::TextSize expected = Rendered(fonts, c.text, c.size, std::string(c.font) == "Bold");
-    skimlark::TextSize measured = measurer->measure(c.text, c.font, c.size, 1.0f);
-    EXPECT_EQ(measured.width, expected.width) << c.text;
-    EXPECT_EQ(measured.height, expected.height) << c.text;
+  for (const skimlark::backend::Fonts& fonts : {paths, no_display}) {
+    std::unique_ptr<skimlark::TextMeasurer> window = skimlark::backend::make_ttf_text_measurer(fonts);
+    std::unique_ptr<skimlark::TextMeasurer> own = skimlark::backend::make_ft_text_measurer(fonts);
+    ASSERT_TRUE(window && own);
+    FontSet drawn(fonts);  // the measurer keeps the font library running
+    for (const Case& c : cases) {
+      skimlark::TextSize expected = Rendered(drawn, c.text, c.size, std::string(c.font) == "Bold");
+      for (skimlark::TextMeasurer* measurer : {window.get(), own.get()}) {
+        skimlark::TextSize measured = measurer->measure(c.text, c.font, c.size, 1.0f);
+        EXPECT_EQ(measured.width, expected.width) << c.text << " (" << fonts.display << ")";
+        EXPECT_EQ(measured.height, expected.height) << c.text << " (" << fonts.display << ")";
+      }
+    }
+    // The object's scale makes the text larger, as the window draws it.
+    EXPECT_GT(own->measure("Play", "", 20, 2.0f).width, 1.8f * own->measure("Play", "", 20, 1.0f).width);
+    EXPECT_EQ(own->measure("", "", 20, 1.0f).width, 0.0f);
   }
-  // The object's scale makes the text larger, as the window draws it.
-  EXPECT_GT(measurer->measure("Play", "", 20, 2.0f).width,
-            1.8f * measurer->measure("Play", "", 20, 1.0f).width);
-  EXPECT_EQ(measurer->measure("", "", 20, 1.0f).width, 0.0f);
+  // Without the display face, titles are drawn and measured in the bold face, at every size.
+  {
+    FontSet drawn(no_display);
+    for (int size : {24, 30, 30, 64})
+      EXPECT_EQ(drawn.font(FontSet::Face::Display, size), drawn.font(FontSet::Face::Bold, size));
+  }
+  // Without the body face nothing can be measured.
+  skimlark::backend::Fonts none;
+  none.body_dir = "/no such folder";
+  EXPECT_FALSE(skimlark::backend::make_ft_text_measurer(none));
+  TTF_Quit();
 }
 
 }  // namespace
