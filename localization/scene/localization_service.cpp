@@ -218,11 +218,7 @@ void LocalizationService::SetCurrentLocale(const Locale::TextView& locale, bool 
   _currentLocale = pseudo ? *pseudo : Locale::FromString(locale);
   _lookupChain.clear();
   if (_saveLocale && !dontSave) WriteLocaleToPrefs();
-  if (!_localeChangeEvent.empty()) InvokeLocaleChange();
-}
-
-void LocalizationService::InvokeLocaleChange() {
-  _localeChangeEvent.invoke_direct<LocalizationService>([] { return Instance(); }, _currentLocale);
+  if (!_localeChangeEvent.empty()) _localeChangeEvent.invoke(_currentLocale);
 }
 
 void LocalizationService::currentLocale(const Locale& value) { SelectLocale(value.Name(), true, false); }
@@ -292,7 +288,7 @@ void LocalizationService::on_start() {
   const Locale* pseudo = EnabledPseudoLocale(_currentLocale.Name());
   _currentLocale = pseudo ? *pseudo : (*_localeDatabase)[_currentLocale.Name()];
   _lookupChain.clear();
-  if (!_localeChangeEvent.empty()) InvokeLocaleChange();
+  if (!_localeChangeEvent.empty()) _localeChangeEvent.invoke(_currentLocale);
 }
 
 void LocalizationService::on_frame() {

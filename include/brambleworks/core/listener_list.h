@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 namespace Brambleworks::Localization {
@@ -14,9 +13,6 @@ namespace Brambleworks::Localization {
 /// functions, bound at compile time: `Listener::bind<&TextLocalizer::OnLocaleChange>(this)`. Two
 /// listeners are equal when they name the same member of the same object, so a freshly made
 /// listener finds the one added earlier; a virtual member dispatches to the most derived override.
-/// A listener may also carry a direct function that the list's owner calls in its place with a
-/// context of its own (invoke_direct): the same work without the virtual calls and look-ups the
-/// member would make, in the listener's place in the order.
 template <class... Args>
 class ListenerList {
  public:
@@ -41,15 +37,6 @@ class ListenerList {
       Owner<Member>* owner = object;
       return Listener(owner, &thunk<Member>);
     }
-    /// The same listener, carrying `Direct`, a function `void(Owner*, const Context&)` of the
-    /// member's class that does what the member does, given the context invoke_direct hands it.
-    /// It equals the listener made without it.
-    template <auto Member, auto Direct, class C>
-    static Listener bind(C* object) {
-      Listener listener = bind<Member>(object);
-      listener.direct_ = &direct_thunk<Owner<Member>, Direct>;
-      return listener;
-    }
     /// Calls the member on its object.
     void operator()(Args... args) const { thunk_(object_, args...); }
     /// The same object and the same member.
@@ -60,30 +47,14 @@ class ListenerList {
    private:
     friend class ListenerList;
     using Thunk = void (*)(void*, Args...);
-    using DirectThunk = void (*)(void*, const void*);
-    // The context type a direct function takes: `Context` of `void (*)(C*, const Context&)`.
-    template <class F>
-    struct ContextOf;
-    template <class C, class Context>
-    struct ContextOf<void (*)(C*, const Context&)> {
-      using type = Context;
-    };
     Listener(void* object, Thunk thunk) : object_(object), thunk_(thunk) {}
     // One function per member, so its address identifies the member.
     template <auto Member>
     static void thunk(void* object, Args... args) {
       (static_cast<Owner<Member>*>(object)->*Member)(args...);
     }
-    template <class O, auto Direct>
-    static void direct_thunk(void* object, const void* context) {
-      using Context = typename ContextOf<decltype(Direct)>::type;
-      static_assert(std::is_invocable_v<decltype(Direct), O*, const Context&>,
-                    "a direct function takes the member's class");
-      Direct(static_cast<O*>(object), *static_cast<const Context*>(context));
-    }
     void* object_;
     Thunk thunk_;
-    DirectThunk direct_ = nullptr;  // not part of the listener's identity
   };
 
   /// Appends `listener`; an equal one already present gets a second entry.
@@ -105,32 +76,6 @@ class ListenerList {
     std::shared_ptr<const std::vector<Listener>> held = listeners_;
     if (!held) return;
     for (const Listener& l : *held) l(args...);
-  }
-  /// Calls every listener in the order added, as invoke does, except that a listener carrying a
-  /// direct function has that called with `*context()` in its place. `context` (returning
-  /// `const Context*`, all the list's direct functions take a Context) is asked at the first such
-  /// listener and again after each member called, since a member may change what it gives; when it
-  /// gives null, the member is called.
-  template <class Context, class ContextFn>
-  void invoke_direct(ContextFn context, Args... args) const {
-    std::shared_ptr<const std::vector<Listener>> held = listeners_;
-    if (!held) return;
-    const Context* current = nullptr;
-    bool asked = false;
-    for (const Listener& l : *held) {
-      if (l.direct_) {
-        if (!asked) {
-          current = context();
-          asked = true;
-        }
-        if (current) {
-          l.direct_(l.object_, current);
-          continue;
-        }
-      }
-      l(args...);
-      asked = false;
-    }
   }
   /// Whether no listener is added.
   bool empty() const { return list().empty(); }

@@ -8,7 +8,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
@@ -235,15 +234,8 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
  protected:
   /// Adds the locale-change listener and the phrase's translation listener.
   void RegisterToLocalization() override {
-    using LocaleListener = LocalizationService::LocaleChangeDelegate::Listener;
-    LocaleListener onLocaleChange = LocaleListener::bind<&Base::OnLocaleChange>(this);
-    // A localizer of exactly LT is refreshed by the switch directly, in its place among the
-    // listeners: the hooks a derived class could override are LT's own, known here.
-    if constexpr (kRefreshesDirectly) {
-      if (typeid(*this) == typeid(LT))
-        onLocaleChange = LocaleListener::bind<&Base::OnLocaleChange, &RefreshDirectly>(this);
-    }
-    LocalizationService::AddLocaleChangeListener(onLocaleChange);
+    LocalizationService::AddLocaleChangeListener(
+        LocalizationService::LocaleChangeDelegate::Listener::bind<&Base::OnLocaleChange>(this));
     LocalizationService::AddTranslationChangeListener(_phrase, Listener());
   }
   /// Removes what RegisterToLocalization added, and a count change not delivered yet.
@@ -259,18 +251,6 @@ class PhrasedComponentLocalizer : public ComponentLocalizer<LT, CT> {
  private:
   // Where the service interned `_phrase`, set at the first look-up (when the localizer connects).
   LocalizationService::PhraseId _phraseId;
-  // Whether LT leaves OnLocaleChange as the base's (a refresh), so that a direct refresh does
-  // what the listener's member would.
-  static constexpr bool kRefreshesDirectly =
-      std::is_same_v<decltype(&LT::OnLocaleChange), void (Base::*)(const Locale&)>;
-  // OnLocaleChange of a localizer of exactly LT, given the registered service: the same look-up
-  // and the same write, without the virtual calls or finding the service again.
-  static void RefreshDirectly(Base* base, const LocalizationService& service) {
-    auto* self = static_cast<LT*>(base);
-    if (self->_hasCount || LocalizationService::UsesMessages()) return self->UpdateComponent();
-    service.DoGetPhraseTranslation(self->_phrase, self->_phraseId, self->_translation);
-    self->LT::UpdatePhrasedComponent();
-  }
   TranslationListener Listener() {
     return TranslationListener::bind<&PhrasedComponentLocalizer::OnTranslationChange>(this);
   }

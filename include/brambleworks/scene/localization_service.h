@@ -187,8 +187,7 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   /// keeps where the service interned `phrase`; an empty or stale one (made by another service,
   /// or for another phrase) is renewed, so the caller need only keep it beside its phrase.
   static void GetPhraseTranslation(std::string_view phrase, PhraseId& id, std::optional<std::string>& out);
-  /// The same look-up on this instance, for a caller that has it at hand: a localizer refreshed
-  /// by the instance's locale switch (see invoke_direct), which is the registered instance.
+  /// The same look-up on this instance, for a caller that has it at hand.
   void DoGetPhraseTranslation(std::string_view phrase, PhraseId& id, std::optional<std::string>& out) const;
   /// The same text, null or error text without a copy: a view of the text where the source or
   /// the service keeps it. The view stays valid until the current locale, the sources registered
@@ -346,9 +345,6 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   void RefreshLookupChain() const;
 
   void DoAddLocaleChangeListener(LocaleChangeDelegate::Listener action) { _localeChangeEvent.add(action); }
-  /// Tells the locale-change listeners of `_currentLocale`; those carrying a direct function get
-  /// the registered instance (when there is one) as they would have found it themselves.
-  void InvokeLocaleChange();
   void DoRemoveLocaleChangeListener(LocaleChangeDelegate::Listener action) {
     _localeChangeEvent.remove(action);
   }

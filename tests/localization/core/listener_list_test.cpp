@@ -52,48 +52,6 @@ TEST(ListenerList, OrderEqualityRemovalAndVirtualDispatch) {
   EXPECT_EQ(log, (std::vector<std::string>{"base 3", "other 3"}));
 }
 
-// What a list's owner hands the direct functions, and how often it was asked for it.
-struct Context {
-  std::string name;
-  int asked = 0;
-};
-void DirectOn(Base* object, const Context& context) { object->log->push_back("direct " + context.name); }
-
-TEST(ListenerList, DirectFunctionsTakeTheMembersPlaceWhenTheOwnerHasAContext) {
-  std::vector<std::string> log;
-  Base a(&log), b(&log), c(&log);
-  List list;
-  list.add(List::Listener::bind<&Base::On, &DirectOn>(&a));
-  list.add(List::Listener::bind<&Base::On, &DirectOn>(&b));
-  list.add(List::Listener::bind<&Base::Other>(&c));
-  list.add(List::Listener::bind<&Base::On, &DirectOn>(&c));
-  list.invoke(1);  // a plain round calls the members
-  EXPECT_EQ(log, (std::vector<std::string>{"base 1", "base 1", "other 1", "base 1"}));
-
-  // Asked at the first direct entry, kept over the run of them, asked again after a member.
-  Context context{"ctx"};
-  log.clear();
-  list.invoke_direct<Context>(
-      [&] {
-        ++context.asked;
-        return &context;
-      },
-      2);
-  EXPECT_EQ(log, (std::vector<std::string>{"direct ctx", "direct ctx", "other 2", "direct ctx"}));
-  EXPECT_EQ(context.asked, 2);
-
-  log.clear();
-  list.invoke_direct<Context>([] { return static_cast<const Context*>(nullptr); }, 3);
-  EXPECT_EQ(log, (std::vector<std::string>{"base 3", "base 3", "other 3", "base 3"}));
-
-  // The direct function is not part of the listener: the plain one finds and removes it.
-  EXPECT_TRUE(list.contains(List::Listener::bind<&Base::On>(&b)));
-  list.remove(List::Listener::bind<&Base::On>(&b));
-  log.clear();
-  list.invoke_direct<Context>([&] { return &context; }, 4);
-  EXPECT_EQ(log, (std::vector<std::string>{"direct ctx", "other 4", "direct ctx"}));
-}
-
 // A listener that runs `action` when called.
 struct Hook {
   std::function<void()> action;
