@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "engine/field_types.h"
@@ -14,7 +15,6 @@ namespace skimlark {
 namespace {
 
 Vec3 absolute(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 float distance_squared(Vec3 a, Vec3 b) {
   Vec3 d = a - b;
@@ -109,9 +109,10 @@ void PhysicsWorld::reserve_more(std::size_t bodies, std::size_t colliders) {
   last_colliders_.reserve(shapes);
   sorted_.reserve(shapes);
   dynamic_.reserve(shapes);
+  kinematic_.reserve(shapes);
   bodiless_.reserve(shapes);
-  for (auto& side : bounds_) side.reserve(shapes);
-  checked_.reserve(shapes);
+  solids_.reserve(shapes);
+  kinematic_boxes_.reserve(shapes);
   overlaps_.reserve(shapes);  // a sparse scene touches no more pairs than it has shapes
 }
 
@@ -140,70 +141,116 @@ void PhysicsWorld::integrate(float dt) {
   }
 }
 
+namespace {
+
+// Finite: neither NaN nor infinite (a NaN fails the comparison).
+bool finite(float v) { return std::fabs(v) <= std::numeric_limits<float>::max(); }
+bool finite(Vec3 v) { return finite(v.x) && finite(v.y) && finite(v.z); }
+
+// The world-aligned half extent of a box of half size `h` turned by `rotation`: exact for the
+// quarter turns scenes use.
+Vec3 turned_half_extent(const Mat3& rotation, Vec3 h) {
+  const auto& m = rotation.m;
+  return {
+      std::fabs(m[0][0]) * h.x + std::fabs(m[0][1]) * h.y + std::fabs(m[0][2]) * h.z,
+      std::fabs(m[1][0]) * h.x + std::fabs(m[1][1]) * h.y + std::fabs(m[1][2]) * h.z,
+      std::fabs(m[2][0]) * h.x + std::fabs(m[2][1]) * h.y + std::fabs(m[2][2]) * h.z,
+  };
+}
+
+}  // namespace
+
 void PhysicsWorld::collect_shapes() {
   shapes_.clear();
-  // Both lists are in the same order, so one walk finds each collider's first body.
+  dynamic_.clear();
+  kinematic_.clear();
+  bodiless_.clear();
+  solids_.clear();
+  // Both lists are in the same order, so one walk finds each collider's first body. (Read
+  // through locals: the stores below could otherwise be taken to change the lists.)
+  const OrderedComponents::Entry* const bodies = bodies_.entries().data();
+  const std::size_t body_count = bodies_.size();
   std::size_t next_body = 0;
-  for (const OrderedComponents::Entry& t : colliders_.entries()) {
+  const auto& entries = colliders_.entries();
+  for (std::size_t e = 0; e < entries.size(); ++e) {
+    const OrderedComponents::Entry& t = entries[e];
     Component& c = *t.component;
     if (!c.is_active_and_enabled()) continue;
-    while (next_body < bodies_.size() && bodies_[next_body].object_serial < t.object_serial) ++next_body;
-    Component* body = next_body < bodies_.size() && bodies_[next_body].object_serial == t.object_serial
-                          ? bodies_[next_body].component
+    while (next_body < body_count && bodies[next_body].object_serial < t.object_serial) ++next_body;
+    Component* body = next_body < body_count && bodies[next_body].object_serial == t.object_serial
+                          ? bodies[next_body].component
                           : nullptr;
     Object& object = c.object();
+    const auto index = static_cast<std::uint32_t>(shapes_.size());
     // Filled in place: a copy of a shape built field by field stalls on store forwarding.
     Shape& shape = shapes_.emplace_back();
     shape.object = &object;
     shape.collider = &c;
     shape.serial = t.object_serial;
     // The body is on the collider's object, which is active: its own flag decides.
-    shape.has_body = body && body->enabled();
-    if (shape.has_body)
-      if (auto* rigid = static_cast<Rigidbody*>(body); !rigid->kinematic) shape.mover = rigid;
-    shape.kinematic = shape.has_body && static_cast<const Rigidbody*>(body)->kinematic;
+    const bool has_body = body && body->enabled();
+    const bool kinematic = has_body && static_cast<const Rigidbody*>(body)->kinematic;
+    shape.has_body = has_body;
+    shape.kinematic = kinematic;
+    if (has_body && !kinematic) shape.mover = static_cast<Rigidbody*>(body);
+    (kinematic ? kinematic_ : has_body ? dynamic_ : bodiless_).push_back(index);
+    const Transform& transform = object.transform();
     // A root object that is not turned (most of them: every scroller) places its shape by its
     // own position and scale alone, with the sums the identity rotation would give for finite
     // values; anything else, or a value that is not finite, takes the full transform.
-    const bool plain = !object.parent() && object.transform().local_euler == Vec3{};
-    Vec3 scale = plain ? absolute(object.transform().local_scale) : absolute(world_scale(object));
-    const Vec3 position = plain ? object.transform().local_position : object.world_position();
-    if (t.tag == 1) {
+    const bool plain = !object.parent() && transform.local_euler.x == 0 && transform.local_euler.y == 0 &&
+                       transform.local_euler.z == 0;
+    const bool box = t.tag == 0;
+    if (box) {
+      const auto& collider = static_cast<const BoxCollider&>(c);
+      if (collider.solid && !has_body) {
+        shape.solid = true;
+        solids_.push_back(index);
+      }
+      if (plain) {
+        // Component by component, the sums of the general path below.
+        const Vec3& p = transform.local_position;
+        const Vec3& s = transform.local_scale;
+        const float sx = std::fabs(s.x), sy = std::fabs(s.y), sz = std::fabs(s.z);
+        const float ox = collider.center.x * sx, oy = collider.center.y * sy, oz = collider.center.z * sz;
+        const float hx = collider.size.x * sx * 0.5f, hy = collider.size.y * sy * 0.5f,
+                    hz = collider.size.z * sz * 0.5f;
+        if (finite(ox) && finite(oy) && finite(oz) && finite(hx) && finite(hy) && finite(hz)) {
+          shape.center = {p.x + ox, p.y + oy, p.z + oz};
+          shape.half_extent = {hx, hy, hz};
+          continue;
+        }
+      }
+    }
+    const Vec3 scale = plain ? absolute(transform.local_scale) : absolute(world_scale(object));
+    const Vec3 position = plain ? transform.local_position : object.world_position();
+    if (!box) {
       const auto& sphere = static_cast<const SphereCollider&>(c);
       shape.sphere = true;
       const Vec3 offset = sphere.center * scale;
       shape.center = position + (plain && finite(offset) ? offset : object.world_rotation().apply(offset));
       shape.radius = sphere.radius * std::max({scale.x, scale.y, scale.z});
-    } else {
-      const auto& box = static_cast<const BoxCollider&>(c);
-      shape.solid = box.solid && !shape.has_body;
-      const Vec3 offset = box.center * scale;
-      // The world-aligned bounds of the rotated box: exact for the quarter turns scenes use.
-      Vec3 h = box.size * scale * 0.5f;
-      if (plain && finite(offset) && finite(h)) {
-        shape.center = position + offset;
-        shape.half_extent = h;
-        continue;
-      }
-      const Mat3 rotation = object.world_rotation();
-      shape.center = position + rotation.apply(offset);
-      const auto& m = rotation.m;
-      shape.half_extent = {
-          std::fabs(m[0][0]) * h.x + std::fabs(m[0][1]) * h.y + std::fabs(m[0][2]) * h.z,
-          std::fabs(m[1][0]) * h.x + std::fabs(m[1][1]) * h.y + std::fabs(m[1][2]) * h.z,
-          std::fabs(m[2][0]) * h.x + std::fabs(m[2][1]) * h.y + std::fabs(m[2][2]) * h.z,
-      };
+      continue;
     }
+    const auto& collider = static_cast<const BoxCollider&>(c);
+    const Vec3 offset = collider.center * scale;
+    const Vec3 h = collider.size * scale * 0.5f;
+    if (plain && finite(offset) && finite(h)) {
+      shape.center = position + offset;
+      shape.half_extent = h;
+      continue;
+    }
+    const Mat3 rotation = object.world_rotation();
+    shape.center = position + rotation.apply(offset);
+    shape.half_extent = turned_half_extent(rotation, h);
   }
 }
 
 void PhysicsWorld::stop_at_solids() {
-  solids_.clear();
-  for (std::uint32_t i = 0; i < shapes_.size(); ++i)
-    if (shapes_[i].solid) solids_.push_back(i);
   if (solids_.empty()) return;
-  for (Shape& shape : shapes_) {
-    if (!shape.mover) continue;
+  // The shapes of dynamic bodies are those with a body to stop, in creation order.
+  for (std::uint32_t moving : dynamic_) {
+    Shape& shape = shapes_[moving];
     for (std::uint32_t solid : solids_) {
       const Shape& wall = shapes_[solid];
       std::optional<Vec3> push = push_out(shape.sphere, shape.center, shape.radius, shape.half_extent,
@@ -279,22 +326,25 @@ bool PhysicsWorld::overlap(const Shape& s, const Shape& t) {
                     : boxes_overlap(s.center, s.half_extent, t.center, t.half_extent);
 }
 
+void PhysicsWorld::KinematicBoxes::resize(std::size_t count) {
+  shape.resize(count);
+  for (auto& side : center) side.resize(count);
+  for (auto& side : half) side.resize(count);
+}
+
+void PhysicsWorld::KinematicBoxes::reserve(std::size_t count) {
+  shape.reserve(count);
+  for (auto& side : center) side.reserve(count);
+  for (auto& side : half) side.reserve(count);
+}
+
 void PhysicsWorld::find_overlaps() {
   overlaps_.clear();
   // Only a body reports contacts, and two kinematic bodies never do (nothing moves them into
   // each other but their own components): the pairs to test are a dynamic body with anything,
   // and a kinematic body with a collider that has no body. With few dynamic bodies and few
   // bodiless colliders (a game's ball, ground and edges beside its many scrolling walls), those
-  // pairs are tested directly, each through a bounds check first; otherwise in a sweep.
-  dynamic_.clear();
-  bodiless_.clear();
-  for (std::uint32_t i = 0; i < shapes_.size(); ++i) {
-    const Shape& shape = shapes_[i];
-    if (!shape.has_body)
-      bodiless_.push_back(i);
-    else if (!shape.kinematic)
-      dynamic_.push_back(i);
-  }
+  // pairs are tested directly; otherwise in a sweep.
   if (dynamic_.size() <= kFewDynamic && bodiless_.size() <= kFewBodiless) {
     find_overlaps_directly();
   } else {
@@ -308,58 +358,74 @@ void PhysicsWorld::find_overlaps() {
 
 void PhysicsWorld::find_overlaps_directly() {
   swept_ = false;
-  // Each shape's world-aligned bounds, widened a little so that rounding never drops a pair the
-  // exact test would keep, one array per side of the box, so that a shape's bounds check against
-  // all others is one tight loop; bounds that are not finite (NaN, infinite) skip the check.
-  const std::size_t count = shapes_.size();
-  for (auto& side : bounds_) side.resize(count);
-  checked_.resize(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const Shape& shape = shapes_[i];
-    const Vec3 h = shape.sphere ? Vec3{shape.radius, shape.radius, shape.radius} : shape.half_extent;
-    const float c[3] = {shape.center.x, shape.center.y, shape.center.z};
-    const float e[3] = {std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)};
-    float sum = 0;
-    for (int k = 0; k < 3; ++k) {
-      const float slack = (std::fabs(c[k]) + e[k]) * 1e-5f + 1e-30f;
-      bounds_[2 * k][i] = c[k] - e[k] - slack;
-      bounds_[2 * k + 1][i] = c[k] + e[k] + slack;
-      sum += bounds_[2 * k][i] + bounds_[2 * k + 1][i];
-    }
-    // Any NaN or infinity makes the sum so; so may a huge but finite box, which only costs it
-    // the shortcut.
-    checked_[i] = std::isfinite(sum) ? 1 : 0;
-  }
-  const float* min_x = bounds_[0].data();
-  const float* max_x = bounds_[1].data();
-  const float* min_y = bounds_[2].data();
-  const float* max_y = bounds_[3].data();
-  const float* min_z = bounds_[4].data();
-  const float* max_z = bounds_[5].data();
+  // The exact test of a pair costs no more than a check of bounds would, so every wanted pair
+  // takes it at once.
   auto exact = [&](std::uint32_t i, std::uint32_t j) {
     if (i > j) std::swap(i, j);
     const Shape& s = shapes_[i];
     const Shape& t = shapes_[j];
     if (s.object != t.object && overlap(s, t)) overlaps_.push_back({i, j});
   };
-  // The shapes whose bounds meet shape i's (or either has none checked), among those `wanted`.
-  auto meeting = [&](std::uint32_t i, auto wanted) {
-    const float x0 = min_x[i], x1 = max_x[i], y0 = min_y[i], y1 = max_y[i], z0 = min_z[i], z1 = max_z[i];
-    const bool checked = checked_[i] != 0;
-    for (std::uint32_t j = 0; j < count; ++j) {
-      const bool meets = min_x[j] <= x1 && x0 <= max_x[j] && min_y[j] <= y1 && y0 <= max_y[j] &&
-                         min_z[j] <= z1 && z0 <= max_z[j];
-      if ((meets || !checked || !checked_[j]) && wanted(j)) exact(i, j);
-    }
-  };
+  const auto count = static_cast<std::uint32_t>(shapes_.size());
   // A dynamic body with every other shape (another dynamic one once).
   for (std::uint32_t d : dynamic_)
-    meeting(d, [&](std::uint32_t j) {
+    for (std::uint32_t j = 0; j < count; ++j) {
       const Shape& t = shapes_[j];
-      return j != d && !(t.has_body && !t.kinematic && j < d);
-    });
-  // A bodiless collider with every kinematic body.
-  for (std::uint32_t b : bodiless_) meeting(b, [&](std::uint32_t j) { return shapes_[j].kinematic; });
+      if (j != d && !(t.has_body && !t.kinematic && j < d)) exact(d, j);
+    }
+  // A bodiless collider with every kinematic body. Most of them are boxes (a game's ground and
+  // edges, its scrolling walls), whose pairs are tested from the kinematic boxes' bounds laid out
+  // side by side.
+  if (bodiless_.empty() || kinematic_.empty()) return;
+  KinematicBoxes& boxes = kinematic_boxes_;
+  boxes.resize(kinematic_.size());
+  std::uint32_t* box_shape = boxes.shape.data();
+  float* cx = boxes.center[0].data();
+  float* cy = boxes.center[1].data();
+  float* cz = boxes.center[2].data();
+  float* hx = boxes.half[0].data();
+  float* hy = boxes.half[1].data();
+  float* hz = boxes.half[2].data();
+  std::size_t box_count = 0;
+  std::size_t sphere_count = 0;  // kinematic spheres, gathered at the end of `shape`
+  for (std::uint32_t k : kinematic_) {
+    const Shape& t = shapes_[k];
+    if (t.sphere) {
+      box_shape[kinematic_.size() - ++sphere_count] = k;
+      continue;
+    }
+    box_shape[box_count] = k;
+    cx[box_count] = t.center.x;
+    cy[box_count] = t.center.y;
+    cz[box_count] = t.center.z;
+    hx[box_count] = t.half_extent.x;
+    hy[box_count] = t.half_extent.y;
+    hz[box_count] = t.half_extent.z;
+    ++box_count;
+  }
+  for (std::uint32_t b : bodiless_) {
+    const Shape& s = shapes_[b];
+    // Never the same object: one has a body, the other none.
+    auto found = [&](std::uint32_t k) { overlaps_.push_back(b < k ? std::pair{b, k} : std::pair{k, b}); };
+    if (s.sphere) {
+      for (std::uint32_t k : kinematic_)
+        if (overlap(s, shapes_[k])) found(k);
+      continue;
+    }
+    const float x = s.center.x, y = s.center.y, z = s.center.z;
+    const float ex = s.half_extent.x, ey = s.half_extent.y, ez = s.half_extent.z;
+    for (std::size_t n = 0; n < box_count; ++n) {
+      // The box test of every axis at once, without a branch per axis.
+      const bool in_x = std::fabs(x - cx[n]) <= ex + hx[n];
+      const bool in_y = std::fabs(y - cy[n]) <= ey + hy[n];
+      const bool in_z = std::fabs(z - cz[n]) <= ez + hz[n];
+      if (in_x & in_y & in_z) found(box_shape[n]);
+    }
+    for (std::size_t n = kinematic_.size() - sphere_count; n < kinematic_.size(); ++n) {
+      const Shape& t = shapes_[box_shape[n]];
+      if (sphere_box_overlap(t.center, t.radius, s.center, s.half_extent)) found(box_shape[n]);
+    }
+  }
 }
 
 void PhysicsWorld::find_overlaps_in_sweep() {

@@ -169,12 +169,19 @@ class PhysicsWorld {
   std::vector<std::uint32_t> sorted_;
   bool sorted_valid_ = false;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> overlaps_;  // shape indices, i < j
-  std::vector<std::uint32_t> dynamic_;                             // this step's shapes of dynamic bodies
-  std::vector<std::uint32_t> bodiless_;                            // this step's shapes without a body
-  // For the direct tests: each shape's world-aligned bounds, slightly widened (min x, max x, min
-  // y, max y, min z, max z), and whether they are finite enough to check.
-  std::array<std::vector<float>, 6> bounds_;
-  std::vector<std::uint8_t> checked_;
+  // This step's shapes of dynamic bodies, of kinematic bodies and without a body.
+  std::vector<std::uint32_t> dynamic_;
+  std::vector<std::uint32_t> kinematic_;
+  std::vector<std::uint32_t> bodiless_;
+  // The shapes and world-aligned bounds of this step's kinematic boxes, one array per value.
+  struct KinematicBoxes {
+    std::vector<std::uint32_t> shape;
+    std::array<std::vector<float>, 3> center;
+    std::array<std::vector<float>, 3> half;
+    void resize(std::size_t count);
+    void reserve(std::size_t count);
+  };
+  KinematicBoxes kinematic_boxes_;
   bool swept_ = false;  // whether the last step found its pairs in the sweep
   PairSet touching_;
   PairSet now_touching_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -307,10 +308,12 @@ TEST_F(Physics, ManyPairsBeginOnceEachWhateverTheOrderAlongX) {
 }
 
 // A field of the game's kinds: kinematic walls on a half-unit grid (so that many only just
-// touch), bodiless boxes (a wide ground, a tall edge, a ceiling) and dynamic bodies, few of them
-// or many. Whichever way the world searches for pairs, it reports exactly the pairs a test of
-// every pair finds: a dynamic body with anything, a kinematic body with a bodiless box, nothing
-// else, in creation order.
+// touch), turned kinematic boxes and kinematic spheres (coins of other shapes), bodiless boxes (a
+// wide ground, a tall edge, a ceiling) and a bodiless sphere, and dynamic bodies, few of them or
+// many. Whichever way the world searches for pairs, it reports exactly the pairs a test of every
+// pair finds: a dynamic body with anything, a kinematic body with a bodiless collider, nothing
+// else, in creation order; and at the next step, after some have moved, grown or been switched
+// off, exactly the pairs that touch now and did not before.
 TEST_F(Physics, EveryTouchingPairABodyCanReportAndNoOther) {
   for (const int dynamic : {1, 3, 7}) {
     for (const int bodiless : {3, 12}) {
@@ -318,7 +321,8 @@ TEST_F(Physics, EveryTouchingPairABodyCanReportAndNoOther) {
       std::vector<std::string> log;
       struct Placed {
         std::string tag;
-        Vec3 center, half;
+        Object* object;
+        bool sphere;
         bool body, kinematic;
       };
       std::vector<Placed> placed;
@@ -327,51 +331,136 @@ TEST_F(Physics, EveryTouchingPairABodyCanReportAndNoOther) {
         random = random * 1664525u + 1013904223u;
         return static_cast<int>((random >> 8) % static_cast<std::uint32_t>(n));
       };
-      auto make = [&](std::string tag, Vec3 at, Vec3 size, bool with_body, bool kinematic) {
+      auto grid = [&](float off = 0) {
+        return Vec3{static_cast<float>(next(40)) * 0.5f + off, static_cast<float>(next(28)) * 0.5f + off, 0};
+      };
+      enum class Kind { box, turned_box, sphere };
+      auto make = [&](std::string tag, Vec3 at, Vec3 size, Kind kind, bool with_body, bool kinematic) {
         Object& o = scene.create_object(tag);
         o.set_tag(tag);
         o.transform().local_position = at;
-        o.add_component<BoxCollider>().size = size;
+        if (kind == Kind::sphere) {
+          o.add_component<SphereCollider>().radius = size.x;
+        } else {
+          o.add_component<BoxCollider>().size = size;
+          // A quarter turn about x, as the game's coins: a cube's bounds stay the same.
+          if (kind == Kind::turned_box) o.transform().local_euler = {90, 0, 0};
+        }
         if (with_body) {
           auto& rb = o.add_component<Rigidbody>();
           rb.use_gravity = false;
           rb.kinematic = kinematic;
         }
         o.add_component<Witness>().log = &log;
-        placed.push_back({tag, at, size * 0.5f, with_body, kinematic});
+        placed.push_back({tag, &o, kind == Kind::sphere, with_body, kinematic});
       };
-      for (int i = 0; i < 60; ++i)
-        make("wall" + std::to_string(i),
-             {static_cast<float>(next(40)) * 0.5f, static_cast<float>(next(28)) * 0.5f, 0}, {1, 1, 1}, true,
-             true);
-      make("ground", {10, -0.5f, 0}, {30, 2, 4}, false, false);
-      make("edge", {0, 7, 0}, {1, 30, 4}, false, false);
-      make("ceiling", {10, 64, 0}, {30, 100, 100}, false, false);
-      for (int i = 3; i < bodiless; ++i)
-        make("box" + std::to_string(i),
-             {static_cast<float>(next(40)) * 0.5f, static_cast<float>(next(28)) * 0.5f, 0}, {1, 1, 1}, false,
-             false);
+      for (int i = 0; i < 60; ++i) make("wall" + std::to_string(i), grid(), {1, 1, 1}, Kind::box, true, true);
+      // Off the grid, so that no turned box only just touches (its turn rounds its bounds).
+      for (int i = 0; i < 8; ++i)
+        make("coin" + std::to_string(i), grid(0.13f), {0.5f, 0.5f, 0.5f}, Kind::turned_box, true, true);
+      for (int i = 0; i < 8; ++i)
+        make("drop" + std::to_string(i), grid(0.13f), {0.3f, 0, 0}, Kind::sphere, true, true);
+      make("ground", {10, -0.5f, 0}, {30, 2, 4}, Kind::box, false, false);
+      make("edge", {0, 7, 0}, {1, 30, 4}, Kind::box, false, false);
+      make("ceiling", {10, 64, 0}, {30, 100, 100}, Kind::box, false, false);
+      make("post", {6.13f, 4.13f, 0}, {1.2f, 0, 0}, Kind::sphere, false, false);
+      for (int i = 4; i < bodiless; ++i)
+        make("box" + std::to_string(i), grid(), {1, 1, 1}, Kind::box, false, false);
       for (int i = 0; i < dynamic; ++i)
-        make("ball" + std::to_string(i),
-             {static_cast<float>(next(40)) * 0.5f, static_cast<float>(next(28)) * 0.5f, 0}, {1, 1, 1}, true,
-             false);
+        make("ball" + std::to_string(i), grid(), {1, 1, 1}, Kind::box, true, false);
 
-      std::vector<std::string> expected;
-      for (std::size_t i = 0; i < placed.size(); ++i)
-        for (std::size_t j = i + 1; j < placed.size(); ++j) {
-          const Placed& a = placed[i];
-          const Placed& b = placed[j];
-          const bool reportable = (a.body || b.body) && !(a.kinematic && b.kinematic);
-          const bool touching = std::fabs(a.center.x - b.center.x) <= a.half.x + b.half.x &&
-                                std::fabs(a.center.y - b.center.y) <= a.half.y + b.half.y &&
-                                std::fabs(a.center.z - b.center.z) <= a.half.z + b.half.z;
-          if (!reportable || !touching) continue;
-          expected.push_back(a.tag + " meets " + b.tag);
-          expected.push_back(b.tag + " meets " + a.tag);
+      // Every pair that touches, by the world's own placement of each shape written out here.
+      auto touching = [&] {
+        std::vector<std::pair<std::size_t, std::size_t>> pairs;
+        struct World {
+          bool on;
+          Vec3 center, half;
+          float radius;
+        };
+        std::vector<World> world;
+        for (const Placed& p : placed) {
+          const Vec3 c = p.object->transform().local_position;
+          if (p.sphere) {
+            const auto& sphere = *p.object->get_component<SphereCollider>();
+            world.push_back({sphere.enabled(), c, {}, sphere.radius});
+          } else {
+            const auto& box = *p.object->get_component<BoxCollider>();
+            world.push_back({box.enabled(), c, box.size * 0.5f, 0});
+          }
         }
+        auto box_sphere = [](const World& box, const World& sphere) {
+          const Vec3 d{std::clamp(sphere.center.x, box.center.x - box.half.x, box.center.x + box.half.x) -
+                           sphere.center.x,
+                       std::clamp(sphere.center.y, box.center.y - box.half.y, box.center.y + box.half.y) -
+                           sphere.center.y,
+                       std::clamp(sphere.center.z, box.center.z - box.half.z, box.center.z + box.half.z) -
+                           sphere.center.z};
+          return d.x * d.x + d.y * d.y + d.z * d.z <= sphere.radius * sphere.radius;
+        };
+        for (std::size_t i = 0; i < placed.size(); ++i)
+          for (std::size_t j = i + 1; j < placed.size(); ++j) {
+            const Placed& a = placed[i];
+            const Placed& b = placed[j];
+            const World& s = world[i];
+            const World& t = world[j];
+            const bool reportable = (a.body || b.body) && !(a.kinematic && b.kinematic) && s.on && t.on;
+            bool meets;
+            if (a.sphere && b.sphere) {
+              const Vec3 d = s.center - t.center;
+              meets = d.x * d.x + d.y * d.y + d.z * d.z <= (s.radius + t.radius) * (s.radius + t.radius);
+            } else if (a.sphere || b.sphere) {
+              meets = a.sphere ? box_sphere(t, s) : box_sphere(s, t);
+            } else {
+              meets = std::fabs(s.center.x - t.center.x) <= s.half.x + t.half.x &&
+                      std::fabs(s.center.y - t.center.y) <= s.half.y + t.half.y &&
+                      std::fabs(s.center.z - t.center.z) <= s.half.z + t.half.z;
+            }
+            if (reportable && meets) pairs.emplace_back(i, j);
+          }
+        return pairs;
+      };
+      auto contacts = [&](const auto& now, const auto& before) {
+        std::vector<std::string> out;
+        for (const auto& pair : now) {
+          if (std::find(before.begin(), before.end(), pair) != before.end()) continue;
+          out.push_back(placed[pair.first].tag + " meets " + placed[pair.second].tag);
+          out.push_back(placed[pair.second].tag + " meets " + placed[pair.first].tag);
+        }
+        return out;
+      };
+
+      const auto first = touching();
       scene.step(kFrame);
-      EXPECT_EQ(log, expected) << dynamic << " dynamic bodies, " << bodiless << " bodiless boxes";
-      EXPECT_GT(expected.size(), 20u);
+      EXPECT_EQ(log, contacts(first, decltype(first){}))
+          << dynamic << " dynamic bodies, " << bodiless << " bodiless";
+      EXPECT_GT(first.size(), 15u);
+      EXPECT_TRUE(std::any_of(first.begin(), first.end(), [&](const auto& pair) {
+        return placed[pair.first].sphere || placed[pair.second].sphere;
+      })) << "a sphere touches something";
+
+      // Between steps: some move half a unit, some grow, some are switched off.
+      for (std::size_t i = 0; i < placed.size(); ++i) {
+        Object& o = *placed[i].object;
+        if (i % 3 == 0) o.transform().local_position.x += 0.5f;
+        if (i % 4 == 1) {
+          if (placed[i].sphere)
+            o.get_component<SphereCollider>()->radius *= 2;
+          else
+            o.get_component<BoxCollider>()->size = {2, 2, 2};
+        }
+        if (i % 11 == 4) {
+          if (placed[i].sphere)
+            o.get_component<SphereCollider>()->set_enabled(false);
+          else
+            o.get_component<BoxCollider>()->set_enabled(false);
+        }
+      }
+      log.clear();
+      const auto second = touching();
+      scene.step(kFrame);
+      const auto expected = contacts(second, first);
+      EXPECT_EQ(log, expected) << dynamic << " dynamic bodies, " << bodiless << " bodiless, second step";
+      EXPECT_FALSE(expected.empty());
     }
   }
 }
