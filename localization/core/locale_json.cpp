@@ -110,27 +110,9 @@ constexpr std::string_view kMemberNames[kMembers] = {"name",   "englishName", "n
 // The text members come first, in the order of a record's texts.
 
 int MemberOf(std::string_view key) {
-  // The size picks the candidates; each is compared at its name's constant size, which compiles
-  // to a few loads rather than a call.
-  auto match = [&key](Member m) {
-    return std::memcmp(key.data(), kMemberNames[m].data(), kMemberNames[m].size()) == 0 ? m : -1;
-  };
-  switch (key.size()) {
-    case 3:
-      return key[0] == 'i' ? match(kIso) : match(kRtl);
-    case 4:
-      return match(kName);
-    case 6:
-      return match(kParent);
-    case 7:
-      return match(kNeutral);
-    case 10:
-      return match(kNativeName);
-    case 11:
-      return match(kEnglishName);
-    default:
-      return -1;
-  }
+  for (int m = 0; m < kMembers; ++m)
+    if (key == kMemberNames[m]) return m;
+  return -1;
 }
 
 std::string PathOf(std::size_t index, Member member) {
