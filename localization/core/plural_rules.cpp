@@ -11,7 +11,7 @@
 #include <map>
 #include <mutex>
 
-#include "plural_rules_backend.h"
+#include "brambleworks/core/locale_database.h"
 
 namespace Brambleworks::Localization {
 
@@ -117,11 +117,41 @@ PluralCategory PluralRules::SelectUncached(std::uint64_t n) const {
   return FromKeyword(icu_->rules->select(static_cast<double>(n)));
 }
 
-bool FindOwnRulesLocale(std::string_view name, std::string& rules_locale) {
-  std::optional<icu::Locale> locale = ToIcuLocale(name);
-  if (!locale) return false;
-  rules_locale = IcuRulesLocale(*locale);
-  return !rules_locale.empty();
+std::shared_ptr<const PluralRules> PluralRules::For(std::string_view name, const LocaleDatabase* database) {
+  // The first of the locale and its parents that ICU has rules for. Parent walks follow
+  // validated, loop-free chains; the bound only guards an unvalidated database.
+  std::string rules_locale;
+  std::string_view current = name;
+  for (int step = 0; step < 32 && !current.empty(); ++step) {
+    if (std::optional<icu::Locale> locale = ToIcuLocale(current)) {
+      rules_locale = IcuRulesLocale(*locale);
+      if (!rules_locale.empty()) break;
+    }
+    if (!database) break;
+    const Locale::TextView parent = (*database)[current].Parent();
+    if (!parent || parent->empty()) break;
+    current = *parent;
+  }
+  static std::mutex rules_mutex;
+  static std::map<std::string, std::shared_ptr<const PluralRules>, std::less<>> rules;
+  std::lock_guard lock(rules_mutex);
+  auto it = rules.find(rules_locale);
+  if (it == rules.end()) it = rules.emplace(rules_locale, std::make_shared<PluralRules>(rules_locale)).first;
+  return it->second;
+}
+
+std::optional<PluralCategory> ParsePluralCategory(std::string_view name) {
+  for (std::size_t i = 0; i < kPluralCategoryNames.size(); ++i)
+    if (kPluralCategoryNames[i] == name) return static_cast<PluralCategory>(i);
+  return std::nullopt;
+}
+
+void SubstituteCount(std::string& text, std::string_view locale, std::int64_t n) {
+  std::size_t at = text.find("{0}");
+  if (at == std::string::npos) return;
+  std::string number;
+  AppendFormattedCount(locale, n, number);
+  for (; at != std::string::npos; at = text.find("{0}", at + number.size())) text.replace(at, 3, number);
 }
 
 void AppendFormattedCount(std::string_view name, std::int64_t n, std::string& out) {
