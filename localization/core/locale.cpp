@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <utility>
 
-#include <unicode/ustring.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 
 #include "brambleworks/core/locale_database.h"
 #include "locale_storage.h"
@@ -38,44 +39,16 @@ Locale::Locale(TextView name, TextView englishName, TextView nativeName, bool is
   owner_ = std::move(owned);
 }
 
-namespace {
-
-// Lower-cases `text` with the root locale's case mapping (U+0130 becomes two code points, so the
-// size is asked first); invalid UTF-8 reads as U+FFFD.
-std::string LowerCaseRoot(std::string_view text) {
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t length = 0;
-  std::u16string wide(text.size(), u'\0');
-  u_strFromUTF8WithSub(wide.data(), static_cast<int32_t>(wide.size()), &length, text.data(),
-                       static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
-  if (U_FAILURE(status)) return std::string();
-  wide.resize(static_cast<std::size_t>(length));
-  std::u16string lower(wide.size(), u'\0');
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    status = U_ZERO_ERROR;
-    length = u_strToLower(lower.data(), static_cast<int32_t>(lower.size()), wide.data(),
-                          static_cast<int32_t>(wide.size()), "", &status);
-    if (status != U_BUFFER_OVERFLOW_ERROR) break;
-    lower.assign(static_cast<std::size_t>(length), u'\0');
-  }
-  if (U_FAILURE(status)) return std::string();
-  lower.resize(static_cast<std::size_t>(length));
-  std::string out(lower.size() * 3, '\0');
-  status = U_ZERO_ERROR;
-  u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &length, lower.data(),
-              static_cast<int32_t>(lower.size()), &status);
-  if (U_FAILURE(status)) return std::string();
-  out.resize(static_cast<std::size_t>(length));
-  return out;
-}
-
-}  // namespace
-
 std::string Locale::NormalizeLocaleName(std::string_view localeName) {
   std::string out(localeName.size(), '\0');
   if (detail::LowerAscii(localeName, out.data())) return out;
-  // Root-locale case mapping: the same result under every process locale and culture.
-  return LowerCaseRoot(localeName);
+  // Root-locale case mapping: the same result under every process locale and culture (U+0130
+  // becomes two code points); invalid UTF-8 reads as U+FFFD.
+  out.clear();
+  icu::UnicodeString::fromUTF8(icu::StringPiece(localeName.data(), static_cast<int32_t>(localeName.size())))
+      .toLower(icu::Locale::getRoot())
+      .toUTF8String(out);
+  return out;
 }
 
 Locale Locale::FromString(const TextView& str) {
