@@ -1,5 +1,6 @@
 #include "brambleworks/core/csv_parser.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -9,23 +10,86 @@ namespace Brambleworks::Localization::Source {
 
 namespace {
 
-// Walks the text once, keeping the physical line number for problems.
+// Where a record lies in the text: the line it starts on, the offset of its first cell, and how
+// many cells it has.
+struct RecordSpan {
+  int line = 0;
+  std::size_t begin = 0;
+  std::size_t cells = 0;
+  std::size_t bytes = 0;  // its cells' texts at most: their length in the text, quotes and all
+};
+
+// Walks the text once, keeping the physical line number for problems. A record is read twice:
+// once to find where it ends and whether it is whole (a broken record is dropped before any of
+// its cells is used), then cell by cell, as views of the text, so that a wide record's cells
+// never exist as strings of their own.
 class CsvScanner {
  public:
   CsvScanner(std::string_view text, std::string_view file) : text_(strip_utf8_bom(text)), file_(file) {}
 
-  // Hands each record to `on_record` as soon as it is read, so that a whole file's records
-  // never exist at once; problems and `unclosed` collect in the result.
+  // Hands each whole record to `on_record` as soon as it is read; problems and `unclosed`
+  // collect in the result.
   template <class OnRecord>
   CsvRecords run(OnRecord&& on_record) {
-    on_record_ = [&](CsvRecord&& record) { on_record(std::move(record)); };
-    while (pos_ < text_.size()) read_record();
+    while (pos_ < text_.size()) {
+      RecordSpan span;
+      if (read_record(span)) on_record(span);
+    }
     return std::move(out_);
+  }
+
+  // Calls f(index, cell) for each cell of a record read whole, in order, while f returns true;
+  // a quoted cell is unquoted (the view is valid until the next cell).
+  template <class F>
+  void for_each_cell(const RecordSpan& span, F&& f) {
+    std::size_t pos = span.begin;
+    for (std::size_t c = 0; c < span.cells; ++c) {
+      std::string_view cell;
+      if (pos < text_.size() && text_[pos] == '"') {
+        const std::size_t open = ++pos;
+        bool doubled = false;
+        for (;;) {
+          pos = text_.find('"', pos);
+          if (pos + 1 < text_.size() && text_[pos + 1] == '"') {
+            doubled = true;
+            pos += 2;
+            continue;
+          }
+          break;
+        }
+        cell = text_.substr(open, pos - open);
+        ++pos;
+        if (doubled) {
+          unquoted_.clear();
+          for (std::size_t i = 0; i < cell.size(); ++i) {
+            unquoted_ += cell[i];
+            if (cell[i] == '"') ++i;
+          }
+          cell = unquoted_;
+        }
+      } else {
+        const std::size_t start = pos;
+        pos = end_of_plain(pos);
+        cell = text_.substr(start, pos - start);
+      }
+      if (!f(c, cell)) return;
+      ++pos;  // the comma (or the line break after the last cell)
+    }
   }
 
  private:
   bool at_end() const { return pos_ >= text_.size(); }
   char peek() const { return text_[pos_]; }
+
+  // Where an unquoted cell starting at `pos` ends: at a comma, a line break or the end.
+  std::size_t end_of_plain(std::size_t pos) const {
+    while (pos < text_.size()) {
+      const char c = text_[pos];
+      if (c == ',' || c == '\n' || c == '\r') break;
+      ++pos;
+    }
+    return pos;
+  }
 
   // Consumes a line break at the current position (CRLF, LF or a lone CR); false if none.
   bool take_line_break() {
@@ -48,10 +112,13 @@ class CsvScanner {
     while (!at_end() && !take_line_break()) ++pos_;
   }
 
-  // Reads one quoted cell (at its opening quote); nullopt when it never closes.
-  std::optional<std::string> read_quoted() {
-    std::string cell;
+  // Passes one quoted cell (at its opening quote); false when it never closes. `valid` tells
+  // whether its text is UTF-8 (a quote never sits inside a character, so each stretch between
+  // quotes is checked on its own); `empty` whether it has no text.
+  bool pass_quoted(bool& valid, bool& empty) {
     ++pos_;
+    valid = true;
+    empty = true;
     while (!at_end()) {
       std::size_t quote = text_.find('"', pos_);
       std::string_view chunk =
@@ -60,48 +127,57 @@ class CsvScanner {
       for (std::size_t i = 0; i < chunk.size(); ++i)
         if (chunk[i] == '\n' || (chunk[i] == '\r' && (i + 1 == chunk.size() || chunk[i + 1] != '\n')))
           ++line_;
-      cell.append(chunk);
+      if (valid && !is_valid_utf8(chunk)) valid = false;
+      if (!chunk.empty()) empty = false;
       if (quote == std::string_view::npos) break;
       pos_ = quote + 1;
       if (!at_end() && peek() == '"') {
-        cell += '"';
+        empty = false;
         ++pos_;
         continue;
       }
-      return cell;
+      return true;
     }
     pos_ = text_.size();
-    return std::nullopt;
+    return false;
   }
 
-  void read_record() {
-    CsvRecord record;
-    record.line = line_;
+  // Reads one record up to and including its line break; true when it is whole and not blank.
+  bool read_record(RecordSpan& span) {
+    span.line = line_;
+    span.begin = pos_;
+    span.cells = 0;
+    span.bytes = 0;
     bool bad = false;
+    bool last_empty = false;
     for (;;) {
+      bool valid;
+      const std::size_t cell_start = pos_;
       if (!at_end() && peek() == '"') {
         int opened = line_;
-        auto cell = read_quoted();
-        if (!cell) {
+        if (!pass_quoted(valid, last_empty)) {
           problem(opened, "a quoted cell opened on this line is never closed (a closing \" is missing)");
           out_.unclosed = true;
-          return;
+          return false;
         }
-        record.cells.push_back(std::move(*cell));
+        ++span.cells;
         if (!at_end() && peek() != ',' && peek() != '\n' && peek() != '\r') {
-          problem(line_, "text follows a closing quote in cell " + std::to_string(record.cells.size()) +
+          problem(line_, "text follows a closing quote in cell " + std::to_string(span.cells) +
                              "; write a quote inside a quoted cell as \"\"");
           skip_to_next_line();
-          return;
+          return false;
         }
       } else {
         std::size_t start = pos_;
-        while (!at_end() && peek() != ',' && peek() != '\n' && peek() != '\r') ++pos_;
-        record.cells.emplace_back(text_.substr(start, pos_ - start));
+        pos_ = end_of_plain(pos_);
+        ++span.cells;
+        valid = is_valid_utf8(text_.substr(start, pos_ - start));
+        last_empty = pos_ == start;
       }
-      if (!bad && !is_valid_utf8(record.cells.back())) {
-        problem(record.line, "cell " + std::to_string(record.cells.size()) +
-                                 " is not valid UTF-8; save the file as UTF-8");
+      span.bytes += pos_ - cell_start;
+      if (!bad && !valid) {
+        problem(span.line,
+                "cell " + std::to_string(span.cells) + " is not valid UTF-8; save the file as UTF-8");
         bad = true;
       }
       if (!at_end() && peek() == ',') {
@@ -111,8 +187,8 @@ class CsvScanner {
       take_line_break();
       break;
     }
-    bool blank = record.cells.size() == 1 && record.cells[0].empty();
-    if (!bad && !blank) on_record_(std::move(record));
+    bool blank = span.cells == 1 && last_empty;
+    return !bad && !blank;
   }
 
   std::string_view text_;
@@ -120,7 +196,7 @@ class CsvScanner {
   std::size_t pos_ = 0;
   int line_ = 1;
   CsvRecords out_;
-  std::function<void(CsvRecord&&)> on_record_;
+  std::string unquoted_;
 };
 
 std::string trim(std::string_view text) {
@@ -135,13 +211,23 @@ std::string trim(std::string_view text) {
 
 CsvRecords read_csv_records(std::string_view text, std::string_view file) {
   std::vector<CsvRecord> records;
-  CsvRecords out = CsvScanner(text, file).run([&](CsvRecord&& r) { records.push_back(std::move(r)); });
+  CsvScanner scanner(text, file);
+  CsvRecords out = scanner.run([&](const RecordSpan& span) {
+    CsvRecord& record = records.emplace_back();
+    record.line = span.line;
+    record.cells.reserve(span.cells);
+    scanner.for_each_cell(span, [&](std::size_t, std::string_view cell) {
+      record.cells.emplace_back(cell);
+      return true;
+    });
+  });
   out.records = std::move(records);
   return out;
 }
 
-CsvParse parse_csv_table(std::string_view text, std::string_view file) {
+CsvParse parse_csv_table(std::string_view text, std::string_view file, std::shared_ptr<LocaleNames> names) {
   CsvParse out;
+  out.table = CsvTable(std::move(names));
   auto problem = [&](int line, std::string reason) {
     add_problem(out.problems, out.unlisted_problems, {std::string(file), line, std::move(reason)});
   };
@@ -151,56 +237,86 @@ CsvParse parse_csv_table(std::string_view text, std::string_view file) {
     out.failed = true;
     return out;
   }
-  // Filled from the header row: the table's locale per column, none for the phrase column and
-  // for columns that are ignored.
-  constexpr std::uint32_t kIgnored = UINT32_MAX;
+  // Filled from the header row: how many columns it has, and those after the phrase column whose
+  // cells are no texts, in order. The others are the table's locales in column order (a wide
+  // header's million columns need no entry each).
   bool have_header = false;
-  std::vector<std::uint32_t> locales;
+  std::size_t columns = 0;
+  std::vector<std::uint32_t> ignored;
+  // The column of the table's locale `locale`: the one with `locale` texts columns and some
+  // ignored ones before it.
+  auto column_of = [&](std::size_t locale) {
+    // ignored[j] - j does not fall: the first j whose column lies beyond is the count before.
+    std::size_t low = 0, high = ignored.size();
+    while (low < high) {
+      const std::size_t mid = (low + high) / 2;
+      if (ignored[mid] - mid > locale + 1)
+        high = mid;
+      else
+        low = mid + 1;
+    }
+    return locale + 1 + low;
+  };
   std::size_t context_column = 0;  // none: the phrase column is never one
   std::vector<int> row_lines;
   std::size_t status_column = 0;  // the "#status" column, 0 for none
 
-  auto on_header = [&](const CsvRecord& header) {
+  CsvScanner scanner(text, file);
+  auto on_header = [&](const RecordSpan& header) {
     have_header = true;
-    locales.assign(header.cells.size(), kIgnored);
-    std::vector<std::size_t> column_of;  // locale id -> its column
-    for (std::size_t c = 1; c < header.cells.size(); ++c) {
-      std::string name = trim(header.cells[c]);
+    columns = header.cells;
+    out.table.reserve_locales(header.cells - 1);
+    scanner.for_each_cell(header, [&](std::size_t c, std::string_view cell) {
+      if (c == 0) return true;
+      const auto ignore = [&] {
+        ignored.push_back(static_cast<std::uint32_t>(c));
+        return true;
+      };
+      std::string name = trim(cell);
       // Columns named with '#' are translators' bookkeeping (locale-db merge), not texts.
       if (name.starts_with('#')) {
         if (name == "#status") status_column = c;
-        continue;
+        return ignore();
       }
       if (name == kContextColumn && !context_column) {
         context_column = c;
-        continue;
+        return ignore();
       }
       if (name.empty()) {
         problem(header.line,
                 "column " + std::to_string(c + 1) + " has no locale name; its cells are ignored");
-        continue;
+        return ignore();
       }
-      if (std::size_t first = out.table.locale_of(name); first != CsvTable::npos) {
+      const auto [locale, added] = out.table.add_locale(name);
+      if (!added) {
         problem(header.line, "column " + std::to_string(c + 1) + " repeats the locale " + quoted_cell(name) +
-                                 " of column " + std::to_string(column_of[first] + 1) +
+                                 " of column " + std::to_string(column_of(locale) + 1) +
                                  "; its cells are ignored");
-        continue;
+        return ignore();
       }
-      locales[c] = out.table.add_locale(name);
-      column_of.push_back(c);
-    }
+      return true;
+    });
   };
-  auto on_row = [&](CsvRecord&& row) {
-    if (row.cells.size() != locales.size()) {
-      problem(row.line, "the row has " + std::to_string(row.cells.size()) + " cells but the header has " +
-                            std::to_string(locales.size()) + "; the row is skipped");
+  // The cells a row's phrase is made of: its first cell, and those of the context and status
+  // columns (read before the row's texts are, since they decide whether it is kept).
+  std::string first_cell, context_cell, status_cell;
+  auto on_row = [&](const RecordSpan& row) {
+    const std::size_t key_columns = std::max(context_column, status_column);
+    if (row.cells != columns) {
+      problem(row.line, "the row has " + std::to_string(row.cells) + " cells but the header has " +
+                            std::to_string(columns) + "; the row is skipped");
       return;
     }
+    scanner.for_each_cell(row, [&](std::size_t c, std::string_view cell) {
+      if (c == 0) first_cell.assign(cell);
+      if (c == context_column) context_cell.assign(cell);
+      if (c == status_column) status_cell.assign(cell);
+      return c < key_columns;
+    });
     // A row the template no longer has, kept for its translations only.
-    if (status_column && trim(row.cells[status_column]) == "obsolete") return;
-    const std::string phrase =
-        context_column ? ContextKey(row.cells[context_column], row.cells[0]) : row.cells[0];
-    if (row.cells[0].empty()) {
+    if (status_column && trim(status_cell) == "obsolete") return;
+    const std::string phrase = context_column ? ContextKey(context_cell, first_cell) : first_cell;
+    if (first_cell.empty()) {
       problem(row.line, "the row has no phrase in its first cell; the row is skipped");
       return;
     }
@@ -211,12 +327,23 @@ CsvParse parse_csv_table(std::string_view text, std::string_view file) {
     }
     out.table.add_row(phrase);
     row_lines.push_back(row.line);
-    for (std::size_t c = 1; c < row.cells.size(); ++c)
-      if (locales[c] != kIgnored && !row.cells[c].empty()) out.table.add_text(locales[c], row.cells[c]);
+    out.table.reserve_texts(row.bytes);
+    std::size_t next_ignored = 0;
+    std::uint32_t locale = 0;
+    scanner.for_each_cell(row, [&](std::size_t c, std::string_view cell) {
+      if (c == 0) return true;
+      if (next_ignored < ignored.size() && ignored[next_ignored] == c) {
+        ++next_ignored;
+        return true;
+      }
+      if (!cell.empty()) out.table.add_text(locale, cell);
+      ++locale;
+      return true;
+    });
   };
-  CsvRecords read = CsvScanner(text, file).run([&](CsvRecord&& record) {
+  CsvRecords read = scanner.run([&](const RecordSpan& record) {
     if (have_header)
-      on_row(std::move(record));
+      on_row(record);
     else
       on_header(record);
   });

@@ -1,6 +1,7 @@
 #include "brambleworks/core/csv_table.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 #include "brambleworks/core/translation_table.h"
@@ -35,48 +36,157 @@ void CsvTable::Index::insert(std::size_t id, std::size_t hash, KeyOf&& key_of) {
   slots[i] = offset(id + 1);
 }
 
+CsvTable::CsvTable() : names_(std::make_shared<LocaleNames>()) {}
+
+CsvTable::CsvTable(std::shared_ptr<LocaleNames> names)
+    : names_(names ? std::move(names) : std::make_shared<LocaleNames>()) {}
+
 std::string_view CsvTable::phrase_of(std::size_t row) const {
   std::size_t start = row == 0 ? 0 : rows_[row - 1].phrase_end;
   return std::string_view(phrases_).substr(start, rows_[row].phrase_end - start);
 }
 
-std::string_view CsvTable::text_of(std::size_t cell) const {
-  std::size_t start = cell == 0 ? 0 : cells_[cell - 1].text_end;
-  return std::string_view(texts_).substr(start, cells_[cell].text_end - start);
+std::string_view CsvTable::text_at(std::size_t row, std::size_t entry) const {
+  const std::size_t first_end = dense(row) ? rows_[row].first : rows_[row].first + 1;
+  const std::size_t start = entry == first_end ? rows_[row].text_start : cells_[entry - (dense(row) ? 1 : 2)];
+  return std::string_view(texts_).substr(start, cells_[entry] - start);
 }
 
-std::string_view CsvTable::locale_name(std::size_t locale) const {
-  std::size_t start = locale == 0 ? 0 : locale_ends_[locale - 1];
-  return std::string_view(names_).substr(start, locale_ends_[locale] - start);
+std::size_t CsvTable::entry_of(std::size_t row, std::size_t locale) const {
+  const std::size_t first = rows_[row].first, last = row_end(row);
+  if (dense(row)) return text_at(row, first + locale).empty() ? npos : first + locale;
+  // Sparse: (locale, end) pairs in locale order.
+  std::size_t low = 0, high = (last - first) / 2;
+  while (low < high) {
+    const std::size_t mid = (low + high) / 2;
+    if (cells_[first + 2 * mid] < locale)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  return low < (last - first) / 2 && cells_[first + 2 * low] == locale ? first + 2 * low + 1 : npos;
 }
 
-std::uint32_t CsvTable::add_locale(std::string_view name) {
-  std::size_t id = locale_ends_.size();
-  names_.append(name);
-  locale_ends_.push_back(offset(names_.size()));
-  locale_index_.insert(id, TextHash{}(name), [this](std::size_t l) { return locale_name(l); });
-  return offset(id);
+void CsvTable::reserve_locales(std::size_t locales) {
+  names_->reserve(locales);
+  locales_.reserve(locales_.size() + locales);
+}
+
+std::pair<std::uint32_t, bool> CsvTable::add_locale(std::string_view name) {
+  bool added = false;
+  const LocaleNames::Id id = names_->intern(name, &added);
+  // A name new to the pool is new to the table; another may be a column added before.
+  if (!added)
+    if (std::size_t found = local_of(id); found != npos) return {offset(found), false};
+  if (sorted_ && !locales_.empty() && id < locales_.back()) {
+    // Ids out of order (names the pool knew before, beside new ones): found by id from now on.
+    sorted_ = false;
+    building_.assign(names_->size(), 0);
+    for (std::size_t l = 0; l < locales_.size(); ++l) building_[locales_[l]] = offset(l + 1);
+  }
+  if (!sorted_) {
+    if (building_.size() <= id) building_.resize(std::max<std::size_t>(names_->size(), id + 1), 0);
+    building_[id] = offset(locale_count_ + 1);
+  }
+  locales_.push_back(id);
+  return {offset(locale_count_++), true};
+}
+
+void CsvTable::fill_row(std::size_t column) {
+  if (rows_.empty()) return;
+  const std::size_t target = rows_.back().first + column;
+  if (cells_.size() < target) cells_.resize(target, offset(texts_.size()));
+}
+
+void CsvTable::close_row() {
+  if (rows_.empty()) return;
+  fill_row(locale_count_);
+  const std::size_t first = rows_.back().first;
+  std::size_t translated = 0;
+  std::uint32_t start = rows_.back().text_start;
+  for (std::size_t e = first; e < cells_.size(); start = cells_[e++])
+    if (cells_[e] != start) ++translated;
+  if (2 * translated >= locale_count_) return;
+  // Fewer pairs than the ends they are made from: the row ends up shorter.
+  const std::vector<std::uint32_t> ends(cells_.begin() + static_cast<std::ptrdiff_t>(first), cells_.end());
+  std::size_t out = first;
+  start = rows_.back().text_start;
+  for (std::size_t l = 0; l < locale_count_; ++l) {
+    const std::uint32_t end = ends[l];
+    if (end != start) {
+      cells_[out++] = offset(l);
+      cells_[out++] = end;
+    }
+    start = end;
+  }
+  cells_.resize(out);
+}
+
+void CsvTable::reserve_texts(std::size_t bytes) {
+  // Exactly for a file of one wide row, so that no spare room is copied away at the end;
+  // geometrically for many rows.
+  const std::size_t need = texts_.size() + bytes;
+  if (need > texts_.capacity()) texts_.reserve(std::max(need, texts_.capacity() + texts_.capacity() / 2));
 }
 
 void CsvTable::add_row(std::string_view phrase) {
+  close_row();
+  if (rows_.empty()) cells_.reserve(locale_count_);
   std::size_t id = rows_.size();
   phrases_.append(phrase);
-  rows_.push_back({offset(phrases_.size()), offset(cells_.size())});
+  rows_.push_back({offset(phrases_.size()), offset(texts_.size()), cells_.size()});
   phrase_index_.insert(id, TextHash{}(phrase), [this](std::size_t r) { return phrase_of(r); });
 }
 
 void CsvTable::add_text(std::uint32_t locale, std::string_view text) {
+  fill_row(locale);
   texts_.append(text);
-  cells_.push_back({locale, offset(texts_.size())});
+  cells_.push_back(offset(texts_.size()));
+}
+
+void CsvTable::index_locales() {
+  building_ = {};
+  by_id_ = {};
+  sorted_ = true;
+  if (locales_.empty()) return;
+  bool consecutive = true;
+  for (std::size_t l = 1; l < locales_.size() && consecutive; ++l)
+    consecutive = locales_[l] == locales_[0] + l;
+  if (consecutive) {
+    first_id_ = locales_[0];
+    locales_ = {};
+    return;
+  }
+  if (std::is_sorted(locales_.begin(), locales_.end())) return;
+  sorted_ = false;
+  by_id_.resize(locales_.size());
+  std::iota(by_id_.begin(), by_id_.end(), 0u);
+  std::sort(by_id_.begin(), by_id_.end(),
+            [this](std::uint32_t a, std::uint32_t b) { return locales_[a] < locales_[b]; });
 }
 
 void CsvTable::finish() {
+  close_row();
   phrases_.shrink_to_fit();
-  names_.shrink_to_fit();
-  texts_.shrink_to_fit();
+  // The texts were given room for their cells' quotes too: a little more is not worth a copy.
+  if (texts_.capacity() - texts_.size() > texts_.size() / 16) texts_.shrink_to_fit();
   rows_.shrink_to_fit();
-  locale_ends_.shrink_to_fit();
   cells_.shrink_to_fit();
+  locales_.shrink_to_fit();
+  index_locales();
+}
+
+std::size_t CsvTable::local_of(LocaleNames::Id id) const {
+  if (id == LocaleNames::npos) return npos;
+  if (!building_.empty()) return id < building_.size() && building_[id] != 0 ? building_[id] - 1 : npos;
+  if (locales_.empty()) return id >= first_id_ && id - first_id_ < locale_count_ ? id - first_id_ : npos;
+  if (sorted_) {
+    auto it = std::lower_bound(locales_.begin(), locales_.end(), id);
+    return it != locales_.end() && *it == id ? static_cast<std::size_t>(it - locales_.begin()) : npos;
+  }
+  auto it = std::lower_bound(by_id_.begin(), by_id_.end(), id,
+                             [this](std::uint32_t l, LocaleNames::Id want) { return locales_[l] < want; });
+  return it != by_id_.end() && locales_[*it] == id ? *it : npos;
 }
 
 std::size_t CsvTable::row_of(std::string_view phrase, std::size_t hash) const {
@@ -85,9 +195,7 @@ std::size_t CsvTable::row_of(std::string_view phrase, std::size_t hash) const {
 
 std::size_t CsvTable::row_of(std::string_view phrase) const { return row_of(phrase, TextHash{}(phrase)); }
 
-std::size_t CsvTable::locale_of(std::string_view name) const {
-  return locale_index_.find(name, TextHash{}(name), [this](std::size_t l) { return locale_name(l); });
-}
+std::size_t CsvTable::locale_of(std::string_view name) const { return local_of(names_->find(name)); }
 
 std::optional<CsvTable::Row> CsvTable::find(std::string_view phrase) const {
   std::size_t row = row_of(phrase);
@@ -100,21 +208,23 @@ const std::string* CsvTable::text(std::string_view phrase, std::size_t hash, std
   if (row == npos) return nullptr;
   std::size_t id = locale_of(locale);
   if (id == npos) return nullptr;
-  auto first = cells_.begin() + rows_[row].first_cell;
-  auto last = cells_.begin() + static_cast<std::ptrdiff_t>(cells_end(row));
-  auto cell = std::lower_bound(first, last, id, [](const Cell& c, std::size_t l) { return c.locale < l; });
-  if (cell == last || cell->locale != id) return nullptr;
-  auto index = offset(static_cast<std::size_t>(cell - cells_.begin()));
-  auto [it, added] = strings_.try_emplace(index);
-  if (added) it->second.assign(text_of(index));
+  const std::size_t entry = entry_of(row, id);
+  if (entry == npos) return nullptr;
+  auto [it, added] = strings_.try_emplace(entry);
+  if (added) it->second.assign(text_at(row, entry));
   return &it->second;
+}
+
+std::size_t CsvTable::Row::size() const {
+  std::size_t n = 0;
+  table_->for_row(row_, [&](std::size_t, std::size_t, std::string_view) { ++n; });
+  return n;
 }
 
 std::vector<std::string> CsvTable::Row::keys() const {
   std::vector<std::string> out;
-  out.reserve(size());
-  for (std::size_t c = table_->rows_[row_].first_cell; c < table_->cells_end(row_); ++c)
-    out.emplace_back(table_->locale_name(table_->cells_[c].locale));
+  table_->for_row(
+      row_, [&](std::size_t l, std::size_t, std::string_view) { out.emplace_back(table_->locale_name(l)); });
   return out;
 }
 
@@ -125,47 +235,53 @@ std::vector<std::string> CsvTable::keys() const {
   return out;
 }
 
-CsvTable CsvTable::renamed_to(const std::vector<std::string>& names) const {
-  CsvTable out;
-  std::vector<std::uint32_t> new_id(names.size());
-  for (std::size_t l = 0; l < names.size(); ++l) {
-    std::size_t id = out.locale_of(names[l]);
-    new_id[l] = id == npos ? out.add_locale(names[l]) : offset(id);
+void CsvTable::rename_to(std::vector<LocaleNames::Id> ids) {
+  // Names that stay apart keep every cell where it is: only the columns' ids change.
+  std::vector<bool> seen(names_->size());
+  bool apart = true;
+  for (LocaleNames::Id id : ids) {
+    if (seen[id]) {
+      apart = false;
+      break;
+    }
+    seen[id] = true;
   }
-  out.texts_.reserve(texts_.size());
-  out.cells_.reserve(cells_.size());
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> cells;  // (new locale, cell), one row's
-  for (std::size_t r = 0; r < rows_.size(); ++r) {
+  strings_.clear();
+  if (apart) {
+    locales_ = std::move(ids);
+    index_locales();
+    return;
+  }
+  // Two columns share a name: the later column's text wins in each row.
+  CsvTable out(names_);
+  std::vector<std::uint32_t> column_of(ids.size());  // old column -> new column
+  for (std::size_t l = 0; l < ids.size(); ++l) column_of[l] = out.add_locale(names_->name(ids[l])).first;
+  std::vector<std::string_view> text_of(out.locale_count());  // new column -> the text it takes
+  for (std::size_t r = 0; r < size(); ++r) {
     out.add_row(phrase_of(r));
-    cells.clear();
-    for (std::size_t c = rows_[r].first_cell; c < cells_end(r); ++c)
-      cells.emplace_back(new_id[cells_[c].locale], offset(c));
-    // Cells are in old locale order, so after a stable sort the last of each run of one new
-    // locale is the later column's text.
-    std::stable_sort(cells.begin(), cells.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < cells.size(); ++i)
-      if (i + 1 == cells.size() || cells[i + 1].first != cells[i].first)
-        out.add_text(cells[i].first, text_of(cells[i].second));
+    std::fill(text_of.begin(), text_of.end(), std::string_view());
+    for_row(r, [&](std::size_t l, std::size_t, std::string_view text) { text_of[column_of[l]] = text; });
+    for (std::size_t l = 0; l < text_of.size(); ++l)
+      if (!text_of[l].empty()) out.add_text(offset(l), text_of[l]);
   }
   out.finish();
-  return out;
+  *this = std::move(out);
 }
 
 std::size_t CsvTable::held_bytes() const {
   auto string_bytes = [](const std::string& s) {
     return s.capacity() > std::string().capacity() ? s.capacity() + 1 : 0;
   };
-  std::size_t held =
-      string_bytes(phrases_) + string_bytes(names_) + string_bytes(texts_) +
-      rows_.capacity() * sizeof(RowData) + locale_ends_.capacity() * sizeof(std::uint32_t) +
-      cells_.capacity() * sizeof(Cell) +
-      (phrase_index_.slots.capacity() + locale_index_.slots.capacity()) * sizeof(std::uint32_t);
+  std::size_t held = names_->held_bytes() + string_bytes(phrases_) + string_bytes(texts_) +
+                     rows_.capacity() * sizeof(RowData) +
+                     (cells_.capacity() + locales_.capacity() + by_id_.capacity() + building_.capacity() +
+                      phrase_index_.slots.capacity()) *
+                         sizeof(std::uint32_t);
   // A node per handed-out string (its key, the string and the node's link and hash) and the
   // buckets.
   held += strings_.bucket_count() * sizeof(void*);
   for (const auto& [cell, text] : strings_)
-    held += sizeof(std::pair<const std::uint32_t, std::string>) + 2 * sizeof(void*) + string_bytes(text);
+    held += sizeof(std::pair<const std::size_t, std::string>) + 2 * sizeof(void*) + string_bytes(text);
   return held;
 }
 

@@ -143,7 +143,8 @@ bool FileTranslationSource::Adopt(TranslationTable table, const std::vector<Pars
 
 bool CsvTranslationSource::ImportTranslations() {
   if (!HasAsset()) return false;
-  CsvParse parse = parse_csv_table(_textAsset.text, FileLabel());
+  // The names go into the service's pool, which its registry of this source's pairs then shares.
+  CsvParse parse = parse_csv_table(_textAsset.text, FileLabel(), LocalizationService::SharedLocaleNames());
   if (!Accept(parse.problems, parse.unlisted_problems, parse.failed)) return false;
   _table = std::move(parse.table);
   TextsChanged();
@@ -154,7 +155,7 @@ void CsvTranslationSource::NormalizeLocaleNames() {
   // Locales are the table's columns, so each name is looked up once, not once per cell.
   const LocaleDatabase* database = LocalizationService::GetLocaleDatabase();
   if (!database) return;
-  _table = _table.renamed([database](std::string_view key) { return DatabaseName(*database, key); });
+  _table.rename_locales([database](std::string_view key) { return DatabaseName(*database, key); });
   TextsChanged();
 }
 

@@ -3,6 +3,7 @@
 #include "brambleworks/scene/engine_host_services.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <exception>
 
@@ -30,48 +31,212 @@ const LocaleDatabase* RegisteredDatabase() {
 
 }  // namespace
 
+// ---- the registry's sources of a phrase ----
+
+std::uint32_t LocalizationService::LocaleSources::find(LocaleNames::Id locale) const {
+  if (!range_.empty()) {
+    const std::size_t at = At(locale);
+    return at < RangeSize() ? Slot(at) - 1 : kNone;
+  }
+  if (spread_) {
+    auto it = spread_->find(locale);
+    return it == spread_->end() ? kNone : it->second;
+  }
+  for (const auto& [id, source] : few_)
+    if (id == locale) return source;
+  return kNone;
+}
+
+void LocalizationService::LocaleSources::Spread() {
+  spread_ = std::make_unique<std::unordered_map<LocaleNames::Id, std::uint32_t>>();
+  for (const auto& [id, source] : few_) spread_->emplace(id, source);
+  for (std::size_t i = 0; i < RangeSize(); ++i)
+    if (Slot(i))
+      spread_->emplace(static_cast<LocaleNames::Id>(base_ + static_cast<std::int64_t>(i)), Slot(i) - 1);
+  few_ = {};
+  range_ = std::vector<std::unique_ptr<std::uint32_t[]>>();
+}
+
+namespace {
+std::unique_ptr<std::uint32_t[]> EmptyPage(std::size_t entries) {
+  return std::make_unique<std::uint32_t[]>(entries);
+}
+}  // namespace
+
+void LocalizationService::LocaleSources::set(LocaleNames::Id locale, std::uint32_t source) {
+  if (spread_) {
+    (*spread_)[locale] = source;
+    return;
+  }
+  if (range_.empty()) {
+    for (auto& [id, held] : few_)
+      if (id == locale) {
+        held = source;
+        return;
+      }
+    few_.emplace_back(locale, source);
+    if (few_.size() <= kFew) return;
+    // Too many to scan: a flat array when the ids lie close together.
+    auto [low, high] = std::minmax_element(few_.begin(), few_.end());
+    const std::size_t span = static_cast<std::size_t>(high->first) - low->first + 1;
+    if (!Close(span, few_.size())) return Spread();
+    base_ = low->first;
+    low_ = low->first;
+    high_ = high->first;
+    for (std::size_t pages = (span + kPage - 1) / kPage; range_.size() < pages;)
+      range_.push_back(EmptyPage(kPage));
+    for (const auto& [id, held] : few_) Slot(At(id)) = held + 1;
+    count_ = few_.size();
+    few_ = {};
+    return;
+  }
+  std::size_t at = At(locale);
+  if (locale < low_ || locale > high_) {
+    const std::size_t span = static_cast<std::size_t>(std::max(locale, high_)) - std::min(locale, low_) + 1;
+    if (!Close(span, count_ + 1)) {
+      Spread();
+      return set(locale, source);
+    }
+    low_ = std::min(locale, low_);
+    high_ = std::max(locale, high_);
+  }
+  if (at == SIZE_MAX) {
+    // Below: whole pages in front, as many as there are at least, so that falling ids move the
+    // page list a few times only.
+    const std::size_t need = static_cast<std::size_t>(base_ - static_cast<std::int64_t>(locale));
+    const std::size_t pages = std::max((need + kPage - 1) / kPage, range_.size());
+    std::vector<std::unique_ptr<std::uint32_t[]>> front;
+    for (std::size_t i = 0; i < pages; ++i) front.push_back(EmptyPage(kPage));
+    range_.insert(range_.begin(), std::make_move_iterator(front.begin()),
+                  std::make_move_iterator(front.end()));
+    base_ -= static_cast<std::int64_t>(pages * kPage);
+    at = At(locale);
+  } else if (at >= RangeSize()) {
+    while (RangeSize() <= at) range_.push_back(EmptyPage(kPage));
+  }
+  std::uint32_t& held = Slot(at);
+  if (!held) ++count_;
+  held = source + 1;
+}
+
+void LocalizationService::LocaleSources::erase(LocaleNames::Id locale) {
+  if (spread_) {
+    spread_->erase(locale);
+  } else if (!range_.empty()) {
+    const std::size_t at = At(locale);
+    if (at < RangeSize() && Slot(at)) {
+      Slot(at) = 0;
+      --count_;
+    }
+  } else {
+    for (std::size_t i = 0; i < few_.size(); ++i)
+      if (few_[i].first == locale) {
+        few_[i] = few_.back();
+        few_.pop_back();
+        return;
+      }
+  }
+}
+
+LocaleNames::Id LocalizationService::LocaleId(std::string_view locale, bool add) {
+  // A source registers its locales in the order its table holds them, which for a CSV source
+  // sharing the pool is the order of their ids: the next id is tried before the name is hashed.
+  const LocaleNames::Id next = _lastLocale + 1;
+  if (next < _localeNames->size() && _localeNames->name(next) == locale) return _lastLocale = next;
+  const LocaleNames::Id id = add ? _localeNames->intern(locale) : _localeNames->find(locale);
+  if (id != LocaleNames::npos) _lastLocale = id;
+  return id;
+}
+
+std::uint32_t LocalizationService::SourceIndex(ITranslationSource* source) {
+  // A source registers its pairs one after the other.
+  if (!_sources.empty() && _sources.back() == source) return static_cast<std::uint32_t>(_sources.size() - 1);
+  auto [it, added] = _sourceIndex.try_emplace(source, static_cast<std::uint32_t>(_sources.size()));
+  if (added) _sources.push_back(source);
+  return it->second;
+}
+
 // ---- changed pairs ----
 
-std::size_t LocalizationService::ChangedPairs::hash_of(std::string_view phrase, std::string_view locale) {
-  const std::size_t h = Source::TextHash{}(phrase);
-  return (h ^ (h >> 31)) * 0x9E3779B97F4A7C15ULL ^ Source::TextHash{}(locale);
-}
-
-void LocalizationService::ChangedPairs::grow() {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
-  const std::size_t mask = slots_.size() - 1;
-  for (const Slot& s : old) {
-    if (s.position == kNone) continue;
-    std::size_t i = s.hash & mask;
-    while (slots_[i].position != kNone) i = (i + 1) & mask;
-    slots_[i] = s;
+bool LocalizationService::ChangedPairs::Marked::insert(LocaleNames::Id locale) {
+  if (spread_) return spread_->insert(locale).second;
+  if (bits_.empty()) {
+    if (std::find(few_.begin(), few_.end(), locale) != few_.end()) return false;
+    few_.push_back(locale);
+    if (few_.size() <= kFew) return true;
+    auto [low, high] = std::minmax_element(few_.begin(), few_.end());
+    const std::size_t span = static_cast<std::size_t>(*high) - *low + 1;
+    if (span > 64 * few_.size() + 4096) {
+      spread_ = std::make_unique<std::unordered_set<LocaleNames::Id>>(few_.begin(), few_.end());
+    } else {
+      base_ = *low;
+      bits_.assign((span + 63) / 64, 0);
+      for (LocaleNames::Id id : few_) bits_[(id - base_) / 64] |= std::uint64_t{1} << ((id - base_) % 64);
+      count_ = few_.size();
+    }
+    few_ = {};
+    return true;
   }
+  if (locale < base_ || static_cast<std::size_t>(locale) - base_ >= bits_.size() * 64) {
+    const std::size_t low = std::min(locale, base_);
+    const std::size_t high = std::max<std::size_t>(locale, base_ + bits_.size() * 64 - 1);
+    if (high - low + 1 > 64 * (count_ + 1) + 4096) {
+      spread_ = std::make_unique<std::unordered_set<LocaleNames::Id>>();
+      for (std::size_t i = 0; i < bits_.size() * 64; ++i)
+        if (bits_[i / 64] >> (i % 64) & 1) spread_->insert(static_cast<LocaleNames::Id>(base_ + i));
+      bits_ = {};
+      return spread_->insert(locale).second;
+    }
+    if (locale < base_) {
+      // Room below as large as the bits already there, so that falling ids move them a few
+      // times only.
+      const std::size_t room = std::min<std::size_t>(locale, bits_.size() * 64);
+      Rebase(static_cast<LocaleNames::Id>(locale - room), high);
+    } else {
+      bits_.resize((static_cast<std::size_t>(locale) - base_) / 64 + 1, 0);  // growth is geometric
+    }
+  }
+  const std::size_t at = locale - base_;
+  std::uint64_t& word = bits_[at / 64];
+  const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+  if (word & bit) return false;
+  word |= bit;
+  ++count_;
+  return true;
 }
 
-void LocalizationService::ChangedPairs::insert(std::string_view phrase, std::string_view locale) {
-  if ((order_.size() + 1) * 2 > slots_.size()) grow();
-  const std::size_t hash = hash_of(phrase, locale);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    Slot& s = slots_[i];
-    if (s.position == kNone) {
-      s = Slot{hash, static_cast<std::uint32_t>(order_.size())};
-      order_.emplace_back(std::string(phrase), std::string(locale));
+void LocalizationService::ChangedPairs::Marked::Rebase(LocaleNames::Id low, std::size_t high) {
+  std::vector<std::uint64_t> bits((high - low) / 64 + 1, 0);
+  for (std::size_t w = 0; w < bits_.size(); ++w)
+    for (std::uint64_t word = bits_[w]; word; word &= word - 1) {
+      const std::size_t at = base_ + w * 64 + static_cast<std::size_t>(std::countr_zero(word)) - low;
+      bits[at / 64] |= std::uint64_t{1} << (at % 64);
+    }
+  bits_ = std::move(bits);
+  base_ = low;
+}
+
+void LocalizationService::ChangedPairs::insert(std::string_view phrase, LocaleNames::Id locale) {
+  // A source marks its pairs phrase by phrase: the last phrase is found without hashing.
+  if (last_ >= phrases_.size() || phrases_.at(last_).first != phrase) {
+    phrases_.try_emplace(phrase);
+    last_ = phrases_.position_of(phrase);
+  }
+  if (!phrases_.at(last_).second.insert(locale)) return;
+  if (!runs_.empty()) {
+    Run& run = runs_.back();
+    if (run.phrase == last_ && run.first + run.count == locale && run.count < UINT32_MAX) {
+      ++run.count;
       return;
     }
-    if (s.hash == hash && order_[s.position].first == phrase && order_[s.position].second == locale) return;
   }
+  runs_.push_back({static_cast<std::uint32_t>(last_), locale, 1});
 }
 
 void LocalizationService::ChangedPairs::clear() {
-  // The index keeps its room for the next frame's few changes, unless a wide load made it far
-  // larger than they need.
-  if (slots_.size() > 4 * order_.size() + 64)
-    slots_.clear();
-  else
-    std::fill(slots_.begin(), slots_.end(), Slot{});
-  order_.clear();
+  phrases_.clear();
+  runs_.clear();
+  last_ = SIZE_MAX;
 }
 
 // ---- creation ----
@@ -114,6 +279,7 @@ void LocalizationService::Init() {
   if (!_translationChangeEvents)
     _translationChangeEvents = std::make_unique<decltype(_translationChangeEvents)::element_type>();
   if (!_pluralPhrases) _pluralPhrases = std::make_unique<Source::OrderedTextMap<PluralKeys>>();
+  if (!_localeNames) _localeNames = std::make_shared<LocaleNames>();
   // The conversion of a text to a Locale consults the registered service's database.
   Locale::ServiceDatabaseHook = &RegisteredDatabase;
 }
@@ -258,6 +424,8 @@ std::vector<ILocalizationServiceComponent*> LocalizationService::FindServiceComp
 void LocalizationService::Clear() {
   Init();
   _translationSources->clear();
+  _sources.clear();
+  _sourceIndex.clear();
   _unknownPhrases.clear();
   SourceTextsChanged();
   _pluralPhrases->clear();
@@ -443,16 +611,17 @@ bool LocalizationService::DoAddLocalizationSource(std::string_view phrase, std::
     DoAddPhrase(phrase);
     entry = _translationSources->find(phrase);
   }
-  auto [held, added] = entry->sources.try_emplace(locale, source);
-  if (!added) {
-    if (*held == source) return false;
+  const LocaleNames::Id id = LocaleId(locale, true);
+  const std::uint32_t index = SourceIndex(source);
+  const std::uint32_t held = entry->sources.find(id);
+  if (held == index) return false;
+  if (held != LocaleSources::kNone)
     LogWarn("Multiple localization sources for phrase {0}, locale {1}, old source: {2}, new source: {3}",
-            phrase, locale, (*held)->mono().name(), source->mono().name());
-    *held = source;
-  }
+            phrase, locale, _sources[held]->mono().name(), source->mono().name());
+  entry->sources.set(id, index);
   NotePluralKey(phrase);
   _anyMessageSource = _anyMessageSource || source->IcuMessages();
-  _changedTranslations->insert(phrase, locale);
+  _changedTranslations->insert(phrase, id);
   SourceTextsChanged();
   return true;
 }
@@ -482,15 +651,31 @@ bool LocalizationService::DoRemoveLocalizationSource(std::string_view phrase, st
                                                      ITranslationSource* source) {
   PhraseEntry* entry = _translationSources->find(phrase);
   if (!entry) return false;
-  ITranslationSource* const* held = entry->sources.find(locale);
-  if (!held || *held != source) return false;
-  entry->sources.erase_unordered(locale);
-  _changedTranslations->insert(phrase, locale);
+  const LocaleNames::Id id = LocaleId(locale, false);
+  if (id == LocaleNames::npos) return false;
+  const std::uint32_t held = entry->sources.find(id);
+  if (held == LocaleSources::kNone || _sources[held] != source) return false;
+  entry->sources.erase(id);
+  _changedTranslations->insert(phrase, id);
   SourceTextsChanged();
   return true;
 }
 
 void LocalizationService::RefreshLookupChain() const {
+  RefreshLookupNames();
+  RefreshLookupIds();
+}
+
+void LocalizationService::RefreshLookupIds() const {
+  // Found, not added: a name no source registered has no source, and once one registers it the
+  // pool has grown and the ids are found again.
+  _lookupIds.clear();
+  for (const std::optional<std::string>& name : _lookupChain)
+    _lookupIds.push_back(name ? _localeNames->find(*name) : LocaleNames::npos);
+  _lookupNamesSize = _localeNames->size();
+}
+
+void LocalizationService::RefreshLookupNames() const {
   SourceTextsChanged();  // every phrase's result was resolved for the old chain
   _lookupDatabase = _localeDatabase.get();
   _lookupChain.clear();
@@ -593,10 +778,11 @@ std::optional<std::string_view> LocalizationService::Walk(std::string_view phras
                                                           const PhraseEntry& entry, bool& keep) const {
   for (std::size_t i = 0; i < _lookupChain.size() && _lookupChain[i]; ++i) {
     const std::string& name = *_lookupChain[i];
-    ITranslationSource* const* source = entry.sources.find(name);
-    if (!source) continue;
-    keep = (*source)->ReportsTextChanges();
-    const std::string* text = (*source)->GetTranslationHashed(phrase, hash, name);
+    const std::uint32_t held = entry.sources.find(_lookupIds[i]);
+    if (held == LocaleSources::kNone) continue;
+    ITranslationSource* source = _sources[held];
+    keep = source->ReportsTextChanges();
+    const std::string* text = source->GetTranslationHashed(phrase, hash, name);
     if (!text) return std::nullopt;
     if (!MadePseudo(i)) return *text;
     MakePseudoText(*_lookupPseudo, *text, entry.made);
@@ -643,7 +829,7 @@ void LocalizationService::DoGetPhrasePluralTranslation(std::string_view phrase, 
   if (!keys) return DoGetPhraseTranslation(phrase, out);
   EnsureLookupChain(true);
   if (keys->generation != s_textsGeneration) ResolvePluralTexts(*keys);
-  SourcesByLocale* sources = nullptr;
+  const LocaleSources* sources = nullptr;
   if (keys->numbered)
     if (PhraseEntry* entry = _translationSources->find(phrase, hash)) sources = &entry->sources;
   constexpr auto kOther = static_cast<std::size_t>(PluralCategory::Other);
@@ -654,8 +840,8 @@ void LocalizationService::DoGetPhrasePluralTranslation(std::string_view phrase, 
     if (const std::string* text = texts[kOther]) return PutFound(i, *text, out);
     if (sources) {
       const std::string& name = *_lookupChain[i];
-      if (ITranslationSource* const* source = sources->find(name))
-        if (const std::string* text = (*source)->GetPluralTranslation(phrase, name, n))
+      if (const std::uint32_t held = sources->find(_lookupIds[i]); held != LocaleSources::kNone)
+        if (const std::string* text = _sources[held]->GetPluralTranslation(phrase, name, n))
           return PutFound(i, *text, out);
     }
   }
@@ -707,14 +893,15 @@ bool LocalizationService::UsesMessages() {
 }
 
 MessageFormatter::Prepared* LocalizationService::PrepareFound(
-    std::string_view phrase, const SourcesByLocale& sources,
+    std::string_view phrase, const LocaleSources& sources,
     const std::vector<std::optional<std::string>>& chain, std::size_t first_step, std::string_view locale,
     bool& keep, const std::string** pattern) const {
   for (std::size_t i = first_step; i < chain.size() && chain[i]; ++i) {
     const std::string& name = *chain[i];
-    ITranslationSource* const* found = sources.find(name);
-    if (!found) continue;
-    ITranslationSource* source = *found;
+    const LocaleNames::Id id = _localeNames->find(name);
+    const std::uint32_t held = id == LocaleNames::npos ? LocaleSources::kNone : sources.find(id);
+    if (held == LocaleSources::kNone) continue;
+    ITranslationSource* source = _sources[held];
     const std::string* text = source->GetTranslation(phrase, name);
     if (!text || !IsMessageSource(*source)) return nullptr;
     keep = source->ReportsTextChanges();
@@ -799,7 +986,8 @@ std::vector<std::optional<std::string>> LocalizationService::DefaultChain() cons
 
 ITranslationSource* LocalizationService::FirstSource(const PhraseEntry& entry, std::size_t& step) const {
   for (step = 0; step < _lookupChain.size() && _lookupChain[step]; ++step)
-    if (ITranslationSource* const* source = entry.sources.find(*_lookupChain[step])) return *source;
+    if (const std::uint32_t held = entry.sources.find(_lookupIds[step]); held != LocaleSources::kNone)
+      return _sources[held];
   return nullptr;
 }
 
@@ -884,10 +1072,11 @@ void LocalizationService::ResolvePluralTexts(const PluralKeys& keys) const {
     for (std::size_t c = 0; c < kPluralCategoryNames.size(); ++c) {
       if (!(keys.categories & (1u << c))) continue;
       auto& [key, entry] = _translationSources->at(keys.positions[c]);
-      ITranslationSource* const* source = entry.sources.find(name);
-      if (!source) continue;
-      keep = keep && (*source)->ReportsTextChanges();
-      keys.texts[i][c] = (*source)->GetTranslationHashed(key, keys.hashes[c], name);
+      const std::uint32_t held = entry.sources.find(_lookupIds[i]);
+      if (held == LocaleSources::kNone) continue;
+      ITranslationSource* source = _sources[held];
+      keep = keep && source->ReportsTextChanges();
+      keys.texts[i][c] = source->GetTranslationHashed(key, keys.hashes[c], name);
     }
   }
   keys.generation = keep ? s_textsGeneration : 0;
@@ -910,7 +1099,10 @@ void LocalizationService::DoRemoveTranslationChangeListener(std::string_view phr
 }
 
 void LocalizationService::ProcessChangedTranslations() {
-  std::vector<std::pair<std::string, std::string>> pairs = _changedTranslations->take_copy();
+  // The pairs are handed over rather than copied; the set still holds them until it is emptied,
+  // so that what listeners mark meanwhile is dropped with them, as for a copy delivered whole.
+  const std::vector<ChangedPairs::Run> runs = _changedTranslations->take();
+  const std::vector<std::string> phrases = _changedTranslations->phrases();
   // A phrase's listeners are told once per delivery: a pair of the current locale itself in its
   // place in the order; a pair of one of its neutral ancestors (whose texts the look-up falls
   // back to) at its first place, unless a pair of the current locale tells them anyway.
@@ -923,38 +1115,49 @@ void LocalizationService::ProcessChangedTranslations() {
       return phrase.substr(0, separator);
     return phrase;
   };
-  for (const auto& [phrase, locale] : pairs) {
-    const Locale::TextView current = _currentLocale.Name();
-    if (!current) continue;
+  for (const ChangedPairs::Run& run : runs) {
+    const std::string_view phrase = phrases[run.phrase];
     const std::string_view listened = listened_of(phrase);
-    if (*current != locale) {
-      EnsureLookupChain(false);
-      bool reaches;
-      if (_lookupPseudo) {
-        // A pseudo-locale shows the default locale's texts, so their changes are its changes.
-        reaches = _lookupChain.size() >= 2 && _lookupChain[1] == locale;
-      } else {
-        reaches = std::find(_lookupChain.begin() + 1, _lookupChain.end(), locale) != _lookupChain.end();
-        const auto told_anyway = [&](const std::pair<std::string, std::string>& other) {
-          return other.second == *current && listened_of(other.first) == listened;
-        };
-        if (reaches && (std::find(told.begin(), told.end(), listened) != told.end() ||
-                        std::any_of(pairs.begin(), pairs.end(), told_anyway)))
-          continue;
+    for (std::uint32_t k = 0; k < run.count; ++k) {
+      const std::string_view locale = _localeNames->name(run.first + k);
+      const Locale::TextView current = _currentLocale.Name();
+      if (!current) continue;
+      if (*current != locale) {
+        EnsureLookupChain(false);
+        bool reaches;
+        if (_lookupPseudo) {
+          // A pseudo-locale shows the default locale's texts, so their changes are its changes.
+          reaches = _lookupChain.size() >= 2 && _lookupChain[1] == locale;
+        } else {
+          reaches = std::find(_lookupChain.begin() + 1, _lookupChain.end(), locale) != _lookupChain.end();
+          const LocaleNames::Id current_id = _localeNames->find(*current);
+          const auto told_anyway = [&](const ChangedPairs::Run& other) {
+            return current_id != LocaleNames::npos && other.first <= current_id &&
+                   current_id - other.first < other.count && listened_of(phrases[other.phrase]) == listened;
+          };
+          if (reaches && (std::find(told.begin(), told.end(), listened) != told.end() ||
+                          std::any_of(runs.begin(), runs.end(), told_anyway)))
+            continue;
+        }
+        if (!reaches) continue;
       }
-      if (!reaches) continue;
+      auto it = _translationChangeEvents->find(listened);
+      if (it == _translationChangeEvents->end() || it->second.empty()) continue;
+      told.push_back(listened);
+      std::optional<std::string> translation = DoGetPhraseTranslation(listened);
+      Locale changed = Locale::FromString(std::string(locale));
+      if (listened.size() == phrase.size())
+        it->second.invoke(std::string(phrase), changed, translation);
+      else
+        it->second.invoke(std::string(listened), changed, translation);
     }
-    auto it = _translationChangeEvents->find(listened);
-    if (it == _translationChangeEvents->end() || it->second.empty()) continue;
-    told.push_back(listened);
-    std::optional<std::string> translation = DoGetPhraseTranslation(listened);
-    Locale changed = Locale::FromString(locale);
-    if (listened.size() == phrase.size())
-      it->second.invoke(phrase, changed, translation);
-    else
-      it->second.invoke(std::string(listened), changed, translation);
   }
   _changedTranslations->clear();
+}
+
+std::shared_ptr<LocaleNames> LocalizationService::SharedLocaleNames() {
+  if (!IsReady()) return nullptr;
+  return Instance()->_localeNames;
 }
 
 // ---- registration with the engine ----

@@ -12,6 +12,7 @@
 // '#' hold translators' bookkeeping and no texts; a row whose "#status" cell is "obsolete" is
 // skipped (locale-db merge keeps removed phrases so).
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,7 +66,9 @@ struct CsvParse {
   std::size_t unlisted_problems = 0;   ///< problems found beyond those listed
   bool failed = false;                 ///< as TranslationParse::failed
 };
-/// Reads a CSV translation file into a CsvParse.
-CsvParse parse_csv_table(std::string_view text, std::string_view file);
+/// Reads a CSV translation file into a CsvParse, its locale names into `names` (a pool of the
+/// table's own when null).
+CsvParse parse_csv_table(std::string_view text, std::string_view file,
+                         std::shared_ptr<LocaleNames> names = nullptr);
 
 }  // namespace Brambleworks::Localization::Source

@@ -15,12 +15,14 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "brambleworks/core/listener_list.h"
 #include "brambleworks/core/locale.h"
 #include "brambleworks/core/locale_database.h"
+#include "brambleworks/core/locale_names.h"
 #include "brambleworks/core/message_format.h"
 #include "brambleworks/core/phrase_key.h"
 #include "brambleworks/core/phrase_snapshot.h"
@@ -193,6 +195,10 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   /// the service keeps it. The view stays valid until the current locale, the sources registered
   /// or a source's texts change; copy it to keep it longer.
   static std::optional<std::string_view> GetPhraseTranslationView(std::string_view phrase);
+  /// The registered service's pool of locale names, which a source that keeps many locale names
+  /// (a wide CSV file) fills so that its names and the service's registry share one copy; null
+  /// without a registered instance.
+  static std::shared_ptr<LocaleNames> SharedLocaleNames();
   /// Tells the services that a source's texts changed or moved: the texts they resolved through
   /// any source are looked up again. Sources whose ReportsTextChanges() is true call it on every
   /// change of their texts.
@@ -271,13 +277,47 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
  private:
   friend class LocalizationServiceTest;
 
-  // The sources of one phrase by locale name: scanned while few, hashed for a wide file of many
-  // locales, whose every pair is registered and looked up once per connect.
-  using SourcesByLocale = Source::OrderedTextMap<ITranslationSource*>;
+  // Which source (an index into _sources) holds one phrase in each locale (an id in
+  // _localeNames): a short list while few; for more, a flat array over the ids' range when they
+  // lie close together, as a wide file's columns do (four bytes a locale, where a wide file
+  // registers a million), else a hash map.
+  class LocaleSources {
+   public:
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+    /// The source of `locale`, or kNone.
+    std::uint32_t find(LocaleNames::Id locale) const;
+    /// Makes `source` the source of `locale`.
+    void set(LocaleNames::Id locale, std::uint32_t source);
+    /// Removes the source of `locale`.
+    void erase(LocaleNames::Id locale);
+
+   private:
+    static constexpr std::size_t kFew = 8;
+    // Whether ids spanning `span` may be held in a flat array for `count` of them.
+    static bool Close(std::size_t span, std::size_t count) { return span <= 4 * count + 64; }
+    void Spread();
+    // The flat array in pages that never move, so that growing it copies nothing: a copy would
+    // briefly hold a wide file's array twice.
+    static constexpr unsigned kPageBits = 6;
+    static constexpr std::size_t kPage = std::size_t{1} << kPageBits;
+    std::size_t RangeSize() const { return range_.size() * kPage; }
+    std::uint32_t& Slot(std::size_t at) const { return range_[at >> kPageBits][at & (kPage - 1)]; }
+    // Index in the flat array of `locale`, or RangeSize() and beyond when outside it.
+    std::size_t At(LocaleNames::Id locale) const {
+      const std::int64_t at = static_cast<std::int64_t>(locale) - base_;
+      return at < 0 ? SIZE_MAX : static_cast<std::size_t>(at);
+    }
+    std::vector<std::pair<LocaleNames::Id, std::uint32_t>> few_;
+    std::vector<std::unique_ptr<std::uint32_t[]>> range_;  // source + 1 by id - base_, 0 for none
+    std::int64_t base_ = 0;
+    LocaleNames::Id low_ = 0, high_ = 0;  // the lowest and highest id held in the flat array
+    std::size_t count_ = 0;               // entries of range_ that hold a source
+    std::unique_ptr<std::unordered_map<LocaleNames::Id, std::uint32_t>> spread_;
+  };
   // A registered phrase: its sources, and the text the service made for it in the current
   // locale (an error text or a pseudo-locale's form), which _interned points at.
   struct PhraseEntry {
-    SourcesByLocale sources;
+    LocaleSources sources;
     mutable std::string made;
     // The message the last message look-up formatted for the current locale, kept while
     // `message_generation` is s_textsGeneration and the formatter's generation is unchanged.
@@ -304,26 +344,46 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
     std::string made;
   };
 
-  /// The pairs marked changed since the last delivery, in first-insertion order.
+  /// The pairs marked changed since the last delivery, in first-insertion order: runs of one
+  /// phrase in locales of consecutive ids (a source registering a wide file's row makes one run
+  /// of it), and for each phrase the set of locales marked, so that a pair is held once.
   class ChangedPairs {
    public:
-    void insert(std::string_view phrase, std::string_view locale);
-    bool empty() const { return order_.empty(); }
-    std::vector<std::pair<std::string, std::string>> take_copy() const { return order_; }
+    /// Pairs (phrase, first + 0), ..., (phrase, first + count - 1), in that order.
+    struct Run {
+      std::uint32_t phrase;   ///< position in phrases()
+      LocaleNames::Id first;  ///< the first pair's locale
+      std::uint32_t count;    ///< how many pairs
+    };
+    void insert(std::string_view phrase, LocaleNames::Id locale);
+    bool empty() const { return runs_.empty(); }
+    /// The pairs, handed over: the set still holds them (inserting one again changes nothing)
+    /// until clear().
+    std::vector<Run> take() { return std::move(runs_); }
+    /// The phrases of the runs, by position.
+    std::vector<std::string> phrases() const { return phrases_.keys(); }
     void clear();
 
    private:
-    // An open-addressing index over order_, at most half full: a wide source marks a million
-    // pairs at once, which a node per pair would make several times slower and larger.
-    struct Slot {
-      std::size_t hash = 0;
-      std::uint32_t position = kNone;
+    // The locales marked for one phrase: a short list while few, then bits over the ids' range
+    // when they lie close together, else a hash set.
+    class Marked {
+     public:
+      bool insert(LocaleNames::Id locale);  // false when marked already
+
+     private:
+      // Moves the bits to cover the ids low..high.
+      void Rebase(LocaleNames::Id low, std::size_t high);
+      static constexpr std::size_t kFew = 8;
+      std::vector<LocaleNames::Id> few_;
+      std::vector<std::uint64_t> bits_;  // bit (id - base_)
+      LocaleNames::Id base_ = 0;
+      std::size_t count_ = 0;
+      std::unique_ptr<std::unordered_set<LocaleNames::Id>> spread_;
     };
-    static constexpr std::uint32_t kNone = UINT32_MAX;
-    static std::size_t hash_of(std::string_view phrase, std::string_view locale);
-    void grow();
-    std::vector<std::pair<std::string, std::string>> order_;
-    std::vector<Slot> slots_;
+    Source::OrderedTextMap<Marked> phrases_;
+    std::size_t last_ = SIZE_MAX;  // the position of the phrase marked last
+    std::vector<Run> runs_;
   };
 
   Locale currentLocale() const { return _currentLocale; }
@@ -343,6 +403,10 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   /// Recomputes the names the look-up walks for the current locale (itself, then its parents; for
   /// a pseudo-locale itself, then the default locale and its parents).
   void RefreshLookupChain() const;
+  /// The names of the chain (RefreshLookupChain adds their ids).
+  void RefreshLookupNames() const;
+  /// The ids of the chain's names, found again (a name may have been added to the pool since).
+  void RefreshLookupIds() const;
 
   void DoAddLocaleChangeListener(LocaleChangeDelegate::Listener action) { _localeChangeEvent.add(action); }
   void DoRemoveLocaleChangeListener(LocaleChangeDelegate::Listener action) {
@@ -382,6 +446,8 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
     if (_lookupChain.empty() || _lookupDatabase != _localeDatabase.get() ||
         _lookupChain.front() != _currentLocale.Name())
       RefreshLookupChain();
+    else if (_lookupNamesSize != _localeNames->size())
+      RefreshLookupIds();
     if (rules && _lookupRules.size() != _lookupChain.size()) RefreshLookupRules();
   }
   /// Makes the plural rules of each name of the look-up chain.
@@ -397,6 +463,17 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
       std::unordered_map<std::string, TranslationChangeDelegate, Source::TextHash, std::equal_to<>>>
       _translationChangeEvents;
   std::unique_ptr<ChangedPairs> _changedTranslations;
+  // Every locale name the registry, the changed pairs and the look-up chain hold, once; shared
+  // with the CSV sources that fill it (SharedLocaleNames). Never emptied: the changed pairs
+  // outlive a Clear().
+  std::shared_ptr<LocaleNames> _localeNames;
+  // The sources the registry refers to by index, and each one's index (since the last Clear).
+  std::vector<ITranslationSource*> _sources;
+  std::unordered_map<ITranslationSource*, std::uint32_t> _sourceIndex;
+  std::uint32_t SourceIndex(ITranslationSource* source);
+  /// The id of `locale` in _localeNames, added when `add` (else npos when absent).
+  LocaleNames::Id LocaleId(std::string_view locale, bool add);
+  LocaleNames::Id _lastLocale = LocaleNames::npos;  // the id LocaleId gave last
   std::unique_ptr<Source::OrderedTextMap<PhraseEntry>> _translationSources;
   // The error texts of unregistered phrases handed out as views (each in a place of its own, so
   // that adding another does not move it); emptied when a phrase is added.
@@ -415,6 +492,9 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   // The current locale's name and its ancestors' names, in walk order (a null name ends it), and
   // the database it was computed with.
   mutable std::vector<std::optional<std::string>> _lookupChain;
+  // The ids of the chain's names in _localeNames (npos for the null name that ends it).
+  mutable std::vector<LocaleNames::Id> _lookupIds;
+  mutable std::size_t _lookupNamesSize = 0;  // the pool's size when _lookupIds were found
   mutable const LocaleDatabase* _lookupDatabase = nullptr;
   // The current pseudo-locale when the chain was made for one: its steps after the first are the
   // default locale's walk.
@@ -449,7 +529,7 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   /// The compiled message of `phrase` along `chain` from `first_step`, for `locale`. Null when
   /// the walk finds no source for it, or its text is null, not a message or does not parse
   /// (reported once). `keep` tells whether its source reports its text changes.
-  MessageFormatter::Prepared* PrepareFound(std::string_view phrase, const SourcesByLocale& sources,
+  MessageFormatter::Prepared* PrepareFound(std::string_view phrase, const LocaleSources& sources,
                                            const std::vector<std::optional<std::string>>& chain,
                                            std::size_t first_step, std::string_view locale, bool& keep,
                                            const std::string** pattern = nullptr) const;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -211,6 +213,66 @@ TEST(CsvTable, RenamedLocalesKeepTheLaterColumnsText) {
   EXPECT_EQ(got,
             (Texts{{"a:fr", "un"}, {"a:de", "eins"}, {"b:fr", "two"}, {"b:de", "zwei"}, {"c:fr", "drei"}}));
   EXPECT_EQ(*table.text("c", TextHash{}("c"), "fr"), "drei");
+}
+
+// Rows mostly empty are kept as (locale, text) pairs, full ones as a text per column: both serve
+// the same texts, and so does a second table whose names are in the pool already, in another order.
+TEST(CsvTable, SparseAndDenseRowsAndASharedPoolServeTheSameTexts) {
+  const std::string text =
+      "phrase,a,b,c,d,e\n"
+      "full,1,2,3,4,5\n"
+      "one,,,,,x\n"
+      "none,,,,,\n"
+      "half,p,,q,,r\n";
+  auto names = std::make_shared<Brambleworks::Localization::LocaleNames>();
+  CsvParse first = parse_csv_table(text, "t.csv", names);
+  // The same columns backwards, into the pool that holds them: ids fall along the columns.
+  CsvParse second = parse_csv_table("phrase,e,d,c,b,a\none,x,,,,\nhalf,r,,q,,p\n", "u.csv", names);
+  EXPECT_EQ(names->size(), 5u);
+  for (const CsvTable* table : {&first.table, &second.table}) {
+    Texts got;
+    std::string phrase;
+    table->for_each([&](std::string_view p) { phrase = p; },
+                    [&](std::string_view locale, std::string_view t) {
+                      if (phrase != "full") got.emplace_back(phrase + ":" + std::string(locale), t);
+                    });
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (Texts{{"half:a", "p"}, {"half:c", "q"}, {"half:e", "r"}, {"one:e", "x"}}));
+    for (const auto& [phrase, locale, want] :
+         std::vector<std::tuple<std::string, std::string, const char*>>{{"one", "e", "x"},
+                                                                        {"one", "a", nullptr},
+                                                                        {"half", "c", "q"},
+                                                                        {"half", "d", nullptr},
+                                                                        {"none", "a", nullptr}}) {
+      const std::string* found = table->text(phrase, TextHash{}(phrase), locale);
+      if (want)
+        EXPECT_TRUE(found && *found == want) << phrase << ":" << locale;
+      else
+        EXPECT_EQ(found, nullptr) << phrase << ":" << locale;
+    }
+    EXPECT_EQ(table->find("half")->size(), 3u);
+  }
+  EXPECT_EQ(first.table.find("full")->keys(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  EXPECT_EQ(*first.table.text("full", TextHash{}("full"), "d"), "4");
+}
+
+// A pool's names keep their ids and their views whatever is added after them, long or empty.
+TEST(LocaleNames, NamesKeepTheirIdsAndViews) {
+  Brambleworks::Localization::LocaleNames names;
+  const auto fr = names.intern("fr");
+  const std::string_view view = names.name(fr);
+  const std::string long_name(100000, 'n');
+  const auto big = names.intern(long_name);
+  const auto empty = names.intern("");
+  for (int i = 0; i < 50000; ++i) names.intern("l" + std::to_string(i));
+  EXPECT_EQ(names.intern("fr"), fr);
+  EXPECT_EQ(names.find("fr"), fr);
+  EXPECT_EQ(names.name(fr).data(), view.data());
+  EXPECT_EQ(names.name(big), long_name);
+  EXPECT_EQ(names.name(empty), "");
+  EXPECT_EQ(names.find(""), empty);
+  EXPECT_EQ(names.find("l49999"), names.size() - 1);
+  EXPECT_EQ(names.find("nope"), Brambleworks::Localization::LocaleNames::npos);
 }
 
 // Runs the record reader over csv-spectrum's cases and compares with their expected records.

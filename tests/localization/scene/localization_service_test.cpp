@@ -345,4 +345,61 @@ TEST_F(LocalizationServiceTest, DeliversChangedPairsOfTheExactLocaleOncePerFrame
   EXPECT_EQ(recorder.heard.size(), 1u);
 }
 
+// Which source holds each pair does not depend on how the pairs' locale names were first met
+// (their ids lie in order, backwards or far apart), nor on how many locales a phrase has.
+TEST_F(LocalizationServiceTest, RegistryKeepsEachPairsSourceWhateverTheLocalesIdsAre) {
+  struct Case {
+    const char* what;
+    int locales;
+    int spacing;    // names met between two of the phrase's locales
+    bool backward;  // the phrase's locales first met in falling order
+  };
+  const Case cases[] = {
+      {"few", 5, 0, false},
+      {"many, in order", 300, 0, false},
+      {"many, met backwards", 300, 0, true},
+      {"many, far apart", 300, 40, false},
+  };
+  for (const Case& c : cases) {
+    skimlark::Platform::instance().reset();
+    skimlark::Scene fresh;  // a service of its own: its names are met in this case's order
+    skimlark::Object& object = fresh.create_object("Localization");
+    AddConfigured<LocalizationService>(object, [](LocalizationService& s) {
+      s._databasePreset = LocalizationService::DatabasePreset::Locales;
+      s._locales = {Named("en")};
+      s._defaultLocale = Named("en");
+      s._currentLocale = Named("en");
+    });
+    auto& a = fresh.create_object("A").add_component<FakeSource>();
+    auto& b = fresh.create_object("B").add_component<FakeSource>();
+    auto& other = fresh.create_object("Other").add_component<FakeSource>();
+    auto name = [](int i) { return "l" + std::to_string(i); };
+    // The order the service first meets the names in, which numbers them.
+    for (int k = 0; k < c.locales; ++k) {
+      const int i = c.backward ? c.locales - 1 - k : k;
+      LocalizationService::AddLocalizationSource("order", name(i), &a);
+      for (int f = 0; f < c.spacing; ++f)
+        LocalizationService::AddLocalizationSource("order", name(i) + "-" + std::to_string(f), &a);
+    }
+    for (int i = 0; i < c.locales; ++i) LocalizationService::AddLocalizationSource("p", name(i), &a);
+    for (int i = 0; i < c.locales; i += 3) LocalizationService::RemoveLocalizationSource("p", name(i), &a);
+    for (int i = 1; i < c.locales; i += 3) LocalizationService::RemoveLocalizationSource("p", name(i), &b);
+    for (int i = 2; i < c.locales; i += 3) LocalizationService::AddLocalizationSource("p", name(i), &other);
+    log.take();
+    // B takes over every pair: those A or the other source still held warn, naming it.
+    for (int i = 0; i < c.locales; ++i) LocalizationService::AddLocalizationSource("p", name(i), &b);
+    const std::vector<std::string> warned = Messages(log, LogType::Warning);
+    std::vector<std::string> expected;
+    for (int i = 0; i < c.locales; ++i)
+      if (i % 3 != 0)
+        expected.push_back("Multiple localization sources for phrase p, locale " + name(i) +
+                           ", old source: " + (i % 3 == 1 ? "A" : "Other") + ", new source: B");
+    ASSERT_EQ(warned.size(), expected.size()) << c.what;
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(warned[i].ends_with(expected[i])) << c.what;
+    // And B, registered for every pair now, answers none twice.
+    for (int i = 0; i < c.locales; ++i) LocalizationService::AddLocalizationSource("p", name(i), &b);
+    EXPECT_EQ(Messages(log, LogType::Warning).size(), expected.size()) << c.what;
+  }
+}
+
 }  // namespace
