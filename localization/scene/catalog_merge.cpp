@@ -248,21 +248,6 @@ void AddFlag(PoEntry& e, const char* flag) {
 constexpr std::string_view kDefaultColumn = "#default";
 constexpr std::string_view kStatusColumn = "#status";
 
-std::string Cell(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string out = "\"";
-  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
-
-// The phrase a CSV row key belongs to and whether it is one of its plural rows.
-std::pair<std::string_view, bool> RowPhrase(std::string_view key) {
-  std::size_t hash = key.rfind(LocalizationService::kPluralSeparator);
-  if (hash != std::string_view::npos && hash > 0 && ParsePluralCategory(key.substr(hash + 1)))
-    return {key.substr(0, hash), true};
-  return {key, false};
-}
-
 }  // namespace
 
 std::vector<TemplatePhrase> ReadTemplate(std::string_view text, std::string_view file) {
@@ -278,7 +263,10 @@ std::vector<TemplatePhrase> ReadTemplate(std::string_view text, std::string_view
     for (std::size_t r = 1; r < read.records.size(); ++r) {
       const Source::CsvRecord& record = read.records[r];
       if (record.cells.empty() || record.cells[0].empty()) continue;
-      auto [phrase, plural] = RowPhrase(record.cells[0]);
+      // A plural row ("coins#few") belongs to its phrase.
+      const LocalizationService::PluralKey key = LocalizationService::ParsePluralKey(record.cells[0]);
+      const bool plural = key.category.has_value();
+      const std::string_view phrase = plural ? key.phrase : std::string_view(record.cells[0]);
       auto [it, added] = index.try_emplace(std::string(phrase), phrases.size());
       if (added) phrases.push_back(TemplatePhrase{std::string(phrase), plural, {}, {}});
       TemplatePhrase& p = phrases[it->second];
@@ -439,9 +427,8 @@ std::string MergeCsv(const std::vector<TemplatePhrase>& phrases, std::string_vie
     } else {
       std::set<PluralCategory> wanted = categories;
       for (const Row& row : rows) {
-        auto [phrase, plural] = RowPhrase(row.key);
-        if (plural && phrase == p.key)
-          wanted.insert(*ParsePluralCategory(std::string_view(row.key).substr(phrase.size() + 1)));
+        const LocalizationService::PluralKey key = LocalizationService::ParsePluralKey(row.key);
+        if (key.category && key.phrase == p.key) wanted.insert(*key.category);
       }
       for (PluralCategory c : wanted)
         keys.push_back(p.key + LocalizationService::kPluralSeparator + std::string(PluralCategoryName(c)));
@@ -480,15 +467,15 @@ std::string MergeCsv(const std::vector<TemplatePhrase>& phrases, std::string_vie
     out_rows.push_back(std::move(rows[r]));
   }
 
-  std::string out = Cell(header[0]);
-  for (std::size_t c : locale_columns) out += "," + Cell(header[c]);
+  std::string out = CsvCell(header[0]);
+  for (std::size_t c : locale_columns) out += "," + CsvCell(header[c]);
   if (with_default) out += "," + std::string(kDefaultColumn);
   out += "," + std::string(kStatusColumn) + "\n";
   for (const Row& row : out_rows) {
-    out += Cell(row.key);
-    for (const std::string& t : row.texts) out += "," + Cell(t);
-    if (with_default) out += "," + Cell(row.default_text);
-    out += "," + Cell(row.status) + "\n";
+    out += CsvCell(row.key);
+    for (const std::string& t : row.texts) out += "," + CsvCell(t);
+    if (with_default) out += "," + CsvCell(row.default_text);
+    out += "," + CsvCell(row.status) + "\n";
   }
   return out;
 }
@@ -499,6 +486,13 @@ std::string MergeSummaryText(const MergeSummary& s) {
   if (s.revived) out += ", " + std::to_string(s.revived) + " revived";
   if (s.dropped) out += ", " + std::to_string(s.dropped) + " dropped untranslated";
   return out;
+}
+
+std::string CsvCell(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
 }
 
 }  // namespace Brambleworks::Localization

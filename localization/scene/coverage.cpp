@@ -16,6 +16,7 @@
 #include "brambleworks/core/po_parser.h"
 #include "brambleworks/core/pseudo_locale.h"
 #include "brambleworks/scene/base_translation_source.h"
+#include "brambleworks/scene/catalog_merge.h"
 #include "brambleworks/scene/localization_service.h"
 #include "brambleworks/scene/localizers.h"
 #include "engine/scene.h"
@@ -23,20 +24,6 @@
 namespace Brambleworks::Localization {
 
 namespace {
-
-// The phrase a source key belongs to: "coins" for "coins", "coins#few" and "coins[2]".
-std::string_view PhraseOfKey(std::string_view key) {
-  std::size_t hash = key.rfind(LocalizationService::kPluralSeparator);
-  if (hash != std::string_view::npos && hash > 0 && ParsePluralCategory(key.substr(hash + 1)))
-    return key.substr(0, hash);
-  if (key.size() > 3 && key.back() == ']') {
-    std::size_t open = key.rfind('[');
-    if (open != std::string_view::npos && open > 0 && open + 2 < key.size() &&
-        key.substr(open + 1, key.size() - open - 2).find_first_not_of("0123456789") == std::string_view::npos)
-      return key.substr(0, open);
-  }
-  return key;
-}
 
 // What the sources hold of one phrase in one locale: its plain text, texts by plural category,
 // numbered forms (a PO catalogue's plural entries).
@@ -60,7 +47,7 @@ Holdings CollectHoldings(const skimlark::Scene& scene) {
     std::string_view key_kind;  // the key after its phrase: "", "#few", "[2]"
     source->WalkTexts(
         [&](std::string_view key) {
-          std::string_view phrase = PhraseOfKey(key);
+          std::string_view phrase = LocalizationService::ParsePluralKey(key).phrase;
           key_kind = key.substr(phrase.size());
           locales = &held.try_emplace(std::string(phrase)).first->second;
         },
@@ -147,13 +134,6 @@ std::string Quoted(std::string_view text) {
   std::string out = "\"";
   for (char c : text)
     out += c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r") : std::string(1, c);
-  return out + "\"";
-}
-
-std::string CsvCell(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string out = "\"";
-  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
   return out + "\"";
 }
 

@@ -626,22 +626,27 @@ bool LocalizationService::DoAddLocalizationSource(std::string_view phrase, std::
   return true;
 }
 
-void LocalizationService::NotePluralKey(std::string_view key) {
-  if (key.empty()) return;
-  if (key.back() == ']') {
-    std::size_t open = key.rfind('[');
-    if (open == std::string_view::npos || open == 0) return;
-    std::string_view digits = key.substr(open + 1, key.size() - open - 2);
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return;
-    (*_pluralPhrases)[key.substr(0, open)].numbered = true;
-    return;
+LocalizationService::PluralKey LocalizationService::ParsePluralKey(std::string_view key) {
+  if (key.size() > 3 && key.back() == ']') {
+    const std::size_t open = key.rfind('[');
+    if (open != std::string_view::npos && open > 0 && open + 2 < key.size() &&
+        key.substr(open + 1, key.size() - open - 2).find_first_not_of("0123456789") == std::string_view::npos)
+      return {key.substr(0, open), std::nullopt, true};
   }
-  std::size_t separator = key.rfind(kPluralSeparator);
-  if (separator == std::string_view::npos || separator == 0) return;
-  std::optional<PluralCategory> category = ParsePluralCategory(key.substr(separator + 1));
-  if (!category) return;
-  PluralKeys& keys = (*_pluralPhrases)[key.substr(0, separator)];
-  auto c = static_cast<std::size_t>(*category);
+  const std::size_t separator = key.rfind(kPluralSeparator);
+  if (separator != std::string_view::npos && separator > 0) {
+    if (std::optional<PluralCategory> category = ParsePluralCategory(key.substr(separator + 1)))
+      return {key.substr(0, separator), category, false};
+  }
+  return {key, std::nullopt, false};
+}
+
+void LocalizationService::NotePluralKey(std::string_view key) {
+  const PluralKey parsed = ParsePluralKey(key);
+  if (parsed.numbered) (*_pluralPhrases)[parsed.phrase].numbered = true;
+  if (!parsed.category) return;
+  PluralKeys& keys = (*_pluralPhrases)[parsed.phrase];
+  auto c = static_cast<std::size_t>(*parsed.category);
   keys.categories = static_cast<std::uint8_t>(keys.categories | (1u << c));
   keys.hashes[c] = Source::OrderedTextMap<PhraseEntry>::hash_of(key);
   keys.positions[c] = _translationSources->position_of(key);

@@ -51,4 +51,8 @@ std::string MergeCsv(const std::vector<TemplatePhrase>& phrases, std::string_vie
 /// The summary as one line: "12 kept, 1 added, 2 fuzzy, 1 obsolete".
 std::string MergeSummaryText(const MergeSummary& summary);
 
+/// `text` as one cell of a CSV table: as it is, or in quotes with its quotes doubled when it
+/// holds a comma, a quote or a line break.
+std::string CsvCell(std::string_view text);
+
 }  // namespace Brambleworks::Localization

@@ -207,6 +207,15 @@ class LocalizationService : public Common::Service::Service<LocalizationService>
   /// Separates a phrase from a plural category in source keys: "coins#one" holds the text of the
   /// phrase "coins" for counts of the category "one".
   static constexpr char kPluralSeparator = '#';
+  /// What a source key holds: a plural text ("coins#few"), a numbered form ("coins[2]") or a
+  /// plain text (any other key, its own phrase).
+  struct PluralKey {
+    std::string_view phrase;                 ///< the phrase the key's text belongs to
+    std::optional<PluralCategory> category;  ///< of a plural text
+    bool numbered = false;                   ///< whether it is a numbered form
+  };
+  /// Takes a source key apart (see PluralKey).
+  static PluralKey ParsePluralKey(std::string_view key);
   /// The text of `phrase` for the count `n` in the current locale. For the current locale, then
   /// each neutral parent: the text under "<phrase>#<category of n>", else under "<phrase>#other",
   /// else the source's own pick of a numbered form (a PO catalogue's Plural-Forms). When no
