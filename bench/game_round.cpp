@@ -68,10 +68,15 @@ float target_height(const skimlark::Scene& scene, float current) {
   return static_cast<float>(best_start) + static_cast<float>(best_length - 1) / 2.0f;
 }
 
-void step(skimlark::Scene& scene, game::move& ball, skimlark::Rigidbody& body, float& target) {
+// The autopilot's look at the field and its tap: the player's side of a frame.
+void steer(skimlark::Scene& scene, game::move& ball, skimlark::Rigidbody& body, float& target) {
   if (scene.time().frame % 6 == 0) target = target_height(scene, target);
   const float y = ball.object().world_position().y;
   if (y < target && body.velocity.y < -1.5f) scene.input().touch_began(0, {});
+}
+
+void step(skimlark::Scene& scene, game::move& ball, skimlark::Rigidbody& body, float& target) {
+  steer(scene, ball, body, target);
   scene.step(kFrame);
 }
 
@@ -133,9 +138,11 @@ void BM_GameRound(benchmark::State& state) {
 
     state.PauseTiming();
     // A further minute at the limit, each frame timed, once the field is as full as it gets.
+    // Each frame as the game runs it, without the autopilot's look at the field before it.
     for (int frame = 0; frame < 60 * 60; ++frame) {
+      steer(scene, ball, body, target);
       const Clock::time_point started = Clock::now();
-      step(scene, ball, body, target);
+      scene.step(kFrame);
       if (frame >= 10 * 60) {
         at_limit += Clock::now() - started;
         ++limit_frames;

@@ -1,6 +1,7 @@
 #include "engine/physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -147,6 +148,12 @@ namespace {
 bool finite(float v) { return std::fabs(v) <= std::numeric_limits<float>::max(); }
 bool finite(Vec3 v) { return finite(v.x) && finite(v.y) && finite(v.z); }
 
+// All three zero, whatever their signs (a NaN is not zero).
+bool is_zero(Vec3 v) {
+  auto magnitude = [](float f) { return std::bit_cast<std::uint32_t>(f) << 1; };
+  return (magnitude(v.x) | magnitude(v.y) | magnitude(v.z)) == 0;
+}
+
 // The world-aligned half extent of a box of half size `h` turned by `rotation`: exact for the
 // quarter turns scenes use.
 Vec3 turned_half_extent(const Mat3& rotation, Vec3 h) {
@@ -198,8 +205,7 @@ void PhysicsWorld::collect_shapes() {
     // A root object that is not turned (most of them: every scroller) places its shape by its
     // own position and scale alone, with the sums the identity rotation would give for finite
     // values; anything else, or a value that is not finite, takes the full transform.
-    const bool plain = !object.parent() && transform.local_euler.x == 0 && transform.local_euler.y == 0 &&
-                       transform.local_euler.z == 0;
+    const bool plain = !object.parent() && is_zero(transform.local_euler);
     const bool box = t.tag == 0;
     if (box) {
       const auto& collider = static_cast<const BoxCollider&>(c);
@@ -215,7 +221,10 @@ void PhysicsWorld::collect_shapes() {
         const float ox = collider.center.x * sx, oy = collider.center.y * sy, oz = collider.center.z * sz;
         const float hx = collider.size.x * sx * 0.5f, hy = collider.size.y * sy * 0.5f,
                     hz = collider.size.z * sz * 0.5f;
-        if (finite(ox) && finite(oy) && finite(oz) && finite(hx) && finite(hy) && finite(hz)) {
+        // Finite values make a finite sum; a NaN or an infinity, or a sum too large for a float,
+        // leaves it to the general path, which gives the same bounds for finite values.
+        const float sum = ((ox + oy) + (oz + hx)) + (hy + hz);
+        if (sum - sum == 0) {
           shape.center = {p.x + ox, p.y + oy, p.z + oz};
           shape.half_extent = {hx, hy, hz};
           continue;

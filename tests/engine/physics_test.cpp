@@ -248,6 +248,30 @@ TEST_F(Physics, ContactsComeInObjectCreationOrderWhateverTheOrderOfAttachingOrPl
   EXPECT_TRUE(log.empty());
 }
 
+TEST_F(Physics, BoxesTooLargeToAddUpStillMeetWhatTheyCover) {
+  // Bounds whose sum is beyond a float take the general placement, with the same result; a size
+  // that is not a number meets nothing.
+  Scene scene;
+  std::vector<std::string> log;
+  auto make = [&](const char* tag, Vec3 at, Vec3 size, bool with_body) {
+    Object& o = scene.create_object(tag);
+    o.set_tag(tag);
+    o.transform().local_position = at;
+    o.add_component<BoxCollider>().size = size;
+    if (with_body) {
+      auto& body = o.add_component<Rigidbody>();
+      body.use_gravity = false;
+      body.kinematic = true;
+    }
+    o.add_component<Witness>().log = &log;
+  };
+  make("huge", {0, 0, 0}, {3e38f, 3e38f, 3e38f}, false);
+  make("broken", {0, 0, 0}, {std::nanf(""), 1, 1}, false);
+  make("wall", {5, 0, 0}, {1, 1, 1}, true);
+  scene.step(kFrame);
+  EXPECT_EQ(log, (std::vector<std::string>{"huge meets wall", "wall meets huge"}));
+}
+
 TEST_F(Physics, TwoKinematicBodiesMakeNoContactButEachMeetsOthers) {
   Scene scene;
   std::vector<std::string> log;
