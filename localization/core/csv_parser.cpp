@@ -199,13 +199,16 @@ class CsvScanner {
   std::string unquoted_;
 };
 
-std::string trim(std::string_view text) {
+std::string_view trim(std::string_view text) {
   const char* space = " \t";
   std::size_t first = text.find_first_not_of(space);
   if (first == std::string_view::npos) return {};
   std::size_t last = text.find_last_not_of(space);
-  return std::string(text.substr(first, last - first + 1));
+  return text.substr(first, last - first + 1);
 }
+
+// How far ahead of the header cell being read a wide header's names are looked for in the pool.
+constexpr std::size_t kPrefetchAhead = 32;
 
 }  // namespace
 
@@ -241,6 +244,7 @@ CsvParse parse_csv_table(std::string_view text, std::string_view file, std::shar
   // cells are no texts, in order. The others are the table's locales in column order (a wide
   // header's million columns need no entry each).
   bool have_header = false;
+  bool too_wide = false;
   std::size_t columns = 0;
   std::vector<std::uint32_t> ignored;
   // The column of the table's locale `locale`: the one with `locale` texts columns and some
@@ -265,14 +269,31 @@ CsvParse parse_csv_table(std::string_view text, std::string_view file, std::shar
   auto on_header = [&](const RecordSpan& header) {
     have_header = true;
     columns = header.cells;
+    if (out.table.names()->size() + header.cells >= LocaleNames::kMaxNames) {
+      problem(header.line, "the header has " + std::to_string(header.cells) +
+                               " columns, more locales than a table can hold; the file is not read");
+      too_wide = true;
+      return;
+    }
     out.table.reserve_locales(header.cells - 1);
+    // A wide header's names are hashed first, so that each name's place in the pool can be
+    // loaded while the names before it are added.
+    std::vector<std::size_t> hashes;
+    if (header.cells > 4096) {
+      hashes.reserve(header.cells);
+      scanner.for_each_cell(header, [&](std::size_t, std::string_view cell) {
+        hashes.push_back(LocaleNames::hash_of(trim(cell)));
+        return true;
+      });
+    }
     scanner.for_each_cell(header, [&](std::size_t c, std::string_view cell) {
+      if (c + kPrefetchAhead < hashes.size()) out.table.prefetch_locale(hashes[c + kPrefetchAhead]);
       if (c == 0) return true;
       const auto ignore = [&] {
         ignored.push_back(static_cast<std::uint32_t>(c));
         return true;
       };
-      std::string name = trim(cell);
+      const std::string_view name = trim(cell);
       // Columns named with '#' are translators' bookkeeping (locale-db merge), not texts.
       if (name.starts_with('#')) {
         if (name == "#status") status_column = c;
@@ -287,7 +308,8 @@ CsvParse parse_csv_table(std::string_view text, std::string_view file, std::shar
                 "column " + std::to_string(c + 1) + " has no locale name; its cells are ignored");
         return ignore();
       }
-      const auto [locale, added] = out.table.add_locale(name);
+      const auto [locale, added] =
+          hashes.empty() ? out.table.add_locale(name) : out.table.add_locale(name, hashes[c]);
       if (!added) {
         problem(header.line, "column " + std::to_string(c + 1) + " repeats the locale " + quoted_cell(name) +
                                  " of column " + std::to_string(column_of(locale) + 1) +
@@ -342,6 +364,7 @@ CsvParse parse_csv_table(std::string_view text, std::string_view file, std::shar
     });
   };
   CsvRecords read = scanner.run([&](const RecordSpan& record) {
+    if (too_wide) return;
     if (have_header)
       on_row(record);
     else
@@ -354,7 +377,7 @@ CsvParse parse_csv_table(std::string_view text, std::string_view file, std::shar
   for (ParseProblem& p : out.problems) add_problem(problems, unlisted, std::move(p));
   out.problems = std::move(problems);
   out.unlisted_problems = unlisted;
-  out.failed = read.unclosed;
+  out.failed = read.unclosed || too_wide;
   if (!have_header) {
     add_problem(out.problems, out.unlisted_problems,
                 {std::string(file), 1,

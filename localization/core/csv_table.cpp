@@ -72,9 +72,9 @@ void CsvTable::reserve_locales(std::size_t locales) {
   locales_.reserve(locales_.size() + locales);
 }
 
-std::pair<std::uint32_t, bool> CsvTable::add_locale(std::string_view name) {
+std::pair<std::uint32_t, bool> CsvTable::add_locale(std::string_view name, std::size_t hash) {
   bool added = false;
-  const LocaleNames::Id id = names_->intern(name, &added);
+  const LocaleNames::Id id = names_->intern(name, hash, &added);
   // A name new to the pool is new to the table; another may be a column added before.
   if (!added)
     if (std::size_t found = local_of(id); found != npos) return {offset(found), false};

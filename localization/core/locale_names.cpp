@@ -42,9 +42,10 @@ std::string_view LocaleNames::name(Id id) const {
 }
 
 std::size_t LocaleNames::find_slot(std::string_view name, std::size_t hash) const {
-  const std::uint8_t tag = tag_of(hash);
+  const std::uint32_t tag = tag_of(hash);
   for (std::size_t i = home(hash);;) {
-    if (slots_[i] == 0 || (tags_[i] == tag && this->name(slots_[i] - 1) == name)) return i;
+    const std::uint32_t slot = slots_[i];
+    if (slot == 0 || ((slot & ~kIdMask) == tag && this->name((slot & kIdMask) - 1) == name)) return i;
     if (++i == slots_.size()) i = 0;
   }
 }
@@ -52,25 +53,24 @@ std::size_t LocaleNames::find_slot(std::string_view name, std::size_t hash) cons
 LocaleNames::Id LocaleNames::find(std::string_view name) const {
   if (slots_.empty()) return npos;
   const std::uint32_t slot = slots_[find_slot(name, Source::TextHash{}(name))];
-  return slot == 0 ? npos : slot - 1;
+  return slot == 0 ? npos : (slot & kIdMask) - 1;
 }
 
 void LocaleNames::place(Id id, std::size_t hash) {
   std::size_t i = home(hash);
   while (slots_[i] != 0)
     if (++i == slots_.size()) i = 0;
-  slots_[i] = id + 1;
-  tags_[i] = tag_of(hash);
+  slots_[i] = (id + 1) | tag_of(hash);
 }
 
 void LocaleNames::grow_index(std::size_t names) {
-  // At most 3/4 full, and grown by half at least, so that adding names one by one rebuilds the
+  // At most 2/3 full (a wide header's names are all new, and a new name's probe runs to an
+  // empty slot), and grown by half at least, so that adding names one by one rebuilds the
   // index a few times only.
   const std::size_t capacity =
-      std::max<std::size_t>({16, names + names / 3 + 1, slots_.size() + slots_.size() / 2});
-  if (names < slots_.size() * 3 / 4) return;
+      std::max<std::size_t>({16, names + names / 2 + 1, slots_.size() + slots_.size() / 2});
+  if (names < slots_.size() * 2 / 3) return;
   slots_.assign(capacity, 0);
-  tags_.assign(capacity, 0);
   for (Id id = 0; id < where_.size(); ++id) place(id, Source::TextHash{}(name(id)));
 }
 
@@ -82,15 +82,16 @@ void LocaleNames::reserve(std::size_t names) {
   grow_index(total + total / 64 + 16);
 }
 
-LocaleNames::Id LocaleNames::intern(std::string_view name, bool* added) {
-  const std::size_t hash = Source::TextHash{}(name);
+std::size_t LocaleNames::hash_of(std::string_view name) { return Source::TextHash{}(name); }
+
+LocaleNames::Id LocaleNames::intern(std::string_view name, std::size_t hash, bool* added) {
   if (added) *added = false;
   if (!slots_.empty()) {
     const std::uint32_t slot = slots_[find_slot(name, hash)];
-    if (slot != 0) return slot - 1;
+    if (slot != 0) return (slot & kIdMask) - 1;
   }
   if (added) *added = true;
-  if (where_.size() >= npos - 1) throw std::length_error("too many locale names");
+  if (where_.size() + 1 >= kMaxNames) throw std::length_error("too many locale names");
   const std::size_t need = name.size() + 5;
   std::uint32_t at;
   if (need > kChunkBytes) {
@@ -115,7 +116,7 @@ LocaleNames::Id LocaleNames::intern(std::string_view name, bool* added) {
   if (need <= kChunkBytes) used_ += prefix + name.size();
   const Id id = static_cast<Id>(where_.size());
   where_.push_back(at);
-  if (where_.size() > slots_.size() * 3 / 4)
+  if (where_.size() > slots_.size() * 2 / 3)
     grow_index(where_.size());
   else
     place(id, hash);
@@ -124,7 +125,7 @@ LocaleNames::Id LocaleNames::intern(std::string_view name, bool* added) {
 
 std::size_t LocaleNames::held_bytes() const {
   return chunk_bytes_ + chunks_.capacity() * sizeof(chunks_[0]) + where_.capacity() * sizeof(std::uint32_t) +
-         slots_.capacity() * sizeof(std::uint32_t) + tags_.capacity();
+         slots_.capacity() * sizeof(std::uint32_t);
 }
 
 }  // namespace Brambleworks::Localization

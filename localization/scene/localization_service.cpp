@@ -1135,7 +1135,7 @@ void LocalizationService::ProcessChangedTranslations() {
           reaches = _lookupChain.size() >= 2 && _lookupChain[1] == locale;
         } else {
           reaches = std::find(_lookupChain.begin() + 1, _lookupChain.end(), locale) != _lookupChain.end();
-          const LocaleNames::Id current_id = _localeNames->find(*current);
+          const LocaleNames::Id current_id = reaches ? _localeNames->find(*current) : LocaleNames::npos;
           const auto told_anyway = [&](const ChangedPairs::Run& other) {
             return current_id != LocaleNames::npos && other.first <= current_id &&
                    current_id - other.first < other.count && listened_of(phrases[other.phrase]) == listened;

@@ -56,13 +56,18 @@ class CsvTable {
   /// ids. `add_locale` gives the locale's id and whether it is new (a name added again keeps its
   /// first id). `finish` ends the building and gives back spare room.
   ///@{
-  std::pair<std::uint32_t, bool> add_locale(std::string_view name);
+  std::pair<std::uint32_t, bool> add_locale(std::string_view name) {
+    return add_locale(name, LocaleNames::hash_of(name));
+  }
+  std::pair<std::uint32_t, bool> add_locale(std::string_view name, std::size_t hash);
   void add_row(std::string_view phrase);
   void add_text(std::uint32_t locale, std::string_view text);
   void finish();
   ///@}
   /// Makes room for `locales` more locale names before a wide header is added.
   void reserve_locales(std::size_t locales);
+  /// Starts loading the memory that adding a locale of hash `hash` (LocaleNames::hash_of) reads.
+  void prefetch_locale(std::size_t hash) const { names_->prefetch(hash); }
   /// Makes room for `bytes` more bytes of texts before a row's texts are added.
   void reserve_texts(std::size_t bytes);
 

@@ -22,14 +22,26 @@ class LocaleNames {
   using Id = std::uint32_t;
   /// No name.
   static constexpr Id npos = UINT32_MAX;
+  /// How many names a pool holds at most.
+  static constexpr std::size_t kMaxNames = std::size_t{1} << 26;
 
   LocaleNames() = default;
   LocaleNames(const LocaleNames&) = delete;
   LocaleNames& operator=(const LocaleNames&) = delete;
 
   /// The id of `name`, given it a new one when the pool does not hold it yet; `added` (when
-  /// given) tells which.
-  Id intern(std::string_view name, bool* added = nullptr);
+  /// given) tells which. Throws std::length_error past kMaxNames names.
+  Id intern(std::string_view name, bool* added = nullptr) { return intern(name, hash_of(name), added); }
+  /// The same with `hash` = hash_of(name).
+  Id intern(std::string_view name, std::size_t hash, bool* added = nullptr);
+  /// The hash the pool indexes `name` by.
+  static std::size_t hash_of(std::string_view name);
+  /// Starts loading the index's memory where a name of hash `hash` would be, for a caller that
+  /// knows the names it will intern next (a wide header: a look-up's wait for memory is most of
+  /// its cost).
+  void prefetch(std::size_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[home(hash)]);
+  }
   /// The id of `name`, or npos.
   Id find(std::string_view name) const;
   /// The name with id `id` (below size()).
@@ -57,7 +69,11 @@ class LocaleNames {
     const std::uint64_t high = sizeof(std::size_t) > 4 ? static_cast<std::uint64_t>(hash) >> 16 >> 16 : hash;
     return static_cast<std::size_t>((high * slots_.size()) >> 32);
   }
-  static std::uint8_t tag_of(std::size_t hash) { return static_cast<std::uint8_t>(hash) | 1; }
+  // A slot holds id + 1 in its low bits and six bits of the name's hash above them, so that a
+  // probe reads the names of few others and touches one array.
+  static constexpr unsigned kIdBits = 26;
+  static constexpr std::uint32_t kIdMask = (std::uint32_t{1} << kIdBits) - 1;
+  static std::uint32_t tag_of(std::size_t hash) { return static_cast<std::uint32_t>(hash & 0x3F) << kIdBits; }
   void place(Id id, std::size_t hash);
   void grow_index(std::size_t names);
 
@@ -65,10 +81,8 @@ class LocaleNames {
   std::size_t used_ = kChunkBytes;    // bytes used in the last chunk; full before the first
   std::size_t chunk_bytes_ = 0;       // bytes of every chunk together
   std::vector<std::uint32_t> where_;  // by id
-  // Open addressing by TextHash, at most 3/4 full: id + 1, 0 for an empty slot; beside each slot
-  // a few bits of its name's hash, so that a probe reads the names of few others.
+  // Open addressing by TextHash, at most 2/3 full: 0 for an empty slot.
   std::vector<std::uint32_t> slots_;
-  std::vector<std::uint8_t> tags_;
 };
 
 }  // namespace Brambleworks::Localization
