@@ -12,7 +12,8 @@
 // the turn-it-back screen covers the waiting game; and a browser without IndexedDB, where the game
 // plays from memory with the notice. WebGL draw calls are counted per frame (at most 40 on the
 // menu and in a round, and a still menu draws few of its frames), and the frames per second of a
-// round are printed beside a trivial WebGL page's at 1x and 4x CPU throttling.
+// round, at 1x and 4x CPU throttling, must come to at least 0.9 times a trivial WebGL page's
+// (unless the machine has more work than processors, which leaves the browser too few).
 //
 //   node web/test/browser_test.cjs SITE_DIR SKIMLARK_PROGRAM SHOTS_DIR
 //
@@ -359,33 +360,61 @@ function sound(page) {
     await tap(180, 360, 800);  // Play
     // The round's frames per second beside the reference page's, at 1x and 4x CPU throttling,
     // the ball kicked meanwhile, and the page's own work in each frame; and its draw calls a
-    // frame. Each page is measured in front, the other hidden behind it or closed. The rates are
-    // printed, not held to: this browser draws WebGL in software (SwiftShader) on the machine's
-    // shared processors, whose load sets them more than the page does.
+    // frame. This browser draws WebGL in software (SwiftShader) on the machine's shared
+    // processors, so the other work on the machine takes frames from either page in bursts: the
+    // two take turns in front (the other hidden behind it, its frames stopped), a short window
+    // each, several times, and the best window of each page is what the page can do. At two
+    // device pixels per CSS pixel, the phone the page is made for, the round must keep up with
+    // the trivial page; at one the rates are printed. (With the browser held to two processors,
+    // single windows of a round at DPR 2 came to as little as 0.54 x the trivial page's, and the
+    // best of four to 0.99-1.00 x; held to one, the best of four came to 0.62-0.82 x.)
     const kicking = setInterval(() => page.touchscreen.tap(180, 300).catch(() => {}), 300);
+    const reference = await browser.newPage();
+    await reference.emulate(phone(360, 640, 2));
+    await reference.setContent(referencePage);
+    const windows = 4;
     let round = { most: 0, drawn: 0, frames: 0 };
     const measure = async (rate, dpr) => {
-      await page.setViewport({ width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: dpr });
-      await (await cdp(page)).send('Emulation.setCPUThrottlingRate', { rate });
-      await sleep(300);
-      const busyBefore = await peek(page, 'Module.frameBusyMs');
-      const framesBefore = await frames(page);
-      const game = await framesPerSecond(page, 'Module.frames', 1500);
-      const busy = ((await peek(page, 'Module.frameBusyMs')) - busyBefore) / ((await frames(page)) - framesBefore);
-      if (rate === 1 && dpr === 2) round = await drawCalls(page, 1500);
-      const reference = await browser.newPage();
-      await reference.emulate(phone(360, 640, dpr));
-      await reference.setContent(referencePage);
-      await (await cdp(reference)).send('Emulation.setCPUThrottlingRate', { rate });
-      await sleep(300);
-      const plain = await framesPerSecond(reference, 'window.frames', 1500);
-      await reference.close();
-      await page.bringToFront();
-      await (await cdp(page)).send('Emulation.setCPUThrottlingRate', { rate: 1 });
-      figures.push(`${rate}x CPU, DPR ${dpr}: a round at ${game.toFixed(1)} frames a second (${busy.toFixed(2)} ms ` +
-                   `of work in each), the trivial WebGL page at ${plain.toFixed(1)} (${(game / plain).toFixed(2)} x)`);
+      const viewport = { width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: dpr };
+      let game = 0, plain = 0, busy = 0, worst = Infinity;
+      for (let i = 0; i < windows; ++i) {
+        await page.bringToFront();
+        await page.setViewport(viewport);
+        await (await cdp(page)).send('Emulation.setCPUThrottlingRate', { rate });
+        await sleep(250);
+        const busyBefore = await peek(page, 'Module.frameBusyMs');
+        const framesBefore = await frames(page);
+        const g = await framesPerSecond(page, 'Module.frames', 1000);
+        busy += ((await peek(page, 'Module.frameBusyMs')) - busyBefore) / ((await frames(page)) - framesBefore);
+        if (rate === 1 && dpr === 2 && i === 0) round = await drawCalls(page, 1500);
+        await (await cdp(page)).send('Emulation.setCPUThrottlingRate', { rate: 1 });
+        await reference.bringToFront();
+        await reference.setViewport(viewport);
+        await (await cdp(reference)).send('Emulation.setCPUThrottlingRate', { rate });
+        await sleep(250);
+        const r = await framesPerSecond(reference, 'window.frames', 1000);
+        await (await cdp(reference)).send('Emulation.setCPUThrottlingRate', { rate: 1 });
+        game = Math.max(game, g);
+        plain = Math.max(plain, r);
+        worst = Math.min(worst, g / r);
+      }
+      figures.push(`${rate}x CPU, DPR ${dpr}: a round at ${game.toFixed(1)} frames a second (${(busy / windows).toFixed(2)} ` +
+                   `ms of work in each), the trivial WebGL page at ${plain.toFixed(1)} (${(game / plain).toFixed(2)} x; ` +
+                   `the worst of ${windows} windows side by side ${worst.toFixed(2)} x)`);
+      // With more runnable work than processors the browser cannot have the processors its
+      // software drawing needs (a round at DPR 2 needs more than one, the trivial page less), and
+      // the rates tell of the machine, not the page: then they are only printed.
+      const load = os.loadavg()[0], processors = os.cpus().length;
+      if (dpr === 2 && load < processors) {
+        check(game >= 0.9 * plain, `a round at ${rate}x CPU keeps up with a trivial WebGL page ` +
+                                   `(${game.toFixed(1)} against ${plain.toFixed(1)} frames a second)`);
+      } else if (dpr === 2) {
+        figures.push(`  not held to 0.9 x: the machine's load (${load.toFixed(1)}) is above its ${processors} processors`);
+      }
     };
     for (const [rate, dpr] of [[1, 2], [4, 2], [1, 1], [4, 1]]) await measure(rate, dpr);
+    await reference.close();
+    await page.bringToFront();
     await page.setViewport({ width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
     clearInterval(kicking);
     figures.push(`round: at most ${round.most} draw calls a frame; ${round.drawn} of ${round.frames} frames drawn`);
