@@ -114,6 +114,7 @@ void PhysicsWorld::reserve_more(std::size_t bodies, std::size_t colliders) {
   bodiless_.reserve(shapes);
   solids_.reserve(shapes);
   kinematic_boxes_.reserve(shapes);
+  merged_.reserve(shapes);
   overlaps_.reserve(shapes);  // a sparse scene touches no more pairs than it has shapes
 }
 
@@ -173,6 +174,9 @@ void PhysicsWorld::collect_shapes() {
   kinematic_.clear();
   bodiless_.clear();
   solids_.clear();
+  KinematicBoxes& boxes = kinematic_boxes_;
+  boxes.clear(colliders_.size());
+  std::uint32_t position = 0;
   // Both lists are in the same order, so one walk finds each collider's first body. (Read
   // through locals: the stores below could otherwise be taken to change the lists.)
   const OrderedComponents::Entry* const bodies = bodies_.entries().data();
@@ -188,15 +192,43 @@ void PhysicsWorld::collect_shapes() {
                           ? bodies[next_body].component
                           : nullptr;
     Object& object = c.object();
+    // The body is on the collider's object, which is active: its own flag decides.
+    const bool has_body = body && body->enabled();
+    const bool kinematic = has_body && static_cast<const Rigidbody*>(body)->kinematic;
+    const std::uint32_t order = position++;
+    if (kinematic && t.tag == 0 && !object.parent() && is_zero(object.transform().local_euler)) {
+      // A scrolling wall, most of the time: only its bounds are needed, laid beside the others'
+      // (worked out as for any unturned box below).
+      const auto& collider = static_cast<const BoxCollider&>(c);
+      const Vec3& p = object.transform().local_position;
+      const Vec3& s = object.transform().local_scale;
+      const float sx = std::fabs(s.x), sy = std::fabs(s.y), sz = std::fabs(s.z);
+      const float ox = collider.center.x * sx, oy = collider.center.y * sy, oz = collider.center.z * sz;
+      const float hx = collider.size.x * sx * 0.5f, hy = collider.size.y * sy * 0.5f,
+                  hz = collider.size.z * sz * 0.5f;
+      const float sum = ((ox + oy) + (oz + hx)) + (hy + hz);
+      if (sum - sum == 0) {
+        const std::size_t n = boxes.count++;
+        boxes.position[n] = order;
+        boxes.serial[n] = t.object_serial;
+        boxes.object[n] = &object;
+        boxes.collider[n] = &c;
+        boxes.center[0][n] = p.x + ox;
+        boxes.center[1][n] = p.y + oy;
+        boxes.center[2][n] = p.z + oz;
+        boxes.half[0][n] = hx;
+        boxes.half[1][n] = hy;
+        boxes.half[2][n] = hz;
+        continue;
+      }
+    }
     const auto index = static_cast<std::uint32_t>(shapes_.size());
     // Filled in place: a copy of a shape built field by field stalls on store forwarding.
     Shape& shape = shapes_.emplace_back();
     shape.object = &object;
     shape.collider = &c;
     shape.serial = t.object_serial;
-    // The body is on the collider's object, which is active: its own flag decides.
-    const bool has_body = body && body->enabled();
-    const bool kinematic = has_body && static_cast<const Rigidbody*>(body)->kinematic;
+    shape.position = order;
     shape.has_body = has_body;
     shape.kinematic = kinematic;
     if (has_body && !kinematic) shape.mover = static_cast<Rigidbody*>(body);
@@ -335,16 +367,25 @@ bool PhysicsWorld::overlap(const Shape& s, const Shape& t) {
                     : boxes_overlap(s.center, s.half_extent, t.center, t.half_extent);
 }
 
-void PhysicsWorld::KinematicBoxes::resize(std::size_t count) {
-  shape.resize(count);
-  for (auto& side : center) side.resize(count);
-  for (auto& side : half) side.resize(count);
+void PhysicsWorld::KinematicBoxes::clear(std::size_t most) {
+  count = 0;
+  // Sized for every collider of the step, so that adding one is a store per value.
+  if (position.size() >= most) return;
+  position.resize(most);
+  serial.resize(most);
+  object.resize(most);
+  collider.resize(most);
+  for (auto& side : center) side.resize(most);
+  for (auto& side : half) side.resize(most);
 }
 
-void PhysicsWorld::KinematicBoxes::reserve(std::size_t count) {
-  shape.reserve(count);
-  for (auto& side : center) side.reserve(count);
-  for (auto& side : half) side.reserve(count);
+void PhysicsWorld::KinematicBoxes::reserve(std::size_t most) {
+  position.reserve(most);
+  serial.reserve(most);
+  object.reserve(most);
+  collider.reserve(most);
+  for (auto& side : center) side.reserve(most);
+  for (auto& side : half) side.reserve(most);
 }
 
 void PhysicsWorld::find_overlaps() {
@@ -353,73 +394,78 @@ void PhysicsWorld::find_overlaps() {
   // each other but their own components): the pairs to test are a dynamic body with anything,
   // and a kinematic body with a collider that has no body. With few dynamic bodies and few
   // bodiless colliders (a game's ball, ground and edges beside its many scrolling walls), those
-  // pairs are tested directly; otherwise in a sweep.
+  // pairs are tested directly; otherwise in a sweep, over every shape in creation order.
   if (dynamic_.size() <= kFewDynamic && bodiless_.size() <= kFewBodiless) {
     find_overlaps_directly();
   } else {
+    merge_kinematic_boxes();
     find_overlaps_in_sweep();
   }
   // Back to the order of a scan of every pair, which fixes the order contacts are delivered in.
-  std::sort(overlaps_.begin(), overlaps_.end());
+  std::sort(overlaps_.begin(), overlaps_.end(),
+            [](const Overlap& x, const Overlap& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
   // The sweep starts from the order it sorted its spans into last time; direct tests leave none.
   if (!swept_) sorted_valid_ = false;
+}
+
+void PhysicsWorld::merge_kinematic_boxes() {
+  const KinematicBoxes& boxes = kinematic_boxes_;
+  if (boxes.count == 0) return;
+  merged_.clear();
+  std::size_t next = 0;
+  for (std::size_t n = 0; n < boxes.count; ++n) {
+    while (next < shapes_.size() && shapes_[next].position < boxes.position[n])
+      merged_.push_back(shapes_[next++]);
+    Shape& shape = merged_.emplace_back();
+    shape.object = boxes.object[n];
+    shape.collider = boxes.collider[n];
+    shape.serial = boxes.serial[n];
+    shape.position = boxes.position[n];
+    shape.has_body = true;
+    shape.kinematic = true;
+    shape.center = {boxes.center[0][n], boxes.center[1][n], boxes.center[2][n]};
+    shape.half_extent = {boxes.half[0][n], boxes.half[1][n], boxes.half[2][n]};
+  }
+  while (next < shapes_.size()) merged_.push_back(shapes_[next++]);
+  shapes_.swap(merged_);
+  kinematic_boxes_.count = 0;
+}
+
+void PhysicsWorld::add_overlap(const Shape& s, const Shape& t) {
+  const bool first = s.position < t.position;
+  const Shape& a = first ? s : t;
+  const Shape& b = first ? t : s;
+  overlaps_.push_back({a.position, b.position, a.serial, b.serial, a.object, b.object});
 }
 
 void PhysicsWorld::find_overlaps_directly() {
   swept_ = false;
   // The exact test of a pair costs no more than a check of bounds would, so every wanted pair
   // takes it at once.
-  auto exact = [&](std::uint32_t i, std::uint32_t j) {
-    if (i > j) std::swap(i, j);
-    const Shape& s = shapes_[i];
-    const Shape& t = shapes_[j];
-    if (s.object != t.object && overlap(s, t)) overlaps_.push_back({i, j});
+  const KinematicBoxes& boxes = kinematic_boxes_;
+  const std::size_t box_count = boxes.count;
+  const float* cx = boxes.center[0].data();
+  const float* cy = boxes.center[1].data();
+  const float* cz = boxes.center[2].data();
+  const float* hx = boxes.half[0].data();
+  const float* hy = boxes.half[1].data();
+  const float* hz = boxes.half[2].data();
+  auto found_box = [&](const Shape& s, std::size_t n) {
+    const bool first = s.position < boxes.position[n];
+    if (first)
+      overlaps_.push_back(
+          {s.position, boxes.position[n], s.serial, boxes.serial[n], s.object, boxes.object[n]});
+    else
+      overlaps_.push_back(
+          {boxes.position[n], s.position, boxes.serial[n], s.serial, boxes.object[n], s.object});
   };
-  const auto count = static_cast<std::uint32_t>(shapes_.size());
-  // A dynamic body with every other shape (another dynamic one once).
-  for (std::uint32_t d : dynamic_)
-    for (std::uint32_t j = 0; j < count; ++j) {
-      const Shape& t = shapes_[j];
-      if (j != d && !(t.has_body && !t.kinematic && j < d)) exact(d, j);
-    }
-  // A bodiless collider with every kinematic body. Most of them are boxes (a game's ground and
-  // edges, its scrolling walls), whose pairs are tested from the kinematic boxes' bounds laid out
-  // side by side.
-  if (bodiless_.empty() || kinematic_.empty()) return;
-  KinematicBoxes& boxes = kinematic_boxes_;
-  boxes.resize(kinematic_.size());
-  std::uint32_t* box_shape = boxes.shape.data();
-  float* cx = boxes.center[0].data();
-  float* cy = boxes.center[1].data();
-  float* cz = boxes.center[2].data();
-  float* hx = boxes.half[0].data();
-  float* hy = boxes.half[1].data();
-  float* hz = boxes.half[2].data();
-  std::size_t box_count = 0;
-  std::size_t sphere_count = 0;  // kinematic spheres, gathered at the end of `shape`
-  for (std::uint32_t k : kinematic_) {
-    const Shape& t = shapes_[k];
-    if (t.sphere) {
-      box_shape[kinematic_.size() - ++sphere_count] = k;
-      continue;
-    }
-    box_shape[box_count] = k;
-    cx[box_count] = t.center.x;
-    cy[box_count] = t.center.y;
-    cz[box_count] = t.center.z;
-    hx[box_count] = t.half_extent.x;
-    hy[box_count] = t.half_extent.y;
-    hz[box_count] = t.half_extent.z;
-    ++box_count;
-  }
-  for (std::uint32_t b : bodiless_) {
-    const Shape& s = shapes_[b];
-    // Never the same object: one has a body, the other none.
-    auto found = [&](std::uint32_t k) { overlaps_.push_back(b < k ? std::pair{b, k} : std::pair{k, b}); };
+  // A shape (never of a kinematic body's object) with every kinematic box.
+  auto with_boxes = [&](const Shape& s) {
     if (s.sphere) {
-      for (std::uint32_t k : kinematic_)
-        if (overlap(s, shapes_[k])) found(k);
-      continue;
+      for (std::size_t n = 0; n < box_count; ++n)
+        if (sphere_box_overlap(s.center, s.radius, {cx[n], cy[n], cz[n]}, {hx[n], hy[n], hz[n]}))
+          found_box(s, n);
+      return;
     }
     const float x = s.center.x, y = s.center.y, z = s.center.z;
     const float ex = s.half_extent.x, ey = s.half_extent.y, ez = s.half_extent.z;
@@ -428,12 +474,27 @@ void PhysicsWorld::find_overlaps_directly() {
       const bool in_x = std::fabs(x - cx[n]) <= ex + hx[n];
       const bool in_y = std::fabs(y - cy[n]) <= ey + hy[n];
       const bool in_z = std::fabs(z - cz[n]) <= ez + hz[n];
-      if (in_x & in_y & in_z) found(box_shape[n]);
+      if (in_x & in_y & in_z) found_box(s, n);
     }
-    for (std::size_t n = kinematic_.size() - sphere_count; n < kinematic_.size(); ++n) {
-      const Shape& t = shapes_[box_shape[n]];
-      if (sphere_box_overlap(t.center, t.radius, s.center, s.half_extent)) found(box_shape[n]);
+  };
+  const auto count = static_cast<std::uint32_t>(shapes_.size());
+  // A dynamic body with every other shape (another dynamic one once).
+  for (std::uint32_t d : dynamic_) {
+    const Shape& s = shapes_[d];
+    for (std::uint32_t j = 0; j < count; ++j) {
+      const Shape& t = shapes_[j];
+      if (j != d && !(t.has_body && !t.kinematic && j < d) && s.object != t.object && overlap(s, t))
+        add_overlap(s, t);
     }
+    with_boxes(s);
+  }
+  // A bodiless collider with every kinematic body.
+  for (std::uint32_t b : bodiless_) {
+    const Shape& s = shapes_[b];
+    // Never the same object: one has a body, the other none.
+    for (std::uint32_t k : kinematic_)
+      if (overlap(s, shapes_[k])) add_overlap(s, shapes_[k]);
+    with_boxes(s);
   }
 }
 
@@ -448,7 +509,7 @@ void PhysicsWorld::find_overlaps_in_sweep() {
     // Only a body reports contacts, and two kinematic bodies never do (nothing moves them into
     // each other but their own components).
     if (s.object == t.object || (!s.has_body && !t.has_body) || (s.kinematic && t.kinematic)) return;
-    if (overlap(s, t)) overlaps_.push_back({i, j});
+    if (overlap(s, t)) add_overlap(s, t);
   };
   // Sweep along x: only shapes whose x ranges meet can overlap. The ranges are widened a little
   // so that rounding never drops a pair the exact test would keep.
@@ -516,13 +577,11 @@ void PhysicsWorld::find_new_contacts() {
   now_touching_.clear();
   new_contacts_.clear();
   find_overlaps();
-  for (const auto& [i, j] : overlaps_) {
+  for (const Overlap& o : overlaps_) {
     // One pair per two objects, however many colliders each has. Shapes come in creation
     // order, so the earlier object is always `a` and delivery order is the same every run.
-    const Shape& a = shapes_[i];
-    const Shape& b = shapes_[j];
-    if (!now_touching_.insert(a.serial, b.serial)) continue;
-    if (!touching_.contains(a.serial, b.serial)) new_contacts_.push_back(Pair{a.object, b.object});
+    if (!now_touching_.insert(o.serial_a, o.serial_b)) continue;
+    if (!touching_.contains(o.serial_a, o.serial_b)) new_contacts_.push_back(Pair{o.object_a, o.object_b});
   }
   touching_.swap(now_touching_);
 }

@@ -126,7 +126,8 @@ class PhysicsWorld {
   struct Shape {
     Object* object = nullptr;
     const Component* collider = nullptr;
-    std::uint64_t serial = 0;  // the object's creation serial
+    std::uint64_t serial = 0;    // the object's creation serial
+    std::uint32_t position = 0;  // its place among this step's shapes, in creation order
     bool sphere = false;
     bool has_body = false;
     bool solid = false;          // a solid static box
@@ -149,6 +150,9 @@ class PhysicsWorld {
   void find_overlaps();
   void find_overlaps_directly();
   void find_overlaps_in_sweep();
+  /// Puts the kinematic boxes back among the shapes, in creation order.
+  void merge_kinematic_boxes();
+  void add_overlap(const Shape& s, const Shape& t);
   // At most this many dynamic bodies and bodiless colliders test their pairs directly.
   static constexpr std::size_t kFewDynamic = 4;
   static constexpr std::size_t kFewBodiless = 8;
@@ -168,21 +172,37 @@ class PhysicsWorld {
   std::vector<const Component*> last_colliders_;
   std::vector<std::uint32_t> sorted_;
   bool sorted_valid_ = false;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> overlaps_;  // shape indices, i < j
+  // A pair of overlapping shapes, by their places in creation order (a < b).
+  struct Overlap {
+    std::uint32_t a = 0;
+    std::uint32_t b = 0;
+    std::uint64_t serial_a = 0;
+    std::uint64_t serial_b = 0;
+    Object* object_a = nullptr;
+    Object* object_b = nullptr;
+  };
+  std::vector<Overlap> overlaps_;
   // This step's shapes of dynamic bodies, of kinematic bodies and without a body.
   std::vector<std::uint32_t> dynamic_;
   std::vector<std::uint32_t> kinematic_;
   std::vector<std::uint32_t> bodiless_;
-  // The shapes and world-aligned bounds of this step's kinematic boxes, one array per value.
+  // This step's kinematic boxes on unturned root objects (most of the shapes of a game's field:
+  // its scrolling walls), kept out of the shapes above with their bounds one array per value.
   struct KinematicBoxes {
-    std::vector<std::uint32_t> shape;
+    std::vector<std::uint32_t> position;
+    std::vector<std::uint64_t> serial;
+    std::vector<Object*> object;
+    std::vector<const Component*> collider;
     std::array<std::vector<float>, 3> center;
     std::array<std::vector<float>, 3> half;
-    void resize(std::size_t count);
-    void reserve(std::size_t count);
+    std::size_t count = 0;  // the boxes of this step, at the front of each array
+    /// Empties the list, with room for `most` boxes.
+    void clear(std::size_t most);
+    void reserve(std::size_t most);
   };
   KinematicBoxes kinematic_boxes_;
-  bool swept_ = false;  // whether the last step found its pairs in the sweep
+  std::vector<Shape> merged_;  // every shape in creation order, for the sweep
+  bool swept_ = false;         // whether the last step found its pairs in the sweep
   PairSet touching_;
   PairSet now_touching_;
   std::vector<Pair> new_contacts_;
