@@ -167,14 +167,22 @@ const std::string& ExportedTable() {
   return text;
 }
 
+// The exported table as a file for the fresh processes to read; removed when this process ends.
 const std::string& ExportedTableFile() {
-  static const std::string path = [] {
-    std::filesystem::path file = std::filesystem::temp_directory_path() /
+  struct TemporaryFile {
+    std::string path;
+    ~TemporaryFile() {
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+    }
+  };
+  static const TemporaryFile file = [] {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
                                  ("brambleworks-bench-locales-" + std::to_string(getpid()) + ".json");
-    std::ofstream(file, std::ios::binary) << ExportedTable();
-    return file.string();
+    std::ofstream(path, std::ios::binary) << ExportedTable();
+    return TemporaryFile{path.string()};
   }();
-  return path;
+  return file.path;
 }
 
 // Silences the log while it lives: a load logs its records, which would be timed too.

@@ -62,8 +62,9 @@ void BM_LocaleSwitchSavingOnDisk(benchmark::State& state) {
     if (store.get_string("brambleworks.localization.currentlocale").empty())
       state.SkipWithError("the switch saved nothing");
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["saving_ns"] = std::chrono::duration<double, std::nano>(saving).count() / iterations;
-    state.counters["plain_ns"] = std::chrono::duration<double, std::nano>(plain).count() / iterations;
+    // Seconds per switch, for scripts/bench.
+    state.counters["saving"] = std::chrono::duration<double>(saving).count() / iterations;
+    state.counters["plain"] = std::chrono::duration<double>(plain).count() / iterations;
   }
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
