@@ -399,6 +399,19 @@ TEST_F(LocalizationServiceTest, RegistryKeepsEachPairsSourceWhateverTheLocalesId
     // And B, registered for every pair now, answers none twice.
     for (int i = 0; i < c.locales; ++i) LocalizationService::AddLocalizationSource("p", name(i), &b);
     EXPECT_EQ(Messages(log, LogType::Warning).size(), expected.size()) << c.what;
+    // The current locale's pair, marked among all the others again and again, is delivered once.
+    b.text = "bee";
+    auto& recorder = fresh.create_object("Recorder").add_component<TranslationRecorder>();
+    LocalizationService::AddTranslationChangeListener("p", recorder.listener());
+    for (int round = 0; round < 2; ++round)
+      for (int i = 0; i < c.locales; ++i) {
+        if (i == c.locales / 2) LocalizationService::AddLocalizationSource("p", "en", round ? &b : &a);
+        LocalizationService::RemoveLocalizationSource("p", name(i), &b);
+        LocalizationService::AddLocalizationSource("p", name(i), &b);
+      }
+    fresh.step(1.0f / 60.0f);
+    EXPECT_EQ(recorder.heard, (std::vector<std::string>{"p|en|bee"})) << c.what;
+    log.take();
   }
 }
 
