@@ -38,43 +38,59 @@ class CsvScanner {
     return std::move(out_);
   }
 
+  // Where the next cell of a record read whole starts, and room for a quoted cell's text.
+  struct Cursor {
+    std::size_t pos = 0;
+    std::size_t left = 0;  // cells still to come
+    std::string unquoted;
+  };
+  Cursor cursor(const RecordSpan& span) const { return {span.begin, span.cells, {}}; }
+  // The next cell at `at`, unquoted (the view is valid until the cursor moves on); false after
+  // the last.
+  bool next_cell(Cursor& at, std::string_view& cell) const {
+    if (at.left == 0) return false;
+    --at.left;
+    std::size_t pos = at.pos;
+    if (pos < text_.size() && text_[pos] == '"') {
+      const std::size_t open = ++pos;
+      bool doubled = false;
+      for (;;) {
+        pos = text_.find('"', pos);
+        if (pos + 1 < text_.size() && text_[pos + 1] == '"') {
+          doubled = true;
+          pos += 2;
+          continue;
+        }
+        break;
+      }
+      cell = text_.substr(open, pos - open);
+      ++pos;
+      if (doubled) {
+        at.unquoted.clear();
+        for (std::size_t i = 0; i < cell.size(); ++i) {
+          at.unquoted += cell[i];
+          if (cell[i] == '"') ++i;
+        }
+        cell = at.unquoted;
+      }
+    } else {
+      const std::size_t start = pos;
+      pos = end_of_plain(pos);
+      cell = text_.substr(start, pos - start);
+    }
+    at.pos = pos + 1;  // past the comma (or the line break after the last cell)
+    return true;
+  }
+
   // Calls f(index, cell) for each cell of a record read whole, in order, while f returns true;
   // a quoted cell is unquoted (the view is valid until the next cell).
   template <class F>
   void for_each_cell(const RecordSpan& span, F&& f) {
-    std::size_t pos = span.begin;
-    for (std::size_t c = 0; c < span.cells; ++c) {
-      std::string_view cell;
-      if (pos < text_.size() && text_[pos] == '"') {
-        const std::size_t open = ++pos;
-        bool doubled = false;
-        for (;;) {
-          pos = text_.find('"', pos);
-          if (pos + 1 < text_.size() && text_[pos + 1] == '"') {
-            doubled = true;
-            pos += 2;
-            continue;
-          }
-          break;
-        }
-        cell = text_.substr(open, pos - open);
-        ++pos;
-        if (doubled) {
-          unquoted_.clear();
-          for (std::size_t i = 0; i < cell.size(); ++i) {
-            unquoted_ += cell[i];
-            if (cell[i] == '"') ++i;
-          }
-          cell = unquoted_;
-        }
-      } else {
-        const std::size_t start = pos;
-        pos = end_of_plain(pos);
-        cell = text_.substr(start, pos - start);
-      }
+    cells_.pos = span.begin;
+    cells_.left = span.cells;
+    std::string_view cell;
+    for (std::size_t c = 0; next_cell(cells_, cell); ++c)
       if (!f(c, cell)) return;
-      ++pos;  // the comma (or the line break after the last cell)
-    }
   }
 
  private:
@@ -196,7 +212,7 @@ class CsvScanner {
   std::size_t pos_ = 0;
   int line_ = 1;
   CsvRecords out_;
-  std::string unquoted_;
+  Cursor cells_;
 };
 
 std::string_view trim(std::string_view text) {
@@ -276,18 +292,14 @@ CsvParse parse_csv_table(std::string_view text, std::string_view file, std::shar
       return;
     }
     out.table.reserve_locales(header.cells - 1);
-    // A wide header's names are hashed first, so that each name's place in the pool can be
-    // loaded while the names before it are added.
-    std::vector<std::size_t> hashes;
-    if (header.cells > 4096) {
-      hashes.reserve(header.cells);
-      scanner.for_each_cell(header, [&](std::size_t, std::string_view cell) {
-        hashes.push_back(LocaleNames::hash_of(trim(cell)));
-        return true;
-      });
-    }
+    // A wide header's names are looked for in the pool some cells ahead of the one added, so
+    // that each one's place in the pool is loaded while the names before it are added.
+    auto ahead = scanner.cursor(header);
+    std::string_view coming;
+    for (std::size_t k = 0; k < kPrefetchAhead && scanner.next_cell(ahead, coming); ++k)
+      out.table.prefetch_locale(LocaleNames::hash_of(trim(coming)));
     scanner.for_each_cell(header, [&](std::size_t c, std::string_view cell) {
-      if (c + kPrefetchAhead < hashes.size()) out.table.prefetch_locale(hashes[c + kPrefetchAhead]);
+      if (scanner.next_cell(ahead, coming)) out.table.prefetch_locale(LocaleNames::hash_of(trim(coming)));
       if (c == 0) return true;
       const auto ignore = [&] {
         ignored.push_back(static_cast<std::uint32_t>(c));
@@ -308,8 +320,7 @@ CsvParse parse_csv_table(std::string_view text, std::string_view file, std::shar
                 "column " + std::to_string(c + 1) + " has no locale name; its cells are ignored");
         return ignore();
       }
-      const auto [locale, added] =
-          hashes.empty() ? out.table.add_locale(name) : out.table.add_locale(name, hashes[c]);
+      const auto [locale, added] = out.table.add_locale(name);
       if (!added) {
         problem(header.line, "column " + std::to_string(c + 1) + " repeats the locale " + quoted_cell(name) +
                                  " of column " + std::to_string(column_of(locale) + 1) +

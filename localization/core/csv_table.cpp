@@ -69,7 +69,7 @@ std::size_t CsvTable::entry_of(std::size_t row, std::size_t locale) const {
 
 void CsvTable::reserve_locales(std::size_t locales) {
   names_->reserve(locales);
-  locales_.reserve(locales_.size() + locales);
+  reserved_locales_ = locales;
 }
 
 std::pair<std::uint32_t, bool> CsvTable::add_locale(std::string_view name, std::size_t hash) {
@@ -78,7 +78,17 @@ std::pair<std::uint32_t, bool> CsvTable::add_locale(std::string_view name, std::
   // A name new to the pool is new to the table; another may be a column added before.
   if (!added)
     if (std::size_t found = local_of(id); found != npos) return {offset(found), false};
-  if (sorted_ && !locales_.empty() && id < locales_.back()) {
+  // While the ids follow one another (a new pool numbers a header's names so), none is stored.
+  if (locales_.empty() && (locale_count_ == 0 || id == first_id_ + locale_count_)) {
+    if (locale_count_ == 0) first_id_ = id;
+    return {offset(locale_count_++), true};
+  }
+  if (locales_.empty()) {
+    locales_.reserve(std::max(reserved_locales_, locale_count_ + 1));
+    for (std::size_t l = 0; l < locale_count_; ++l)
+      locales_.push_back(static_cast<LocaleNames::Id>(first_id_ + l));
+  }
+  if (sorted_ && id < locales_.back()) {
     // Ids out of order (names the pool knew before, beside new ones): found by id from now on.
     sorted_ = false;
     building_.assign(names_->size(), 0);

@@ -195,11 +195,12 @@ class CsvTable {
   std::string texts_;
   std::vector<RowData> rows_;
   std::vector<std::uint32_t> cells_;
-  // The pool id of each locale column; empty when they are the consecutive ids from first_id_
+  // The pool id of each locale column; empty while they are the consecutive ids from first_id_
   // on, as a new pool numbers a wide header's names.
   std::vector<LocaleNames::Id> locales_;
   LocaleNames::Id first_id_ = 0;
   std::size_t locale_count_ = 0;
+  std::size_t reserved_locales_ = 0;  // how many locales the header being added has
   LocaleNames::Id id_of(std::size_t locale) const {
     return locales_.empty() ? static_cast<LocaleNames::Id>(first_id_ + locale) : locales_[locale];
   }
