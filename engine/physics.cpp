@@ -1,7 +1,6 @@
 #include "engine/physics.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -150,10 +149,7 @@ bool finite(float v) { return std::fabs(v) <= std::numeric_limits<float>::max();
 bool finite(Vec3 v) { return finite(v.x) && finite(v.y) && finite(v.z); }
 
 // All three zero, whatever their signs (a NaN is not zero).
-bool is_zero(Vec3 v) {
-  auto magnitude = [](float f) { return std::bit_cast<std::uint32_t>(f) << 1; };
-  return (magnitude(v.x) | magnitude(v.y) | magnitude(v.z)) == 0;
-}
+bool is_zero(Vec3 v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
 // The world-aligned half extent of a box of half size `h` turned by `rotation`: exact for the
 // quarter turns scenes use.
