@@ -6,9 +6,10 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
