@@ -1,11 +1,10 @@
 // What the WebAssembly toolchain's libc++ lacks of C++20, included ahead of every source of the
-// web build (and only there): std::make_unique_for_overwrite, std::bit_cast and the
-// floating-point std::to_chars and std::from_chars. <coroutine> is in include/ beside this file.
+// web build (and only there): std::make_unique_for_overwrite and the floating-point
+// std::to_chars and std::from_chars. <coroutine> is in include/ beside this file.
 #pragma once
 
 #include <charconv>
 #include <cstddef>
-#include <cstring>
 #include <memory>
 #include <type_traits>
 
@@ -19,15 +18,6 @@ requires(!is_array_v<T>) unique_ptr<T> make_unique_for_overwrite() { return uniq
 template <class T>
 requires is_unbounded_array_v<T> unique_ptr<T> make_unique_for_overwrite(size_t count) {
   return unique_ptr<T>(new remove_extent_t<T>[count]);
-}
-
-// Without its constexpr, which nothing here needs.
-template <class To, class From>
-To bit_cast(const From& from) noexcept {
-  static_assert(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivially_copyable_v<From>);
-  To to;
-  memcpy(&to, &from, sizeof(To));
-  return to;
 }
 
 inline to_chars_result to_chars(char* first, char* last, float value) {
