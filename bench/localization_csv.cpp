@@ -191,6 +191,60 @@ void BM_CsvBadRowsBesideHalf(benchmark::State& state) {
 }
 BENCHMARK(BM_CsvBadRowsBesideHalf)->Arg(8000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Counts the translation changes delivered to it.
+struct ChangeCounter {
+  long told = 0;
+  void OnChange(const std::string&, const Locale&, const std::optional<std::string>&) { ++told; }
+};
+
+// A service whose current locale is `en-GB`, every phrase of a tall CSV source listened to, and
+// the source (N phrases with texts in `en` and `en-GB`) loaded at one frame: its changes reach the
+// listeners through both the current locale and its neutral parent. Seconds from creating the
+// source to the end of that frame.
+double seconds_to_deliver_tall(long rows, long& told) {
+  std::string text = "phrase,en,en-GB\n";
+  for (long r = 0; r < rows; ++r) text.append("p").append(std::to_string(r)).append(",a,b\n");
+  skimlark::Scene scene;
+  auto service = std::make_unique<LocalizationService>();
+  service->_databasePreset = LocalizationService::DatabasePreset::Locales;
+  service->_locales = {Named("en"), Named("en-GB")};
+  service->_defaultLocale = Named("en");
+  service->_currentLocale = Named("en-GB");
+  service->_saveLocale = false;
+  scene.create_object("Localization").attach(std::move(service));
+  scene.step(1.0f / 60.0f);
+  ChangeCounter counter;
+  using Delegate = LocalizationService::TranslationChangeDelegate;
+  for (long r = 0; r < rows; ++r)
+    LocalizationService::AddTranslationChangeListener(
+        std::string("p").append(std::to_string(r)),
+        Delegate::Listener::bind<&ChangeCounter::OnChange>(&counter));
+  const auto start = std::chrono::steady_clock::now();
+  auto source = std::make_unique<CsvTranslationSource>();
+  source->_textAsset = skimlark::TextAsset{"tall.csv", text, true};
+  scene.create_object("Texts").attach(std::move(source));
+  scene.step(1.0f / 60.0f);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  told = counter.told;
+  return took.count();
+}
+
+// Counters: delivering the changes of N listened phrases of a regional locale and its parent,
+// beside N/2 in the same run, and their ratio (2 or less is linear).
+void BM_CsvRegionalChangesBesideHalf(benchmark::State& state) {
+  double full_s = 0, half_s = 0;
+  long told = 0, half_told = 0;
+  for (auto _ : state) {
+    half_s = seconds_to_deliver_tall(state.range(0) / 2, half_told);
+    full_s = seconds_to_deliver_tall(state.range(0), told);
+  }
+  if (told != state.range(0)) state.SkipWithError("each listened phrase must be told once");
+  state.counters["half_s"] = half_s;
+  state.counters["full_s"] = full_s;
+  state.counters["full_over_half"] = full_s / half_s;
+}
+BENCHMARK(BM_CsvRegionalChangesBesideHalf)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 BENCHMARK(BM_CsvSourceLoadBesideHalf)
     ->Arg(100000)
     ->Arg(1000000)

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdio>
 #include <exception>
+#include <unordered_set>
 
 #include "brambleworks/core/languages_data.h"
 #include "brambleworks/core/locales_data.h"
@@ -1111,7 +1112,6 @@ void LocalizationService::ProcessChangedTranslations() {
   // A phrase's listeners are told once per delivery: a pair of the current locale itself in its
   // place in the order; a pair of one of its neutral ancestors (whose texts the look-up falls
   // back to) at its first place, unless a pair of the current locale tells them anyway.
-  std::vector<std::string_view> told;
   auto listened_of = [this](std::string_view phrase) {
     // A plural text ("coins#few") changes what the listeners of its phrase ("coins") show.
     const std::size_t separator = phrase.rfind(kPluralSeparator);
@@ -1119,6 +1119,23 @@ void LocalizationService::ProcessChangedTranslations() {
         ParsePluralCategory(phrase.substr(separator + 1)))
       return phrase.substr(0, separator);
     return phrase;
+  };
+  // Sets, not scans, so that a delivery stays linear in the changed pairs.
+  std::unordered_set<std::string_view> told;
+  // The listened phrases that a pair of the current locale tells, for the locale they were
+  // gathered for (a listener may switch it).
+  std::unordered_set<std::string_view> told_by_current;
+  LocaleNames::Id gathered_for = LocaleNames::npos;
+  auto told_anyway = [&](LocaleNames::Id current_id, std::string_view listened) {
+    if (current_id == LocaleNames::npos) return false;
+    if (gathered_for != current_id) {
+      told_by_current.clear();
+      for (const ChangedPairs::Run& other : runs)
+        if (other.first <= current_id && current_id - other.first < other.count)
+          told_by_current.insert(listened_of(phrases[other.phrase]));
+      gathered_for = current_id;
+    }
+    return told_by_current.contains(listened);
   };
   for (const ChangedPairs::Run& run : runs) {
     const std::string_view phrase = phrases[run.phrase];
@@ -1135,20 +1152,14 @@ void LocalizationService::ProcessChangedTranslations() {
           reaches = _lookupChain.size() >= 2 && _lookupChain[1] == locale;
         } else {
           reaches = std::find(_lookupChain.begin() + 1, _lookupChain.end(), locale) != _lookupChain.end();
-          const LocaleNames::Id current_id = reaches ? _localeNames->find(*current) : LocaleNames::npos;
-          const auto told_anyway = [&](const ChangedPairs::Run& other) {
-            return current_id != LocaleNames::npos && other.first <= current_id &&
-                   current_id - other.first < other.count && listened_of(phrases[other.phrase]) == listened;
-          };
-          if (reaches && (std::find(told.begin(), told.end(), listened) != told.end() ||
-                          std::any_of(runs.begin(), runs.end(), told_anyway)))
+          if (reaches && (told.contains(listened) || told_anyway(_localeNames->find(*current), listened)))
             continue;
         }
         if (!reaches) continue;
       }
       auto it = _translationChangeEvents->find(listened);
       if (it == _translationChangeEvents->end() || it->second.empty()) continue;
-      told.push_back(listened);
+      told.insert(listened);
       std::optional<std::string> translation = DoGetPhraseTranslation(listened);
       Locale changed = Locale::FromString(std::string(locale));
       if (listened.size() == phrase.size())
