@@ -453,12 +453,27 @@ void Scene::track(Component& c) {
   if (in_frame_hooks_ && at <= frame_cursor_) ++frame_cursor_;
 }
 
+namespace {
+// How many components ahead of the one running the frame phase asks for.
+constexpr std::size_t kFramePrefetch = 8;
+}  // namespace
+
 void Scene::run_frame_hooks() {
   const bool editing = edit_mode();
   // An index walk: on_frame may add objects and components (they start next frame), and
   // track() keeps the index on the same component when one lands before it.
   in_frame_hooks_ = true;
   for (frame_cursor_ = 0; frame_cursor_ < framed_.size(); ++frame_cursor_) {
+    // The hooks are short and their components and objects lie apart in memory: ask for the
+    // ones a few steps ahead now, so that their loads overlap the hooks run meanwhile.
+    if (frame_cursor_ + kFramePrefetch < framed_.size())
+      __builtin_prefetch(framed_[frame_cursor_ + kFramePrefetch].component);
+    if (frame_cursor_ + kFramePrefetch / 2 < framed_.size()) {
+      const Object* ahead = framed_[frame_cursor_ + kFramePrefetch / 2].component->object_;
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+      __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 128);
+    }
     Component& c = *framed_[frame_cursor_].component;
     if (c.object_->live_ && c.started_ && c.enabled_called_ && (!editing || c.runs_in_edit_mode()))
       c.on_frame();
