@@ -464,16 +464,10 @@ void Scene::run_frame_hooks() {
   // track() keeps the index on the same component when one lands before it.
   in_frame_hooks_ = true;
   for (frame_cursor_ = 0; frame_cursor_ < framed_.size(); ++frame_cursor_) {
-    // The hooks are short and their components and objects lie apart in memory: ask for the
-    // ones a few steps ahead now, so that their loads overlap the hooks run meanwhile.
+    // The hooks are short and their components lie apart in memory: ask for one a few steps
+    // ahead now, so that its load overlaps the hooks run meanwhile.
     if (frame_cursor_ + kFramePrefetch < framed_.size())
       __builtin_prefetch(framed_[frame_cursor_ + kFramePrefetch].component);
-    if (frame_cursor_ + kFramePrefetch / 2 < framed_.size()) {
-      const Object* ahead = framed_[frame_cursor_ + kFramePrefetch / 2].component->object_;
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
-      __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 128);
-    }
     Component& c = *framed_[frame_cursor_].component;
     if (c.object_->live_ && c.started_ && c.enabled_called_ && (!editing || c.runs_in_edit_mode()))
       c.on_frame();
