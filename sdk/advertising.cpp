@@ -47,6 +47,7 @@ void Advertising::reset(AdsMode mode) {
   banner_placement_.clear();
   std::lock_guard lock(queue_mutex_);
   queue_.clear();
+  queue_filled_.store(false, std::memory_order_relaxed);
 }
 
 void Advertising::initialise(std::string_view game_id, bool test_mode) {
@@ -143,6 +144,7 @@ void Advertising::Banner::show(std::string_view placement) {
 void Advertising::post(Notice notice) {
   std::lock_guard lock(queue_mutex_);
   queue_.push_back(std::move(notice));
+  queue_filled_.store(true, std::memory_order_release);
 }
 
 std::size_t Advertising::queued() const {
@@ -151,10 +153,14 @@ std::size_t Advertising::queued() const {
 }
 
 void Advertising::deliver() {
+  // Most frames have nothing queued. A notice posted after this look waits for the next
+  // delivery, as one posted while the batch is handed out does.
+  if (!queue_filled_.load(std::memory_order_acquire)) return;
   std::vector<Notice> batch;
   {
     std::lock_guard lock(queue_mutex_);
     batch.swap(queue_);
+    queue_filled_.store(false, std::memory_order_relaxed);
   }
   for (const Notice& notice : batch) {
     // A listener may remove itself (or another) while handling a notice: each call goes only to

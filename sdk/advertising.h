@@ -6,6 +6,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -143,6 +144,8 @@ class Advertising {
 
   /// What the window draws.
   AdView view() const;
+  /// Whether the banner is up (view().banner_visible, without copying the view).
+  bool banner_visible() const { return banner_visible_; }
   /// Every call so far, in order.
   const std::vector<AdCall>& calls() const { return calls_; }
   /// The calls as `dump` writes them: [{"call", "placement"}, ...].
@@ -176,6 +179,9 @@ class Advertising {
   Banner banner_{*this};
   mutable std::mutex queue_mutex_;  // notifications may be posted from any thread
   std::vector<Notice> queue_;
+  // Whether queue_ may hold something: written under queue_mutex_, read without it by deliver(),
+  // which then takes the lock only when there is something to hand out.
+  std::atomic<bool> queue_filled_{false};
 };
 
 }  // namespace sdk

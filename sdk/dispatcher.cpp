@@ -14,17 +14,21 @@ void AdvertisingDispatcher::on_frame() {
   a.advance(scene().time().real_delta);
   a.deliver();
 
-  const AdView view = a.view();
-  if (skimlark::Object* s = screen.get(); s && s->active_self() != view.showing) s->set_active(view.showing);
+  // The full view (with its texts) is copied only while a video is on.
+  const bool showing = a.showing().has_value();
+  if (skimlark::Object* s = screen.get(); s && s->active_self() != showing) s->set_active(showing);
   if (skimlark::Label* label = countdown.get()) {
     label->text.clear();
-    if (view.showing && view.duration > 0.0f) {
-      const int left = static_cast<int>(std::ceil(std::max(0.0f, view.duration - view.elapsed)));
-      label->text.append(std::to_string(left)).append(" s");
+    if (showing) {
+      const AdView view = a.view();
+      if (view.duration > 0.0f) {
+        const int left = static_cast<int>(std::ceil(std::max(0.0f, view.duration - view.elapsed)));
+        label->text.append(std::to_string(left)).append(" s");
+      }
     }
   }
-  if (skimlark::Object* b = banner.get(); b && b->active_self() != view.banner_visible)
-    b->set_active(view.banner_visible);
+  const bool banner_up = a.banner_visible();
+  if (skimlark::Object* b = banner.get(); b && b->active_self() != banner_up) b->set_active(banner_up);
 }
 
 void AdvertisingDispatcher::Skip() { ads().skip(); }

@@ -116,6 +116,29 @@ TEST(Advertising, ListenerRemovedDuringDeliveryHearsNothingMore) {
   EXPECT_EQ(second.seen, (std::vector<std::string>{"started rewardedVideo"}));
 }
 
+TEST(Advertising, NoticesPostedDuringDeliveryWaitForTheNextOne) {
+  Advertising ads;
+  RecordingListener listener;
+  ads.initialise("g");
+  ads.add_listener(&listener);
+  // The finish starts the next show at once: its notice comes with the next delivery.
+  listener.on_finished = [&] {
+    listener.on_finished = nullptr;
+    ads.show("rewardedVideo");
+  };
+  ads.show();
+  ads.end_show(ShowResult::Finished);
+  ads.deliver();
+  EXPECT_EQ(listener.seen,
+            (std::vector<std::string>{"started video", "finished video finished", "ready video"}));
+  EXPECT_EQ(ads.queued(), 1u);
+  ads.deliver();
+  EXPECT_EQ(listener.seen.back(), "started rewardedVideo");
+  EXPECT_EQ(ads.queued(), 0u);
+  ads.deliver();
+  EXPECT_EQ(listener.seen.size(), 4u) << "nothing is handed out twice";
+}
+
 TEST(Advertising, TimedModeReadiesAfterADelayAndAShowEndsByItselfOrBySkip) {
   Advertising ads(AdsMode::Timed);
   RecordingListener listener;
