@@ -55,8 +55,12 @@ void StoreFeedback::describe(skimlark::SchemaBuilder<StoreFeedback>& s) {
 }
 
 void VideoOffer::on_frame() {
-  if (auto* button = object().get_component<skimlark::Button>())
-    button->dimmed = !scene().service<sdk::Advertising>().would_show_now();
+  skimlark::Button* button = button_.get();
+  if (!button || &button->object() != &object()) {
+    button = object().get_component<skimlark::Button>();
+    button_ = button;
+  }
+  if (button) button->dimmed = !scene().service<sdk::Advertising>().would_show_now();
 }
 
 void VideoOffer::describe(skimlark::SchemaBuilder<VideoOffer>&) {}

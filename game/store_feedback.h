@@ -55,6 +55,11 @@ class VideoOffer : public skimlark::Component {
   void on_frame() override;
 
   static void describe(skimlark::SchemaBuilder<VideoOffer>& s);
+
+ private:
+  // The object's first button, once found: components are only ever added, so it stays the
+  // first. A copy of this component checks that it names a button of its own object.
+  skimlark::ComponentRef<skimlark::Button> button_;
 };
 
 }  // namespace game

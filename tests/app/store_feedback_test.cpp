@@ -8,6 +8,8 @@
 
 #include "engine/scene.h"
 #include "engine/widgets.h"
+#include "game/store_feedback.h"
+#include "sdk/advertising.h"
 #include "tests/app/game_play.h"
 
 namespace {
@@ -92,6 +94,25 @@ TEST(VideoOffer, IsGreyedOutWhileNoVideoIsReadyAndItsPressStillDoesNothing) {
     EXPECT_EQ(after["fields"], before["fields"]);
     EXPECT_EQ(after["ads"], before["ads"]);
   }
+}
+
+TEST(VideoOffer, ACopyGreysItsOwnButton) {
+  skimlark::Scene scene;
+  sdk::Advertising ads;  // not initialised yet: no video would show
+  scene.provide(ads);
+  skimlark::Object& offer = scene.create_object("offer");
+  auto& original = offer.add_component<skimlark::Button>();
+  offer.add_component<game::VideoOffer>();
+  scene.step(0.1f);
+  scene.step(0.1f);
+  ASSERT_TRUE(original.dimmed);
+
+  skimlark::Object& copy = scene.instantiate(offer, {}, {});
+  ads.initialise("g");
+  scene.step(0.1f);
+  scene.step(0.1f);
+  EXPECT_FALSE(original.dimmed);
+  EXPECT_FALSE(copy.get_component<skimlark::Button>()->dimmed);
 }
 
 }  // namespace
