@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,14 @@ struct Scheduler::Impl {
     slot.deadline = now(wait.clock) + seconds;
     slot.wait_frame = scene.time().frame;
     slot.order = next_order++;
+    double& earliest = earliest_deadline[clock_index(wait.clock)];
+    earliest = std::min(earliest, slot.deadline);
+  }
+
+  static std::size_t clock_index(Wait::Clock clock) { return clock == Wait::Clock::Game ? 0 : 1; }
+  // Whether some waiting routine may be due now: false only when every wait ends later.
+  bool any_may_be_due() const {
+    return now(Wait::Clock::Game) >= earliest_deadline[0] || now(Wait::Clock::Real) >= earliest_deadline[1];
   }
 
   Scene& scene;
@@ -87,6 +96,11 @@ struct Scheduler::Impl {
   std::vector<std::uint32_t> free_routines;
   std::vector<Due> due;  // reused by each routine phase
   std::uint64_t next_order = 1;
+  // Per clock (game, real), no waiting routine's deadline is earlier: the routine phase skips
+  // its walk of the slots until one of the clocks reaches it. Lowered by every new wait, made
+  // exact again by each walk; a finished or dropped routine may leave it early, never late.
+  double earliest_deadline[2] = {std::numeric_limits<double>::infinity(),
+                                 std::numeric_limits<double>::infinity()};
 };
 
 Scheduler::Scheduler(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}
@@ -144,12 +158,22 @@ RoutineHandle Scheduler::start(Component& owner, Routine routine) {
 void Scheduler::resume_due_routines() {
   auto& due = impl_->due;
   due.clear();
+  if (!impl_->any_may_be_due()) return;
   const std::uint64_t frame = impl_->scene.time().frame;
+  // The routines resumed below record their next waits themselves (settle).
+  double earliest[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
   for (std::uint32_t i = 0; i < impl_->routines.size(); ++i) {
     const Impl::RoutineSlot& slot = impl_->routines[i];
-    if (slot.in_use && slot.wait_frame < frame && impl_->now(slot.clock) >= slot.deadline)
+    if (!slot.in_use) continue;
+    if (slot.wait_frame < frame && impl_->now(slot.clock) >= slot.deadline) {
       due.push_back(Impl::Due{i, slot.generation, slot.deadline, slot.order});
+    } else {
+      double& e = earliest[Impl::clock_index(slot.clock)];
+      e = std::min(e, slot.deadline);
+    }
   }
+  impl_->earliest_deadline[0] = earliest[0];
+  impl_->earliest_deadline[1] = earliest[1];
   std::sort(due.begin(), due.end(), [](const Impl::Due& a, const Impl::Due& b) {
     return a.deadline < b.deadline || (a.deadline == b.deadline && a.order < b.order);
   });

@@ -102,6 +102,28 @@ TEST_F(RoutineTest, TimeScaleZeroHoldsGameWaitsButNotRealWaits) {
   EXPECT_EQ(take(), (Lines{"frame 5: on_frame", "frame 5: game wait over"}));
 }
 
+TEST_F(RoutineTest, AShorterWaitMadeLaterEndsOnTimeBesideALongOne) {
+  auto after = [](Clockwork& c, float seconds, std::string what) -> Routine {
+    co_await skimlark::wait_seconds(seconds);
+    c.note(what);
+  };
+  clock->start_routine(after(*clock, 2.0f, "long wait over"));
+  frames(2);
+  clock->start_routine(after(*clock, 0.25f, "short wait over"));
+  // A routine that, once resumed, starts another with a shorter wait than any left.
+  clock->start_routine([](Clockwork& c, auto& next) -> Routine {
+    co_await skimlark::wait_realtime(0.5f);
+    c.note("starter resumed");
+    c.start_routine(next(c, 0.25f, "started inside the phase"));
+  }(*clock, after));
+  frames(6);
+  Lines lines = take();
+  std::erase_if(lines, [](const std::string& l) { return l.ends_with("on_frame"); });
+  // Frames are 0.25 s; the second and third routines start at t = 0.5 (frame 2).
+  EXPECT_EQ(lines, (Lines{"frame 3: short wait over", "frame 4: starter resumed",
+                          "frame 5: started inside the phase", "frame 8: long wait over"}));
+}
+
 TEST_F(RoutineTest, ARunCannotBeReset) {
   auto handle = clock->start_routine(waits(*clock, 1.0f, 1.0f));
   try {
