@@ -92,11 +92,25 @@ bool PhysicsWorld::is_collider(const Component& component) {
   return dynamic_cast<const SphereCollider*>(&component) || dynamic_cast<const BoxCollider*>(&component);
 }
 
+std::uint8_t PhysicsWorld::physics_kind(const Component& component) {
+  const std::type_info* type = &typeid(component);
+  for (std::size_t i = 0; i < known_count_; ++i)
+    if (known_classes_[i].type == type) return known_classes_[i].kind;
+  std::uint8_t kind = is_body(component) ? kBody : 0;
+  if (dynamic_cast<const SphereCollider*>(&component))
+    kind |= kSphere;
+  else if (dynamic_cast<const BoxCollider*>(&component))
+    kind |= kBox;
+  if (known_count_ < known_classes_.size()) known_classes_[known_count_++] = {type, kind};
+  return kind;
+}
+
 void PhysicsWorld::track(Component& component) {
-  if (is_body(component)) bodies_.insert(component);
-  if (dynamic_cast<SphereCollider*>(&component))
+  const std::uint8_t kind = physics_kind(component);
+  if (kind & kBody) bodies_.insert(component);
+  if (kind & kSphere)
     colliders_.insert(component, 1);
-  else if (dynamic_cast<BoxCollider*>(&component))
+  else if (kind & kBox)
     colliders_.insert(component, 0);
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -90,6 +91,17 @@ class PhysicsWorld {
   void reserve_more(std::size_t bodies, std::size_t colliders);
   static bool is_body(const Component& component);
   static bool is_collider(const Component& component);
+  // What track() found a component class to be: a body, a sphere, a box (bits of `kind`), by its
+  // dynamic type, so that the copies a busy round makes every few frames skip the casts. A class
+  // seen after the table is full is simply cast each time.
+  enum : std::uint8_t { kBody = 1, kSphere = 2, kBox = 4 };
+  struct KnownClass {
+    const std::type_info* type = nullptr;
+    std::uint8_t kind = 0;
+  };
+  std::uint8_t physics_kind(const Component& component);
+  std::array<KnownClass, 16> known_classes_{};
+  std::size_t known_count_ = 0;
 
   // Pairs to deliver are held through weak handles, so that a handler that destroys an object
   // leaves its later pairs reading as none.
