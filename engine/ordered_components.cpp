@@ -24,11 +24,19 @@ std::size_t OrderedComponents::insert(Component& component, std::uint32_t tag) {
   return position;
 }
 
-std::size_t OrderedComponents::erase_removed(std::size_t position) {
+std::size_t OrderedComponents::erase_removed(const std::vector<std::uint64_t>& removed_serials,
+                                             std::size_t position) {
+  if (removed_serials.empty()) return 0;
   std::size_t before = 0;
   std::size_t kept = 0;
+  // Both lists are in serial order: one merge walk, without visiting the components.
+  std::size_t next = 0;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].component->object().removing_) {
+    const std::uint64_t serial = entries_[i].object_serial;
+    while (next < removed_serials.size() && removed_serials[next] < serial) ++next;
+    const bool removed = next < removed_serials.size() && removed_serials[next] == serial;
+    assert(removed == entries_[i].component->object().removing_ && "the serials name the removed objects");
+    if (removed) {
       if (i <= position) ++before;
       continue;
     }

@@ -26,9 +26,9 @@ class OrderedComponents {
   /// returns where it went.
   /// Allocates only when the list outgrows its capacity.
   std::size_t insert(Component& component, std::uint32_t tag = 0);
-  /// Drops the components of objects being removed now; returns how many of them stood at or
-  /// before `position`.
-  std::size_t erase_removed(std::size_t position = 0);
+  /// Drops the components of the objects being removed now, named by their creation serials
+  /// (ascending); returns how many of them stood at or before `position`.
+  std::size_t erase_removed(const std::vector<std::uint64_t>& removed_serials, std::size_t position = 0);
 
   /// Makes room for `more` components beyond those held, so that adding them allocates nothing.
   void reserve_more(std::size_t more) { entries_.reserve(entries_.size() + more); }

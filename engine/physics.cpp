@@ -131,9 +131,9 @@ void PhysicsWorld::reserve_more(std::size_t bodies, std::size_t colliders) {
   overlaps_.reserve(shapes);  // a sparse scene touches no more pairs than it has shapes
 }
 
-void PhysicsWorld::forget_removed() {
-  bodies_.erase_removed();
-  colliders_.erase_removed();
+void PhysicsWorld::forget_removed(const std::vector<std::uint64_t>& removed_serials) {
+  bodies_.erase_removed(removed_serials);
+  colliders_.erase_removed(removed_serials);
 }
 
 void PhysicsWorld::step(Scene& scene, float dt) {

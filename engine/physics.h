@@ -83,8 +83,9 @@ class PhysicsWorld {
   friend class Scene;
   /// Remembers `component` when it is a body or a collider (called as it is attached).
   void track(Component& component);
-  /// Forgets the bodies and colliders of objects being removed now.
-  void forget_removed();
+  /// Forgets the bodies and colliders of the objects being removed now (their creation serials,
+  /// ascending).
+  void forget_removed(const std::vector<std::uint64_t>& removed_serials);
   /// Makes room for `bodies` bodies and `colliders` colliders beyond those tracked, in every
   /// list a step fills, so that a step with that many more allocates nothing (touching pairs
   /// still grow to the most seen).

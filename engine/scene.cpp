@@ -291,14 +291,30 @@ void Scene::discard(Object& root) {
 
 void Scene::remove_objects() {
   std::erase_if(pending_start_, [](Component* c) { return c->object().removing_; });
-  std::erase_if(objects_, [](Object* o) { return o->removing_; });
-  physics_.forget_removed();
+  // Every placed object is in objects_, so the batch is found there, in creation order.
+  if (removed_objects_.capacity() < objects_.size()) {
+    removed_objects_.reserve(objects_.capacity());
+    removed_serials_.reserve(objects_.capacity());
+  }
+  removed_objects_.clear();
+  removed_serials_.clear();
+  std::erase_if(objects_, [&](Object* o) {
+    if (!o->removing_) return false;
+    removed_objects_.push_back(o);
+    removed_serials_.push_back(o->serial_);
+    return true;
+  });
+  physics_.forget_removed(removed_serials_);
   // The frame phase may be under way (a load that failed inside on_frame): keep its place.
-  const std::size_t gone = framed_.erase_removed(frame_cursor_);
+  const std::size_t gone = framed_.erase_removed(removed_serials_, frame_cursor_);
   if (in_frame_hooks_) frame_cursor_ -= gone;
-  for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {
+  // Slots are given back in their own order, as a walk of all of them would.
+  std::sort(removed_objects_.begin(), removed_objects_.end(),
+            [](const Object* a, const Object* b) { return a->slot_ < b->slot_; });
+  for (Object* removed : removed_objects_) {
+    const std::uint32_t slot = removed->slot_;
     Slot& s = slots_[slot];
-    if (!s.object || !s.object->removing_) continue;
+    assert(s.object.get() == removed && "a removed object still holds its slot");
     if (s.object->is_template_)
       std::erase_if(clone_pools_, [&](const ClonePool& p) { return p.original == s.object.get(); });
     if (!pool_copy(s.object)) s.object.reset();

@@ -209,6 +209,9 @@ class Scene {
     std::uint32_t generation = 1;
   };
   std::vector<Object*> objects_;  // creation order
+  // The objects of a removal batch and their serials, in creation order; reused by remove_objects.
+  std::vector<Object*> removed_objects_;
+  std::vector<std::uint64_t> removed_serials_;
   std::vector<Slot> slots_;
   std::uint64_t next_serial_ = 0;  // creation order of objects, never reused
   std::vector<std::uint32_t> free_slots_;
