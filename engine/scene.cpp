@@ -280,7 +280,7 @@ void Scene::discard(Object& root) {
   assert(!root.live_ && "only an object that never went live is discarded");
   std::vector<Object*> gone;
   pre_order(root, [&](Object& o) {
-    o.removing_ = true;
+    mark_removing(o);
     gone.push_back(&o);
   });
   if (root.parent_) std::erase(root.parent_->children_, &root);
@@ -291,18 +291,21 @@ void Scene::discard(Object& root) {
 
 void Scene::remove_objects() {
   std::erase_if(pending_start_, [](Component* c) { return c->object().removing_; });
-  // Every placed object is in objects_, so the batch is found there, in creation order.
-  if (removed_objects_.capacity() < objects_.size()) {
-    removed_objects_.reserve(objects_.capacity());
-    removed_serials_.reserve(objects_.capacity());
-  }
-  removed_objects_.clear();
+  // The batch in creation order, which is the order of objects_: one merge walk drops it there
+  // without visiting the objects that stay.
+  std::sort(removed_objects_.begin(), removed_objects_.end(),
+            [](const Object* a, const Object* b) { return a->serial_ < b->serial_; });
   removed_serials_.clear();
-  std::erase_if(objects_, [&](Object* o) {
-    if (!o->removing_) return false;
-    removed_objects_.push_back(o);
-    removed_serials_.push_back(o->serial_);
-    return true;
+  for (const Object* o : removed_objects_) removed_serials_.push_back(o->serial_);
+  std::size_t next = 0;
+  std::erase_if(objects_, [&](const Object* o) {
+    assert((next < removed_objects_.size() && removed_objects_[next] == o) == o->removing_ &&
+           "the batch lists every object being removed, in creation order");
+    if (next < removed_objects_.size() && removed_objects_[next] == o) {
+      ++next;
+      return true;
+    }
+    return false;
   });
   physics_.forget_removed(removed_serials_);
   // The frame phase may be under way (a load that failed inside on_frame): keep its place.
@@ -321,6 +324,18 @@ void Scene::remove_objects() {
     ++s.generation;
     free_slots_.push_back(slot);
   }
+  removed_objects_.clear();
+}
+
+void Scene::mark_removing(Object& o) {
+  if (o.removing_) return;
+  o.removing_ = true;
+  // Room for every object at once, so that a batch allocates only when the scene has grown.
+  if (removed_objects_.capacity() < objects_.size()) {
+    removed_objects_.reserve(objects_.capacity());
+    removed_serials_.reserve(objects_.capacity());
+  }
+  removed_objects_.push_back(&o);
 }
 
 // ---- lookups ----
@@ -499,7 +514,7 @@ void Scene::destroy_pending() {
     for (const ObjectRef& ref : destroy_batch_) {
       Object* root = ref.get();
       if (!root || root->removing_) continue;
-      pre_order(*root, [&](Object& o) { o.removing_ = true; });
+      pre_order(*root, [&](Object& o) { mark_removing(o); });
       // on_disable while everything of the batch still exists.
       pre_order(*root, [&](Object& o) {
         for (std::size_t i = 0; i < o.components_.size(); ++i) {

@@ -187,6 +187,8 @@ class Scene {
   void run_frame_hooks();
   void destroy_pending();
   void remove_objects();
+  /// Sets `o` to be removed by the next remove_objects and lists it in the batch.
+  void mark_removing(Object& o);
   /// Keeps a removed copy of a template for the next copy of it; false when it cannot be reused.
   bool pool_copy(std::unique_ptr<Object>& object);
   /// A pooled copy of `original` refilled as copy_tree would make it, or null.
@@ -209,7 +211,8 @@ class Scene {
     std::uint32_t generation = 1;
   };
   std::vector<Object*> objects_;  // creation order
-  // The objects of a removal batch and their serials, in creation order; reused by remove_objects.
+  // The objects of a removal batch (marked by mark_removing) and their serials; emptied by
+  // remove_objects.
   std::vector<Object*> removed_objects_;
   std::vector<std::uint64_t> removed_serials_;
   std::vector<Slot> slots_;
