@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,7 +49,7 @@ TTF_Font* FontSet::font(Face face, int pixel_size) {
   if (it != open_.end()) return it->second;
   const std::string path = fonts_.file(face);
   TTF_Font* f = nullptr;
-  if (const std::vector<unsigned char>* data = file(path)) {
+  if (const std::vector<unsigned char>* data = files_.get(path)) {
     // From the file read once for every size: opening a size costs no file reads of its own.
     SDL_RWops* source = SDL_RWFromConstMem(data->data(), static_cast<int>(data->size()));
     f = source ? TTF_OpenFontRW(source, 1, pixel_size) : nullptr;
@@ -75,23 +74,6 @@ TTF_Font* FontSet::font(Face face, int pixel_size) {
   if (f) TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER);  // lines of a label centred on it
   open_.emplace(key, f);
   return f;
-}
-
-const std::vector<unsigned char>* FontSet::file(const std::string& path) {
-  auto it = files_.find(path);
-  if (it == files_.end()) {
-    std::vector<unsigned char> data;
-    if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
-      unsigned char chunk[1 << 16];
-      for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
-        data.insert(data.end(), chunk, chunk + n);
-      const bool failed = std::ferror(in) != 0;
-      std::fclose(in);
-      if (failed) data.clear();
-    }
-    it = files_.emplace(path, std::move(data)).first;
-  }
-  return it->second.empty() ? nullptr : &it->second;
 }
 
 FontSet::Face FontSet::face_for(std::string_view text, float font_size, bool bold) {

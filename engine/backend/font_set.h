@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/backend/fonts.h"
+#include "engine/backend/text_runs.h"
 
 namespace skimlark::backend {
 
@@ -42,13 +43,9 @@ class FontSet {
   static int line_width(TTF_Font* font, const std::string& line);
 
  private:
-  /// The bytes of the font file at `path`, read at its first use and kept for the fonts opened
-  /// from it; null when it cannot be read.
-  const std::vector<unsigned char>* file(const std::string& path);
-
   Fonts fonts_;
   bool font_error_logged_ = false;
-  std::map<std::string, std::vector<unsigned char>> files_;  // outlives open_, which reads it
+  FontFiles files_;  // outlives open_, which reads it
   std::map<std::pair<Face, int>, TTF_Font*> open_;
 };
 

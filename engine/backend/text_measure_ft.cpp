@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -142,7 +141,7 @@ class FtTextMeasurer : public TextMeasurer {
   // Opened as the window's font library opens a font: its Unicode map, the shaper on the face
   // with the drawing's hinting, then the size at 72 dots an inch (a point a pixel).
   std::shared_ptr<SizedFace> open(const std::string& path, int pixel_size, std::string& why) {
-    const std::vector<unsigned char>* data = file(path);
+    const std::vector<unsigned char>* data = files_.get(path);
     if (!data) {
       why = "cannot read it";
       return nullptr;
@@ -177,23 +176,6 @@ class FtTextMeasurer : public TextMeasurer {
     }
     hb_ft_font_changed(sized->shaper);
     return sized;
-  }
-
-  const std::vector<unsigned char>* file(const std::string& path) {
-    auto it = files_.find(path);
-    if (it == files_.end()) {
-      std::vector<unsigned char> data;
-      if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
-        unsigned char chunk[1 << 16];
-        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
-          data.insert(data.end(), chunk, chunk + n);
-        const bool failed = std::ferror(in) != 0;
-        std::fclose(in);
-        if (failed) data.clear();
-      }
-      it = files_.emplace(path, std::move(data)).first;
-    }
-    return it->second.empty() ? nullptr : &it->second;
   }
 
   // Where the glyph's picture lies: the box FreeType works out as it loads the glyph (or, where
@@ -257,7 +239,7 @@ class FtTextMeasurer : public TextMeasurer {
   FT_Library library_ = nullptr;
   hb_buffer_t* buffer_ = nullptr;
   bool error_logged_ = false;
-  std::map<std::string, std::vector<unsigned char>> files_;  // outlives open_, whose faces read it
+  FontFiles files_;  // outlives open_, whose faces read it
   // Null where a face cannot open; the display face's entries share the bold face's where it
   // falls back to it.
   std::map<std::pair<FontFace, int>, std::shared_ptr<SizedFace>> open_;

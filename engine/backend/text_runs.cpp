@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include <unicode/ubidi.h>
@@ -87,6 +88,23 @@ bool wants_display_face(std::string_view text, float font_size) {
 
 int text_pixel_size(float font_size, float scale) {
   return std::clamp(static_cast<int>(std::lround(font_size * scale)), 4, 400);
+}
+
+const std::vector<unsigned char>* FontFiles::get(const std::string& path) {
+  auto it = files_.find(path);
+  if (it == files_.end()) {
+    std::vector<unsigned char> data;
+    if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+      unsigned char chunk[1 << 16];
+      for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
+        data.insert(data.end(), chunk, chunk + n);
+      const bool failed = std::ferror(in) != 0;
+      std::fclose(in);
+      if (failed) data.clear();
+    }
+    it = files_.emplace(path, std::move(data)).first;
+  }
+  return it->second.empty() ? nullptr : &it->second;
 }
 
 }  // namespace skimlark::backend

@@ -5,6 +5,7 @@
 // rule that picks its face.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,5 +67,16 @@ bool has_every_letter(std::string_view text, Provided provided) {
 
 /// The pixel size a text of `font_size` is drawn at, `scale` window pixels per canvas pixel.
 int text_pixel_size(float font_size, float scale);
+
+/// Font files read whole at their first use, by path, and kept for the faces opened from them
+/// (which read the bytes, so the cache must outlive them).
+class FontFiles {
+ public:
+  /// The bytes of the file at `path`; null when it cannot be read.
+  const std::vector<unsigned char>* get(const std::string& path);
+
+ private:
+  std::map<std::string, std::vector<unsigned char>> files_;
+};
 
 }  // namespace skimlark::backend
