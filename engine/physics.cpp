@@ -165,6 +165,24 @@ bool finite(Vec3 v) { return finite(v.x) && finite(v.y) && finite(v.z); }
 // All three zero, whatever their signs (a NaN is not zero).
 bool is_zero(Vec3 v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
+// The bounds of a box on a root object that is not turned, component by component with the sums
+// the general placement would make. False, leaving `center` and `half` as they were, when a value
+// is not finite or the sum is too large for a float: the general placement then gives the same
+// bounds for finite values.
+bool plain_box_bounds(const Transform& transform, const BoxCollider& collider, Vec3& center, Vec3& half) {
+  const Vec3& p = transform.local_position;
+  const Vec3& s = transform.local_scale;
+  const float sx = std::fabs(s.x), sy = std::fabs(s.y), sz = std::fabs(s.z);
+  const float ox = collider.center.x * sx, oy = collider.center.y * sy, oz = collider.center.z * sz;
+  const float hx = collider.size.x * sx * 0.5f, hy = collider.size.y * sy * 0.5f,
+              hz = collider.size.z * sz * 0.5f;
+  const float sum = ((ox + oy) + (oz + hx)) + (hy + hz);
+  if (sum - sum != 0) return false;
+  center = {p.x + ox, p.y + oy, p.z + oz};
+  half = {hx, hy, hz};
+  return true;
+}
+
 // The world-aligned half extent of a box of half size `h` turned by `rotation`: exact for the
 // quarter turns scenes use.
 Vec3 turned_half_extent(const Mat3& rotation, Vec3 h) {
@@ -209,26 +227,19 @@ void PhysicsWorld::collect_shapes() {
     if (kinematic && t.tag == 0 && !object.parent() && is_zero(object.transform().local_euler)) {
       // A scrolling wall, most of the time: only its bounds are needed, laid beside the others'
       // (worked out as for any unturned box below).
-      const auto& collider = static_cast<const BoxCollider&>(c);
-      const Vec3& p = object.transform().local_position;
-      const Vec3& s = object.transform().local_scale;
-      const float sx = std::fabs(s.x), sy = std::fabs(s.y), sz = std::fabs(s.z);
-      const float ox = collider.center.x * sx, oy = collider.center.y * sy, oz = collider.center.z * sz;
-      const float hx = collider.size.x * sx * 0.5f, hy = collider.size.y * sy * 0.5f,
-                  hz = collider.size.z * sz * 0.5f;
-      const float sum = ((ox + oy) + (oz + hx)) + (hy + hz);
-      if (sum - sum == 0) {
+      Vec3 center, half;
+      if (plain_box_bounds(object.transform(), static_cast<const BoxCollider&>(c), center, half)) {
         const std::size_t n = boxes.count++;
         boxes.position[n] = order;
         boxes.serial[n] = t.object_serial;
         boxes.object[n] = &object;
         boxes.collider[n] = &c;
-        boxes.center[0][n] = p.x + ox;
-        boxes.center[1][n] = p.y + oy;
-        boxes.center[2][n] = p.z + oz;
-        boxes.half[0][n] = hx;
-        boxes.half[1][n] = hy;
-        boxes.half[2][n] = hz;
+        boxes.center[0][n] = center.x;
+        boxes.center[1][n] = center.y;
+        boxes.center[2][n] = center.z;
+        boxes.half[0][n] = half.x;
+        boxes.half[1][n] = half.y;
+        boxes.half[2][n] = half.z;
         continue;
       }
     }
@@ -255,23 +266,7 @@ void PhysicsWorld::collect_shapes() {
         shape.solid = true;
         solids_.push_back(index);
       }
-      if (plain) {
-        // Component by component, the sums of the general path below.
-        const Vec3& p = transform.local_position;
-        const Vec3& s = transform.local_scale;
-        const float sx = std::fabs(s.x), sy = std::fabs(s.y), sz = std::fabs(s.z);
-        const float ox = collider.center.x * sx, oy = collider.center.y * sy, oz = collider.center.z * sz;
-        const float hx = collider.size.x * sx * 0.5f, hy = collider.size.y * sy * 0.5f,
-                    hz = collider.size.z * sz * 0.5f;
-        // Finite values make a finite sum; a NaN or an infinity, or a sum too large for a float,
-        // leaves it to the general path, which gives the same bounds for finite values.
-        const float sum = ((ox + oy) + (oz + hx)) + (hy + hz);
-        if (sum - sum == 0) {
-          shape.center = {p.x + ox, p.y + oy, p.z + oz};
-          shape.half_extent = {hx, hy, hz};
-          continue;
-        }
-      }
+      if (plain && plain_box_bounds(transform, collider, shape.center, shape.half_extent)) continue;
     }
     const Vec3 scale = plain ? absolute(transform.local_scale) : absolute(world_scale(object));
     const Vec3 position = plain ? transform.local_position : object.world_position();
