@@ -16,6 +16,22 @@
 
 namespace app_test {
 
+/// The game's screens, each made active by its path, so that every localized label of the game
+/// shows its text at once.
+inline constexpr const char* kGameScreens[] = {"Canvas/Startscreen",
+                                               "Canvas/mainscreen",
+                                               "Canvas/mainscreen/instructions",
+                                               "Canvas/endscreen",
+                                               "Canvas/endscreen/uselifetoken",
+                                               "Canvas/store",
+                                               "Canvas/store/Not enough coins",
+                                               "Canvas/optionsscreen",
+                                               "Canvas/ratescreen",
+                                               "Canvas/dailyrewardscreen",
+                                               "Canvas/howtoplay",
+                                               "Advert screen",
+                                               "Banner"};
+
 using Json = nlohmann::ordered_json;
 
 class GamePlay {

@@ -17,24 +17,10 @@ namespace {
 using app_test::GamePlay;
 using app_test::Json;
 
-const char* const kScreens[] = {"Canvas/Startscreen",
-                                "Canvas/mainscreen",
-                                "Canvas/mainscreen/instructions",
-                                "Canvas/endscreen",
-                                "Canvas/endscreen/uselifetoken",
-                                "Canvas/store",
-                                "Canvas/store/Not enough coins",
-                                "Canvas/optionsscreen",
-                                "Canvas/ratescreen",
-                                "Canvas/dailyrewardscreen",
-                                "Canvas/howtoplay",
-                                "Advert screen",
-                                "Banner"};
-
 // Every screen shown at once, after start-up, so that every localized label has its text.
 Json every_screen(GamePlay& play) {
   play.line("frames 2");
-  for (const char* screen : kScreens) play.line(std::string("activate ") + screen);
+  for (const char* screen : app_test::kGameScreens) play.line(std::string("activate ") + screen);
   play.line("frames 1");
   return play.dump();
 }

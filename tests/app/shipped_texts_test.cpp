@@ -75,20 +75,6 @@ void collect(const skimlark::Scene& scene, const std::string& where, std::vector
   }
 }
 
-const char* const kGameScreens[] = {"Canvas/Startscreen",
-                                    "Canvas/mainscreen",
-                                    "Canvas/mainscreen/instructions",
-                                    "Canvas/endscreen",
-                                    "Canvas/endscreen/uselifetoken",
-                                    "Canvas/store",
-                                    "Canvas/store/Not enough coins",
-                                    "Canvas/optionsscreen",
-                                    "Canvas/ratescreen",
-                                    "Canvas/dailyrewardscreen",
-                                    "Canvas/howtoplay",
-                                    "Advert screen",
-                                    "Banner"};
-
 // The game in its six languages, after a round has ended (the summary written), every screen
 // shown; the localization demo in each locale it offers.
 std::vector<Sample> shipped_texts() {
@@ -98,7 +84,7 @@ std::vector<Sample> shipped_texts() {
     play.line("frames 2");
     play.line("call Gameover");
     play.line("wait 1");
-    for (const char* screen : kGameScreens) play.line(std::string("activate ") + screen);
+    for (const char* screen : app_test::kGameScreens) play.line(std::string("activate ") + screen);
     play.line("frames 1");
     collect(play.scene(), lang, all);
   }
