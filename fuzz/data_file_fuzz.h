@@ -4,6 +4,7 @@
 // read by the code under test, and the folder is emptied again.
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -13,16 +14,26 @@
 
 namespace fuzz {
 
+// In memory where the machine has one: a target that syncs its files would otherwise spend most
+// of each run waiting on the disk. Removed with what it holds when the process exits.
 inline const std::filesystem::path& data_dir() {
-  static const std::filesystem::path dir = [] {
-    char name[] = "/tmp/skimlark-fuzz-XXXXXX";
-    return std::filesystem::path(::mkdtemp(name));
+  struct Folder {
+    std::filesystem::path path;
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  };
+  static const Folder dir = [] {
+    std::string name = (std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") +
+                       std::string("/skimlark-fuzz-XXXXXX");
+    return Folder{std::filesystem::path(::mkdtemp(name.data()))};
   }();
-  return dir;
+  return dir.path;
 }
 
-inline void write_input(std::string_view file_name, std::string_view bytes) {
-  const std::filesystem::path file = data_dir() / file_name;
+// Writes `bytes` as the whole of `file`, quietly giving up on an error.
+inline void write_file(const std::filesystem::path& file, std::string_view bytes) {
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return;
   while (!bytes.empty()) {
@@ -31,6 +42,10 @@ inline void write_input(std::string_view file_name, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   ::close(fd);
+}
+
+inline void write_input(std::string_view file_name, std::string_view bytes) {
+  write_file(data_dir() / file_name, bytes);
 }
 
 inline void clear_data_dir() {

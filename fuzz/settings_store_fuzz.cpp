@@ -23,37 +23,15 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/settings_store.h"
+#include "fuzz/data_file_fuzz.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A private folder in memory where the machine has one: the store syncs its files, and a disk's
-// sync latency would take most of each run.
-const fs::path& data_dir() {
-  static const fs::path dir = [] {
-    std::string name =
-        (fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/skimlark-fuzz-XXXXXX");
-    return fs::path(::mkdtemp(name.data()));
-  }();
-  return dir;
-}
-
-void write_file(const fs::path& file, std::string_view bytes) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n <= 0) break;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-}
-
-void clear_data_dir() {
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(data_dir(), ec)) fs::remove_all(entry.path(), ec);
-}
+using fuzz::clear_data_dir;
+using fuzz::data_dir;
+using fuzz::write_file;
 
 enum Flags : std::uint8_t {
   kLogIsALink = 1,
